@@ -1,0 +1,453 @@
+#include "platform/Content.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kMaxTemplateDepth = 32;
+
+std::string Join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "/" + b; }
+
+std::string Where(const std::string& file, const std::string& path, const std::string& field = "") {
+    std::string s = file + ": " + (path.empty() ? std::string("(root)") : path);
+    if (!field.empty()) s += ": " + field;
+    return s;
+}
+
+Vector3 ParseVec(const nlohmann::json& j) { return detail::ParseValue<Vector3>(j); }
+
+// Line number of a byte offset, for syntax errors.
+size_t LineOf(const std::string& text, size_t byte) {
+    byte = std::min(byte, text.size());
+    return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(byte), '\n'));
+}
+}  // namespace
+
+Content::Content(Engine& engine, fs::path shipped, fs::path overrides)
+    : engine_(engine), shipped_(std::move(shipped)), overrides_(std::move(overrides)) {}
+
+fs::path Content::Resolve(const std::string& relative) const {
+    if (!overrides_.empty()) {
+        fs::path p = overrides_ / relative;
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) return p;
+    }
+    return shipped_ / relative;
+}
+
+bool Content::Exists(const std::string& relative) const {
+    std::error_code ec;
+    return fs::is_regular_file(Resolve(relative), ec);
+}
+
+std::vector<std::string> Content::List(const std::string& folder, const std::string& extension) const {
+    std::set<std::string> names;
+    for (const fs::path& root : {shipped_, overrides_}) {
+        if (root.empty()) continue;
+        std::error_code ec;
+        fs::path dir = root / folder;
+        if (!fs::is_directory(dir, ec)) continue;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            if (!entry.is_regular_file()) continue;
+            if (!extension.empty() && entry.path().extension() != extension) continue;
+            names.insert(Join(folder, entry.path().filename().string()));
+        }
+    }
+    return {names.begin(), names.end()};
+}
+
+std::string Content::ReadText(const std::string& relative) const {
+    fs::path p = Resolve(relative);
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw ContentError(relative + ": cannot open " + p.string());
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+nlohmann::json Content::ReadJson(const std::string& relative) const {
+    std::string text = ReadText(relative);
+    try {
+        return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string msg = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        if (auto p = msg.find("] "); p != std::string::npos) msg = msg.substr(p + 2);
+        throw ContentError(relative + ":" + std::to_string(LineOf(text, e.byte)) + ": " + msg);
+    }
+}
+
+ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file, const std::string& path) const {
+    if (!j.is_object()) throw ContentError(Where(file, path) + ": expected an object, got " + detail::JsonTypeName(j));
+    ObjectSpec spec;
+    spec.file = file;
+    spec.path = path;
+    auto field = [&](const char* key, auto fn) {
+        auto it = j.find(key);
+        if (it == j.end()) return;
+        try {
+            fn(*it);
+        } catch (const ContentError& e) {
+            throw ContentError(Where(file, path, key) + ": " + e.what());
+        }
+    };
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        static const std::set<std::string> known = {"name",     "tag",        "active",   "position", "rotation",
+                                                    "scale",    "template",   "components", "override", "children",
+                                                    "comment"};
+        if (!known.count(it.key()))
+            throw ContentError(Where(file, path) + ": unknown key \"" + it.key() +
+                               "\" (an object has name, tag, active, position, rotation, scale, template, "
+                               "components, override, children)");
+    }
+    field("name", [&](const nlohmann::json& v) { spec.name = detail::ParseValue<std::string>(v); });
+    field("tag", [&](const nlohmann::json& v) { spec.tag = detail::ParseValue<std::string>(v); });
+    field("active", [&](const nlohmann::json& v) { spec.active = detail::ParseValue<bool>(v); });
+    field("position", [&](const nlohmann::json& v) { spec.position = ParseVec(v); });
+    field("rotation", [&](const nlohmann::json& v) { spec.rotation = ParseVec(v); });
+    field("scale", [&](const nlohmann::json& v) { spec.scale = ParseVec(v); });
+    field("template", [&](const nlohmann::json& v) {
+        spec.templateName = detail::ParseValue<std::string>(v);
+        spec.templateRefs.emplace_back(Where(file, path, "template"), spec.templateName);
+    });
+
+    auto parseFields = [&](const TypeInfo& type, const nlohmann::json& c, const std::string& where, ComponentSpec& out,
+                           bool skipType) {
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            if (skipType && it.key() == "type") continue;
+            if (it.key() == "comment") continue;
+            const FieldInfo* f = type.FindField(it.key());
+            std::string fieldWhere = Where(file, path, type.name + "." + it.key());
+            if (!f) {
+                std::string names;
+                for (const auto& fi : type.fields) names += (names.empty() ? "" : ", ") + fi.name;
+                throw ContentError(Where(file, path, type.name) + ": unknown field \"" + it.key() + "\"" +
+                                   (names.empty() ? " (it has no fields)" : " (fields: " + names + ")"));
+            }
+            try {
+                out.fields.push_back(f->parse(it.value()));
+            } catch (const ContentError& e) {
+                throw ContentError(fieldWhere + ": " + e.what());
+            }
+            const auto& v = it.value();
+            if (f->kind == FieldKind::Template && v.is_string()) spec.templateRefs.emplace_back(fieldWhere, v.get<std::string>());
+            if (f->kind == FieldKind::TemplateList)
+                for (const auto& e : v)
+                    if (e.is_string()) spec.templateRefs.emplace_back(fieldWhere, e.get<std::string>());
+            if (f->kind == FieldKind::Object && v.is_string()) spec.objectRefs.emplace_back(fieldWhere, v.get<std::string>());
+            if (f->kind == FieldKind::ObjectList)
+                for (const auto& e : v)
+                    if (e.is_string()) spec.objectRefs.emplace_back(fieldWhere, e.get<std::string>());
+        }
+        (void)where;
+    };
+
+    field("components", [&](const nlohmann::json& v) {
+        if (!v.is_array()) detail::Expected("an array of components", v);
+        for (size_t i = 0; i < v.size(); ++i) {
+            const auto& c = v[i];
+            std::string where = Where(file, path, "components[" + std::to_string(i) + "]");
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                throw ContentError(where + ": a component needs a \"type\" string");
+            std::string typeName = c["type"].get<std::string>();
+            const TypeInfo* type = engine_.registry().Find(typeName);
+            if (!type) throw ContentError(where + ": unknown component type \"" + typeName + "\"");
+            if (!type->factory) throw ContentError(where + ": component type \"" + typeName + "\" cannot be created from content");
+            ComponentSpec cs;
+            cs.type = type;
+            parseFields(*type, c, where, cs, true);
+            spec.components.push_back(std::move(cs));
+        }
+    });
+    field("override", [&](const nlohmann::json& v) {
+        if (!v.is_object()) detail::Expected("an object of component types", v);
+        if (spec.templateName.empty()) throw ContentError("only an object built from a template can override fields");
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const TypeInfo* type = engine_.registry().Find(it.key());
+            if (!type) throw ContentError("unknown component type \"" + it.key() + "\"");
+            if (!it.value().is_object()) detail::Expected("an object of fields", it.value());
+            ComponentSpec cs;
+            cs.type = type;
+            parseFields(*type, it.value(), Where(file, path, "override"), cs, false);
+            spec.overrides.push_back(std::move(cs));
+        }
+    });
+    field("children", [&](const nlohmann::json& v) {
+        if (!v.is_array()) detail::Expected("an array of objects", v);
+        for (size_t i = 0; i < v.size(); ++i) {
+            std::string childName = v[i].is_object() && v[i].contains("name") && v[i]["name"].is_string()
+                                        ? v[i]["name"].get<std::string>()
+                                        : "[" + std::to_string(i) + "]";
+            spec.children.push_back(ParseObject(v[i], file, Join(path, childName)));
+        }
+    });
+    return spec;
+}
+
+void Content::Load() {
+    LoadInto(nullptr);
+}
+
+std::vector<std::string> Content::Check() {
+    std::vector<std::string> problems;
+    LoadInto(&problems);
+    return problems;
+}
+
+void Content::LoadInto(std::vector<std::string>* problems) {
+    templates_.clear();
+    scenes_.clear();
+    auto report = [&](const std::string& msg) {
+        if (!problems) throw ContentError(msg);
+        problems->push_back(msg);
+    };
+    auto checkFormat = [&](const nlohmann::json& doc, const std::string& file) {
+        if (!doc.is_object()) throw ContentError(file + ": expected an object at the top");
+        if (!doc.contains("format") || !doc["format"].is_number_integer())
+            throw ContentError(file + ": missing \"format\" (the current format is " + std::to_string(kContentFormat) + ")");
+        int format = doc["format"].get<int>();
+        if (format != kContentFormat)
+            throw ContentError(file + ": format " + std::to_string(format) + " is not supported (expected " +
+                               std::to_string(kContentFormat) + ")");
+    };
+
+    for (const std::string& file : List("templates")) {
+        try {
+            nlohmann::json doc = ReadJson(file);
+            checkFormat(doc, file);
+            for (auto it = doc.begin(); it != doc.end(); ++it)
+                if (it.key() != "format" && it.key() != "templates" && it.key() != "comment")
+                    throw ContentError(file + ": unknown key \"" + it.key() + "\" (expected format, templates)");
+            if (!doc.contains("templates") || !doc["templates"].is_object())
+                throw ContentError(file + ": \"templates\" must be an object of named templates");
+            for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it) {
+                try {
+                    if (templates_.count(it.key()))
+                        throw ContentError(Where(file, it.key()) + ": template \"" + it.key() + "\" is defined twice (first in " +
+                                           templates_[it.key()].file + ")");
+                    ObjectSpec spec = ParseObject(it.value(), file, it.key());
+                    if (!spec.name) spec.name = it.key();
+                    templates_.emplace(it.key(), std::move(spec));
+                } catch (const ContentError& e) {
+                    report(e.what());
+                }
+            }
+        } catch (const ContentError& e) {
+            report(e.what());
+        }
+    }
+    for (const std::string& file : List("scenes")) {
+        try {
+            nlohmann::json doc = ReadJson(file);
+            checkFormat(doc, file);
+            for (auto it = doc.begin(); it != doc.end(); ++it)
+                if (!std::set<std::string>{"format", "index", "name", "objects", "comment"}.count(it.key()))
+                    throw ContentError(file + ": unknown key \"" + it.key() + "\" (expected format, index, name, objects)");
+            SceneSpec scene;
+            scene.file = file;
+            if (!doc.contains("index") || !doc["index"].is_number_integer())
+                throw ContentError(file + ": \"index\" must be an integer");
+            scene.index = doc["index"].get<int>();
+            scene.name = doc.value("name", std::string());
+            if (scenes_.count(scene.index))
+                throw ContentError(file + ": scene index " + std::to_string(scene.index) + " is also used by " +
+                                   scenes_[scene.index].file);
+            if (!doc.contains("objects") || !doc["objects"].is_array())
+                throw ContentError(file + ": \"objects\" must be an array");
+            for (size_t i = 0; i < doc["objects"].size(); ++i) {
+                const auto& o = doc["objects"][i];
+                std::string name = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
+                                                                                               : "[" + std::to_string(i) + "]";
+                try {
+                    scene.objects.push_back(ParseObject(o, file, name));
+                } catch (const ContentError& e) {
+                    report(e.what());
+                }
+            }
+            scenes_[scene.index] = std::move(scene);
+        } catch (const ContentError& e) {
+            report(e.what());
+        }
+    }
+
+    // References are checked once every name is known.
+    std::vector<std::string> refProblems;
+    for (const auto& [name, spec] : templates_) CheckRefs(spec, spec, refProblems);
+    for (const auto& [index, scene] : scenes_) {
+        ObjectSpec sceneRoot;  // a virtual root whose children are the scene's roots
+        sceneRoot.children = scene.objects;
+        for (const auto& o : scene.objects) CheckRefs(o, sceneRoot, refProblems);
+    }
+    for (const auto& p : refProblems) report(p);
+    loaded_ = true;
+}
+
+namespace {
+// Whether an object path exists under a spec, looking into the templates it is built from.
+bool SpecHasPath(const ObjectSpec& root, const std::string& path,
+                 const std::map<std::string, ObjectSpec, std::less<>>& templates, int depth = 0) {
+    if (path.empty()) return true;
+    if (depth > kMaxTemplateDepth) return false;
+    std::string head = path, rest;
+    if (auto p = path.find('/'); p != std::string::npos) {
+        head = path.substr(0, p);
+        rest = path.substr(p + 1);
+    }
+    auto nameOf = [&](const ObjectSpec& s) -> std::string {
+        if (s.name) return *s.name;
+        if (!s.templateName.empty()) {
+            auto t = templates.find(s.templateName);
+            if (t != templates.end() && t->second.name) return *t->second.name;
+            return s.templateName;
+        }
+        return "GameObject";
+    };
+    auto search = [&](const ObjectSpec& s) -> bool {
+        for (const auto& c : s.children)
+            if (nameOf(c) == head && SpecHasPath(c, rest, templates, depth + 1)) return true;
+        return false;
+    };
+    if (search(root)) return true;
+    if (!root.templateName.empty()) {
+        auto t = templates.find(root.templateName);
+        if (t != templates.end() && SpecHasPath(t->second, path, templates, depth + 1)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void Content::CheckRefs(const ObjectSpec& spec, const ObjectSpec& root, std::vector<std::string>& problems) const {
+    for (const auto& [where, name] : spec.templateRefs)
+        if (!name.empty() && !templates_.count(name)) problems.push_back(where + ": unknown template \"" + name + "\"");
+    for (const auto& [where, path] : spec.objectRefs)
+        if (!SpecHasPath(root, path, templates_)) problems.push_back(where + ": no object at path \"" + path + "\"");
+    if (!spec.templateName.empty()) {
+        auto t = templates_.find(spec.templateName);
+        if (t != templates_.end())
+            for (const auto& o : spec.overrides) {
+                bool found = false;
+                std::function<bool(const ObjectSpec&, int)> has = [&](const ObjectSpec& s, int depth) {
+                    for (const auto& c : s.components)
+                        if (c.type == o.type) return true;
+                    if (depth < kMaxTemplateDepth && !s.templateName.empty()) {
+                        auto tt = templates_.find(s.templateName);
+                        if (tt != templates_.end()) return has(tt->second, depth + 1);
+                    }
+                    return false;
+                };
+                found = has(t->second, 0);
+                if (!found)
+                    problems.push_back(Where(spec.file, spec.path, "override") + ": template \"" + spec.templateName +
+                                       "\" has no component \"" + o.type->name + "\"");
+            }
+    }
+    for (const auto& c : spec.children) CheckRefs(c, root, problems);
+}
+
+bool Content::HasTemplate(std::string_view name) const { return templates_.find(name) != templates_.end(); }
+
+std::vector<std::string> Content::TemplateNames() const {
+    std::vector<std::string> out;
+    for (const auto& [n, s] : templates_) out.push_back(n);
+    return out;
+}
+
+const SceneSpec* Content::Scene(int index) const {
+    auto it = scenes_.find(index);
+    return it == scenes_.end() ? nullptr : &it->second;
+}
+
+GameObject& Content::Build(const ObjectSpec& spec, GameObject* parent, InstantiateContext& ctx, int depth) {
+    if (depth > kMaxTemplateDepth)
+        throw ContentError(Where(spec.file, spec.path) + ": templates nest too deeply (does a template contain itself?)");
+    GameObject* o = nullptr;
+    if (!spec.templateName.empty()) {
+        auto t = templates_.find(spec.templateName);
+        if (t == templates_.end())
+            throw ContentError(Where(spec.file, spec.path, "template") + ": unknown template \"" + spec.templateName + "\"");
+        // A nested template resolves its own paths against its own root.
+        InstantiateContext inner;
+        o = &Build(t->second, parent, inner, depth + 1);
+        inner.root = o;
+        Finish(inner, *o);
+        ctx.templates.insert(ctx.templates.end(), inner.templates.begin(), inner.templates.end());
+    } else {
+        auto obj = std::make_shared<GameObject>(engine_, spec.name.value_or("GameObject"), engine_.NextSerial());
+        o = &engine_.Adopt(std::move(obj), parent);
+    }
+    if (!ctx.root && !ctx.sceneRoots) ctx.root = o;
+    if (spec.name) o->SetName(*spec.name);
+    if (spec.tag) o->SetTag(*spec.tag);
+    if (spec.position) o->transform().SetLocalPosition(*spec.position);
+    if (spec.rotation) o->transform().SetLocalEulerAngles(*spec.rotation);
+    if (spec.scale) o->transform().SetLocalScale(*spec.scale);
+    if (spec.active) o->activeSelf_ = *spec.active;
+    for (const auto& cs : spec.components) {
+        Component& c = o->AddComponent(cs.type->factory(), cs.type);
+        for (const auto& f : cs.fields) f(c, ctx);
+    }
+    for (const auto& ov : spec.overrides) {
+        Component* target = nullptr;
+        for (const auto& c : o->components())
+            if (c->typeInfo() == ov.type) {
+                target = c.get();
+                break;
+            }
+        if (!target)
+            throw ContentError(Where(spec.file, spec.path, "override") + ": no component \"" + ov.type->name + "\"");
+        for (const auto& f : ov.fields) f(*target, ctx);
+    }
+    for (const auto& child : spec.children) Build(child, o, ctx, depth + 1);
+    return *o;
+}
+
+void Content::Finish(InstantiateContext& ctx, GameObject& where) {
+    for (size_t i = 0; i < ctx.deferred.size(); ++i) {
+        try {
+            ctx.deferred[i](ctx);
+        } catch (const ContentError& e) {
+            throw ContentError("while building \"" + where.name() + "\": " + e.what());
+        }
+    }
+    ctx.deferred.clear();
+}
+
+GameObject* Content::Instantiate(std::string_view templateName, Vector3 position, GameObject* parent) {
+    auto t = templates_.find(templateName);
+    if (t == templates_.end()) {
+        engine_.log().Write(LogLevel::Error, "no template named \"" + std::string(templateName) + "\"");
+        return nullptr;
+    }
+    InstantiateContext ctx;
+    GameObject& o = Build(t->second, parent, ctx, 0);
+    ctx.root = &o;
+    Finish(ctx, o);
+    // At a world position with no rotation, whatever the parent.
+    o.transform().SetPosition(position);
+    o.transform().SetRotation(Quaternion::Identity());
+    engine_.Awaken(o);
+    return &o;
+}
+
+bool Content::BuildScene(int index) {
+    const SceneSpec* scene = Scene(index);
+    if (!scene) return false;
+    std::vector<GameObject*> roots;
+    InstantiateContext ctx;
+    ctx.sceneRoots = &roots;
+    for (const auto& spec : scene->objects) roots.push_back(&Build(spec, nullptr, ctx, 0));
+    if (!roots.empty()) Finish(ctx, *roots.front());
+    for (GameObject* r : roots) engine_.Awaken(*r);
+    return true;
+}
+
+}  // namespace platform

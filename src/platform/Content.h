@@ -1,0 +1,98 @@
+#pragma once
+// Content files: templates (prefabs) and scenes in JSON, read through the component
+// registry. Files in the override folder take precedence over the shipped ones, path
+// for path. Every problem is reported as "file: object path: field: message".
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Math.h"
+#include "platform/Registry.h"
+
+namespace platform {
+
+class Engine;
+class GameObject;
+
+// The current format of template and scene files.
+inline constexpr int kContentFormat = 1;
+
+struct ComponentSpec {
+    const TypeInfo* type = nullptr;
+    std::vector<FieldApplier> fields;
+};
+
+struct ObjectSpec {
+    std::string file;  // where it was written, for messages
+    std::string path;  // object path inside the file
+    std::string templateName;  // built from this template first, when set
+    std::optional<std::string> name, tag;
+    std::optional<bool> active;
+    std::optional<Vector3> position, rotation, scale;
+    std::vector<ComponentSpec> components;
+    // Field values for components the template already has, by type.
+    std::vector<ComponentSpec> overrides;
+    std::vector<ObjectSpec> children;
+    // Names checked after every file is read.
+    std::vector<std::pair<std::string, std::string>> templateRefs;  // (where, name)
+    std::vector<std::pair<std::string, std::string>> objectRefs;    // (where, path)
+};
+
+struct SceneSpec {
+    int index = -1;
+    std::string name;
+    std::string file;
+    std::vector<ObjectSpec> objects;
+};
+
+class Content {
+public:
+    Content(Engine& engine, std::filesystem::path shipped, std::filesystem::path overrides);
+
+    // --- files ---
+    // The file for a relative path: the override folder's copy when it has one.
+    std::filesystem::path Resolve(const std::string& relative) const;
+    bool Exists(const std::string& relative) const;
+    // Relative paths of the files in a folder of either root, sorted, without duplicates.
+    std::vector<std::string> List(const std::string& folder, const std::string& extension = ".json") const;
+    // Parses a JSON file; throws ContentError naming the file and line on a syntax error.
+    nlohmann::json ReadJson(const std::string& relative) const;
+    std::string ReadText(const std::string& relative) const;
+
+    // --- templates and scenes ---
+    // Reads templates/*.json and scenes/*.json; throws ContentError on the first problem.
+    void Load();
+    // Like Load, but collects every problem instead of stopping at the first.
+    std::vector<std::string> Check();
+    bool loaded() const { return loaded_; }
+    bool HasTemplate(std::string_view name) const;
+    std::vector<std::string> TemplateNames() const;
+    const SceneSpec* Scene(int index) const;
+
+    // Builds a template's objects under parent (or as a scene root); awake at once.
+    GameObject* Instantiate(std::string_view templateName, Vector3 position, GameObject* parent);
+    // Builds the objects of a scene as roots; returns false when there is no such scene.
+    bool BuildScene(int index);
+
+    // Parses one object description; exposed for loader tests.
+    ObjectSpec ParseObject(const nlohmann::json& j, const std::string& file, const std::string& path) const;
+
+private:
+    void LoadInto(std::vector<std::string>* problems);
+    void CheckRefs(const ObjectSpec& spec, const ObjectSpec& root, std::vector<std::string>& problems) const;
+    GameObject& Build(const ObjectSpec& spec, GameObject* parent, InstantiateContext& ctx, int depth);
+    void Finish(InstantiateContext& ctx, GameObject& where);
+
+    Engine& engine_;
+    std::filesystem::path shipped_, overrides_;
+    std::map<std::string, ObjectSpec, std::less<>> templates_;
+    std::map<int, SceneSpec> scenes_;
+    bool loaded_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,194 @@
+#pragma once
+// The engine: owns the scene, the services and the frame loop.
+//
+// One frame (Step), in this order:
+//   1. time advances (scaled delta), input for the frame is already in place
+//   2. first-frame calls (Start) for components that became live before this frame
+//   3. every-frame calls (Update), in creation order
+//   4. timed sequences resume
+//   5. tweens advance
+//   6. after-frame calls (LateUpdate), in creation order
+//   7. trigger contacts: enter and exit events
+//   8. deferred destruction (OnDisable, OnDestroy, memory freed)
+//   9. scene switch, when one was requested
+// Drawing happens outside Step, from the state the frame left.
+//
+// Objects created during a frame are awake at once but take part from the next frame.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/CoroutineScheduler.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Registry.h"
+
+namespace platform {
+
+class Content;
+class PhysicsSystem;
+class TweenSystem;
+class RenderSystem;
+class AudioSystem;
+class Settings;
+class Backend;
+
+struct TimeState {
+    float deltaTime = 0;          // scaled
+    float unscaledDeltaTime = 0;
+    double time = 0;              // scaled seconds since start
+    double unscaledTime = 0;
+    float timeScale = 1;
+    uint64_t frameCount = 0;
+};
+
+struct EngineConfig {
+    std::filesystem::path contentDir = "content";
+    std::filesystem::path overrideContentDir;  // its files win over contentDir's
+    std::filesystem::path dataDir;             // settings live here; empty keeps them in memory
+    uint64_t seed = 1;
+    bool echoLog = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that is running on this thread; game code's static helpers use it.
+    static Engine& Get();
+    static Engine* TryGet();
+
+    const EngineConfig& config() const { return config_; }
+    Log& log() { return log_; }
+    TimeState& time() { return time_; }
+    InputState& input() { return input_; }
+    RandomSource& random() { return random_; }
+    ComponentRegistry& registry() { return registry_; }
+    CoroutineScheduler& coroutines() { return coroutines_; }
+    Content& content() { return *content_; }
+    PhysicsSystem& physics() { return *physics_; }
+    TweenSystem& tweens() { return *tweens_; }
+    RenderSystem& render() { return *render_; }
+    AudioSystem& audio() { return *audio_; }
+    Settings& settings() { return *settings_; }
+    Backend& backend() { return *backend_; }
+    // Replaces the backend (headless by default); done once by the program.
+    void SetBackend(std::unique_ptr<Backend> backend);
+
+    // One simulation step of dt unscaled seconds.
+    void Step(float dt);
+
+    // --- objects ---
+    // An empty object, awake at once.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // A copy of a template at a world position with no rotation; nullptr and one log
+    // line when the template does not exist.
+    GameObject* Instantiate(std::string_view templateName, Vector3 position = {}, GameObject* parent = nullptr);
+    GameObject* Instantiate(const TemplateRef& t, Vector3 position = {}, GameObject* parent = nullptr) {
+        return Instantiate(t.name, position, parent);
+    }
+    // Destruction is deferred to the frame's safe point; the object reads as absent at once.
+    void Destroy(GameObject* obj, float delaySeconds = 0);
+    void Destroy(Component* c);
+    // Moves a root object into the persistent root set that survives scene loads.
+    void DontDestroyOnLoad(GameObject& obj);
+
+    GameObject* Find(std::string_view name) const;  // active objects only
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* c : components_)
+            if (!c->destroyed_ && c->gameObject().activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    // Every object in creation order (live and not destroyed).
+    std::vector<GameObject*> AllObjects() const;
+    const std::vector<std::shared_ptr<GameObject>>& sceneRoots() const { return roots_; }
+    const std::vector<std::shared_ptr<GameObject>>& persistentRoots() const { return persistent_; }
+
+    // --- scenes ---
+    // Replaces the current scene at the end of the frame (or now, between frames).
+    void LoadScene(int index);
+    void LoadSceneNow(int index);
+    int sceneIndex() const { return sceneIndex_; }
+    const std::string& sceneName() const { return sceneName_; }
+    // Called after every scene load, in registration order.
+    void OnSceneLoaded(std::function<void(int)> callback);
+
+    // --- application ---
+    void ApplicationPause(bool paused);
+
+    // --- internal, for the object layer ---
+    void ObjectBecameLive(GameObject& o);
+    void ComponentAdded(Component& c);
+    void ComponentEnabledChanged(Component& c, bool enabled);
+    uint64_t NextSerial() { return ++serial_; }
+    // Builds objects from content; used by Content and tests.
+    GameObject& Adopt(std::shared_ptr<GameObject> obj, GameObject* parent);
+    void Awaken(GameObject& root);
+
+private:
+    void RunStarts();
+    void RunUpdates(bool late);
+    void RunDestruction();
+    void MarkDestroyed(GameObject& o);
+    void DetachAndFree(GameObject& o);
+    void SwitchScene();
+
+    EngineConfig config_;
+    Log log_;
+    TimeState time_;
+    InputState input_;
+    RandomSource random_;
+    ComponentRegistry registry_;
+    CoroutineScheduler coroutines_;
+    std::unique_ptr<Content> content_;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<AudioSystem> audio_;
+
+    std::vector<std::shared_ptr<GameObject>> roots_;
+    std::vector<std::shared_ptr<GameObject>> persistent_;
+    std::vector<GameObject*> objects_;      // creation order
+    std::vector<Component*> components_;    // creation order
+    std::vector<Component*> pendingStart_;
+    struct DelayedDestroy {
+        std::weak_ptr<GameObject> obj;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayed_;
+    std::vector<GameObject*> doomed_;
+    std::vector<Component*> doomedComponents_;
+    std::vector<std::function<void(int)>> sceneLoaded_;
+    uint64_t serial_ = 0;
+    int sceneIndex_ = -1;
+    int pendingScene_ = -1;
+    std::string sceneName_;
+    bool inStep_ = false;
+    Engine* previous_ = nullptr;
+};
+
+// Engine conventions for game code.
+namespace Time {
+float deltaTime();
+float time();  // scaled seconds since start
+float timeScale();
+void SetTimeScale(float s);
+uint64_t frameCount();
+}  // namespace Time
+
+}  // namespace platform

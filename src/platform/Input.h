@@ -1,0 +1,53 @@
+#pragma once
+// Pointer and key input for one frame, filled by the backend or by an input script.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/Math.h"
+
+namespace platform {
+
+enum class Key : uint8_t { Unknown, Escape, Return, Space, Backspace, Left, Right, Up, Down, P, R, M, F1 };
+
+// "escape", "return", ...; Unknown for anything else.
+Key KeyFromName(std::string_view name);
+const char* KeyName(Key k);
+
+class InputState {
+public:
+    // Called before each simulation step: clears this-frame edges.
+    void BeginFrame();
+
+    void PointerDown(Vector2 screen);
+    void PointerMove(Vector2 screen);
+    void PointerUp();
+    void KeyDown(Key k);
+
+    bool pointerHeld() const { return held_; }
+    bool pointerPressed() const { return pressed_; }
+    bool pointerReleased() const { return released_; }
+    Vector2 pointerScreen() const { return screen_; }
+    bool GetKeyDown(Key k) const { return keysDown_.count(k) > 0; }
+
+private:
+    bool held_ = false, pressed_ = false, released_ = false;
+    // An up arriving in the same frame as its down lands on the next frame,
+    // so a quick tap is still seen as held for one step.
+    bool pendingUp_ = false;
+    Vector2 screen_{};
+    std::set<Key> keysDown_;
+};
+
+// Engine conventions, read from the running engine.
+namespace Input {
+bool GetPointer();      // held
+bool GetPointerDown();  // pressed this frame
+bool GetPointerUp();    // released this frame
+Vector2 pointerScreen();
+Vector3 pointerWorld();  // on the board plane z = 0
+bool GetKeyDown(Key k);
+}  // namespace Input
+
+}  // namespace platform
