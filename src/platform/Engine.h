@@ -133,6 +133,8 @@ public:
     void ObjectBecameLive(GameObject& o);
     void ComponentAdded(Component& c);
     void ComponentEnabledChanged(Component& c, bool enabled);
+    void HierarchyActiveChanged(GameObject& o, bool active);
+    void Reparent(GameObject& o, GameObject* parent);
     uint64_t NextSerial() { return ++serial_; }
     // Builds objects from content; used by Content and tests.
     GameObject& Adopt(std::shared_ptr<GameObject> obj, GameObject* parent);
@@ -143,7 +145,10 @@ private:
     void RunUpdates(bool late);
     void RunDestruction();
     void MarkDestroyed(GameObject& o);
-    void DetachAndFree(GameObject& o);
+    void WakeComponent(Component& c);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void FreeObject(GameObject& o);
     void SwitchScene();
 
     EngineConfig config_;

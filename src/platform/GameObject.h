@@ -123,6 +123,7 @@ private:
     friend class GameObject;
     friend class Engine;
     GameObject* gameObject_ = nullptr;
+    bool startQueued_ = false;
     const TypeInfo* typeInfo_ = nullptr;
     uint64_t serial_ = 0;
     bool enabled_ = true;
@@ -180,7 +181,7 @@ public:
 private:
     friend class Engine;
     friend class Transform;
-    void RegisterComponent(Component& c, const TypeInfo* info);
+    friend class Content;
     Engine& engine_;
     uint64_t id_;
     std::string name_;

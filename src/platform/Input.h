@@ -17,8 +17,9 @@ const char* KeyName(Key k);
 
 class InputState {
 public:
-    // Called before each simulation step: clears this-frame edges.
-    void BeginFrame();
+    // Called after each simulation step: clears this-frame edges. Events that arrive
+    // between steps accumulate, so none is lost when a display frame runs no step.
+    void EndFrame();
 
     void PointerDown(Vector2 screen);
     void PointerMove(Vector2 screen);

@@ -91,6 +91,12 @@ template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {
     using Elem = T;
 };
+template <class T>
+struct IsRefVector : std::false_type {};
+template <class T, class A>
+struct IsRefVector<std::vector<Ref<T>, A>> : std::true_type {
+    using Target = T;
+};
 
 // Reads a plain (non-reference) value.
 template <class M>
@@ -175,8 +181,8 @@ FieldApplier MakeApplier(std::function<M&(Component&)> access, const nlohmann::j
                 access(*cp) = ResolveRef<T>(ctx2, path);
             });
         };
-    } else if constexpr (IsVector<M>::value && IsRef<typename IsVector<M>::Elem>::value) {
-        using T = typename IsRef<typename IsVector<M>::Elem>::Target;
+    } else if constexpr (IsRefVector<M>::value) {
+        using T = typename IsRefVector<M>::Target;
         if (!j.is_array()) Expected("an array of object paths", j);
         std::vector<std::string> paths;
         for (const auto& e : j) {
@@ -234,9 +240,7 @@ public:
         if constexpr (std::is_same_v<M, TemplateRef>) kind = FieldKind::Template;
         if constexpr (std::is_same_v<M, std::vector<TemplateRef>>) kind = FieldKind::TemplateList;
         if constexpr (detail::IsRef<M>::value) kind = FieldKind::Object;
-        if constexpr (detail::IsVector<M>::value) {
-            if constexpr (detail::IsRef<typename detail::IsVector<M>::Elem>::value) kind = FieldKind::ObjectList;
-        }
+        if constexpr (detail::IsRefVector<M>::value) kind = FieldKind::ObjectList;
         info_.fields.push_back(FieldInfo{name, kind, [access](const nlohmann::json& j) {
                                               return detail::MakeApplier<M>(access, j);
                                           }});

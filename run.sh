@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds the game (installing what it needs) and starts it; arguments go to the game.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/tools/setup.sh" build
+exec "$here/build/marblechain" "$@"

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<uint64_t> frames;
+    std::optional<double> seconds;
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string dataDir;
+    std::string contentDir;  // extra folder whose files win over the shipped ones
+    std::string shippedContentDir;
+    int scene = 0;
+    std::string script;
+    std::string dumpState;
+    std::string screenshot;
+    bool checkContent = false;
+    bool help = false;
+};
+
+// Parses argv; on a problem returns nullopt and sets error to a one-line message.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
+
+}  // namespace app

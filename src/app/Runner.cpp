@@ -1,0 +1,121 @@
+#include "app/Runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/Script.h"
+#include "app/StateDump.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Loop.h"
+#include "platform/Render.h"
+#include "platform/Settings.h"
+
+namespace app {
+
+namespace {
+std::filesystem::path DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "marblechain";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/marblechain";
+    return "marblechain-data";
+}
+
+// Without --frames or --seconds a headless run lasts this long past its script's end.
+constexpr double kHeadlessTailSeconds = 1.0;
+constexpr double kHeadlessDefaultSeconds = 10.0;
+}  // namespace
+
+int Run(const Options& o) {
+    if (o.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    platform::EngineConfig cfg;
+    cfg.contentDir = o.shippedContentDir.empty() ? std::filesystem::path(MARBLECHAIN_CONTENT_DIR)
+                                                 : std::filesystem::path(o.shippedContentDir);
+    cfg.overrideContentDir = o.contentDir;
+    cfg.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
+    cfg.seed = o.seed;
+    platform::Engine engine(cfg);
+    engine.log().Write(platform::LogLevel::Info, "seed " + std::to_string(o.seed));
+    RegisterGameTypes(engine.registry());
+
+    if (o.checkContent) {
+        auto problems = engine.content().Check();
+        for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+        if (problems.empty()) std::fprintf(stdout, "content is fine\n");
+        return problems.empty() ? 0 : 1;
+    }
+    try {
+        engine.content().Load();
+    } catch (const platform::ContentError& e) {
+        std::fprintf(stderr, "marblechain: content error: %s\n", e.what());
+        return 1;
+    }
+    std::optional<ScriptPlayer> player;
+    double scriptEnd = 0;
+    if (!o.script.empty()) {
+        try {
+            auto commands = LoadScript(o.script);
+            if (!commands.empty()) scriptEnd = commands.back().time;
+            player.emplace(std::move(commands));
+        } catch (const ScriptError& e) {
+            std::fprintf(stderr, "marblechain: %s\n", e.what());
+            return 2;
+        }
+    }
+    engine.LoadSceneNow(o.scene);
+    if (engine.sceneIndex() != o.scene) {
+        std::fprintf(stderr, "marblechain: there is no scene %d\n", o.scene);
+        return 1;
+    }
+
+    int exitCode = 0;
+    platform::LoopHooks hooks;
+    hooks.beforeStep = [&](double stepTime) {
+        if (!player) return true;
+        if (player->Apply(engine, stepTime)) return true;
+        if (!player->error().empty()) {
+            std::fprintf(stderr, "marblechain: %s\n", player->error().c_str());
+            exitCode = 2;
+        }
+        return false;
+    };
+    double limit = o.seconds ? *o.seconds : -1;
+    if (o.headless && !o.frames && !o.seconds) limit = player ? scriptEnd + kHeadlessTailSeconds : kHeadlessDefaultSeconds;
+    hooks.done = [&]() {
+        if (o.frames && engine.time().frameCount >= *o.frames) return true;
+        return limit >= 0 && engine.time().unscaledTime + 1e-9 >= limit;
+    };
+
+    bool ranFrames = !(o.frames && *o.frames == 0) && limit != 0;
+    if (o.headless) {
+        if (ranFrames) platform::RunHeadless(engine, hooks);
+    } else {
+        std::string why;
+        if (!platform::RunWindow(engine, hooks, why)) {
+            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
+            return 1;
+        }
+    }
+
+    if (!o.dumpState.empty()) {
+        std::string why;
+        if (!WriteStateDump(engine, o.dumpState, why)) {
+            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    if (!o.screenshot.empty()) {
+        std::string why;
+        if (!engine.render().SaveScreenshot(o.screenshot, why)) {
+            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    engine.settings().Save();
+    return exitCode;
+}
+
+}  // namespace app

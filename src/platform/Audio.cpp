@@ -1,0 +1,6 @@
+#include "platform/Audio.h"
+
+namespace platform {
+
+void AudioSystem::RegisterTypes(ComponentRegistry&) {}
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// What the game asks of the device beyond drawing and sound: the browser, the screen
+// and its size. The SDL backend does it for real; the headless one records the asks.
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace platform {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool headless() const = 0;
+    // Opens an address in the system browser or store; never through a shell.
+    virtual void OpenURL(const std::string& url) = 0;
+    virtual void SetKeepAwake(bool awake) = 0;
+    virtual void SetTargetFrameRate(int fps) = 0;
+    // Drawable size in pixels.
+    virtual Vector2 ScreenSize() const = 0;
+};
+
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(Vector2 screen = {720, 1280}) : screen_(screen) {}
+    bool headless() const override { return true; }
+    void OpenURL(const std::string& url) override { openedUrls.push_back(url); }
+    void SetKeepAwake(bool awake) override { keepAwake = awake; }
+    void SetTargetFrameRate(int fps) override { targetFrameRate = fps; }
+    Vector2 ScreenSize() const override { return screen_; }
+    void SetScreenSize(Vector2 s) { screen_ = s; }
+
+    std::vector<std::string> openedUrls;
+    bool keepAwake = false;
+    int targetFrameRate = 60;
+
+private:
+    Vector2 screen_;
+};
+
+// Engine conventions for game code.
+namespace Application {
+void OpenURL(const std::string& url);
+void SetKeepAwake(bool awake);
+void SetTargetFrameRate(int fps);
+}  // namespace Application
+
+namespace Screen {
+int width();
+int height();
+}  // namespace Screen
+
+}  // namespace platform

@@ -1,0 +1,179 @@
+#include "platform/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+namespace platform {
+
+namespace detail {
+bool IsAlive(const GameObject* o) { return o && !o->destroyed(); }
+bool IsAlive(const Component* c) { return c && !c->destroyed() && !c->gameObject().destroyed(); }
+}  // namespace detail
+
+// --- Transform ---
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+size_t Transform::childCount() const { return owner_.children().size(); }
+
+Transform& Transform::GetChild(size_t i) const { return owner_.children().at(i)->transform(); }
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const Transform* next = nullptr;
+        for (const auto& c : at->owner_.children())
+            if (!c->destroyed() && c->name() == part) {
+                next = &c->transform();
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+    }
+    return const_cast<Transform*>(at);
+}
+
+Vector3 Transform::position() const {
+    Transform* p = parent();
+    return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 world) {
+    Transform* p = parent();
+    localPosition_ = p ? p->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::rotation() const {
+    Transform* p = parent();
+    return p ? (p->rotation() * localRotation_).Normalized() : localRotation_;
+}
+
+void Transform::SetRotation(Quaternion world) {
+    Transform* p = parent();
+    localRotation_ = p ? (p->rotation().Inverse() * world).Normalized() : world;
+}
+
+Vector3 Transform::lossyScale() const {
+    Transform* p = parent();
+    return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::Rotate(Vector3 eulerDegrees, Space space) {
+    Quaternion q = Quaternion::Euler(eulerDegrees);
+    if (space == Space::Self)
+        localRotation_ = (localRotation_ * q).Normalized();
+    else
+        SetRotation((q * rotation()).Normalized());
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    return position() + rotation() * Vector3::Scale(lossyScale(), local);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Vector3 v = rotation().Inverse() * (world - position());
+    Vector3 s = lossyScale();
+    auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+    return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject* np = newParent ? &newParent->gameObject() : nullptr;
+    if (np == owner_.parent_) return;
+    for (GameObject* a = np; a; a = a->parent_)
+        if (a == &owner_) return;  // would make a cycle
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    owner_.engine().Reparent(owner_, np);
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+    }
+}
+
+// --- Component ---
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+Engine& Component::engine() const { return gameObject_->engine(); }
+const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::tag() const { return gameObject_->tag(); }
+
+void Component::SetEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    if (destroyed_) return;
+    engine().ComponentEnabledChanged(*this, e);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
+}
+
+const std::string& Component::TypeName() const {
+    static const std::string unnamed = "Component";
+    return typeInfo_ ? typeInfo_->name : unnamed;
+}
+
+void Component::StartCoroutine(Task task) {
+    if (destroyed_ || !gameObject_->activeInHierarchy()) return;
+    Engine& e = engine();
+    e.coroutines().Start(*this, std::move(task), e.time().time, e.time().frameCount);
+}
+
+void Component::StopAllCoroutines() { engine().coroutines().StopAll(this); }
+
+// --- GameObject ---
+
+GameObject::GameObject(Engine& engine, std::string name, uint64_t id)
+    : engine_(engine), id_(id), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    bool now = activeInHierarchy();
+    if (was != now && live_ && !destroyed_) engine_.HierarchyActiveChanged(*this, now);
+}
+
+Component& GameObject::AddComponent(std::shared_ptr<Component> c, const TypeInfo* info) {
+    Component& ref = *c;
+    ref.gameObject_ = this;
+    if (!info) info = engine_.registry().Find(std::type_index(typeid(ref)));
+    ref.typeInfo_ = info;
+    ref.serial_ = engine_.NextSerial();
+    components_.push_back(std::move(c));
+    engine_.ComponentAdded(ref);
+    return ref;
+}
+
+bool GameObject::SendMessage(std::string_view method) {
+    bool any = false;
+    // Copy: a message may add or remove components.
+    auto comps = components_;
+    for (const auto& c : comps) {
+        if (c->destroyed_ || !c->typeInfo_) continue;
+        auto it = c->typeInfo_->methods.find(method);
+        if (it == c->typeInfo_->methods.end()) continue;
+        any = true;
+        it->second(*c);
+    }
+    return any;
+}
+
+}  // namespace platform

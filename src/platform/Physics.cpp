@@ -1,0 +1,7 @@
+#include "platform/Physics.h"
+
+namespace platform {
+
+void PhysicsSystem::RegisterTypes(ComponentRegistry&) {}
+void PhysicsSystem::Step() {}
+}  // namespace platform

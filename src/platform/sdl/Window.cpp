@@ -1,0 +1,10 @@
+#include "platform/Loop.h"
+
+namespace platform {
+
+bool RunWindow(Engine&, const LoopHooks&, std::string& error) {
+    error = "the window backend is not built yet; run with --headless";
+    return false;
+}
+
+}  // namespace platform
