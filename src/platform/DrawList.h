@@ -1,0 +1,56 @@
+#pragma once
+// One frame's drawing, in screen pixels, sorted back to front. The world and the
+// interface both fill it; a rasterizer (window or offscreen) turns it into pixels, and
+// headless tests read it directly.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace platform {
+
+struct ScreenRect {
+    float x = 0, y = 0, w = 0, h = 0;  // top-left corner and size, pixels
+    bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+};
+
+enum class TextAlign : uint8_t { Left, Center, Right };
+
+struct DrawItem {
+    enum class Kind : uint8_t { Picture, Text };
+    Kind kind = Kind::Picture;
+    std::string picture;  // a name in the picture library
+    std::string text;
+    float fontSize = 24;  // pixels
+    TextAlign align = TextAlign::Center;
+    Vector2 center{};  // pixels, y down
+    Vector2 size{};    // pixels
+    float rotation = 0;  // degrees, clockwise on screen
+    Color color = Color::White();
+    // The part of the picture to draw, in 0..1 picture coordinates (fill amounts crop it).
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    bool clipped = false;
+    ScreenRect clip;
+    // Sort keys: layer (0 world, canvases above), then order, then depth (farther first),
+    // then the sequence in which items were added.
+    int layer = 0;
+    int order = 0;
+    float depth = 0;
+    uint32_t sequence = 0;
+    // The object that drew it, for tests and picking.
+    uint64_t objectId = 0;
+};
+
+struct DrawList {
+    std::vector<DrawItem> items;
+    Color background = Color::Black();
+    Vector2 screen{};
+    void Add(DrawItem item) {
+        item.sequence = static_cast<uint32_t>(items.size());
+        items.push_back(std::move(item));
+    }
+    void Sort();
+};
+
+}  // namespace platform

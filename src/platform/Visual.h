@@ -1,0 +1,28 @@
+#pragma once
+// The base of everything that draws. Animation stand-ins change `look` on top of the
+// transform, so any drawn object can be animated without knowing how it is drawn.
+#include <string>
+
+#include "platform/DrawList.h"
+#include "platform/GameObject.h"
+
+namespace platform {
+
+struct AnimatedLook {
+    Vector3 offset{};              // world units, added to the position
+    Vector3 scale{1, 1, 1};        // multiplies the transform's scale
+    float rotation = 0;            // degrees about z, added
+    Color tint = Color::White();   // multiplies the colour
+    std::string frame;             // when set, drawn instead of the renderer's picture
+};
+
+class Renderer : public Component {
+public:
+    int sortingOrder = 0;
+    Color color = Color::White();
+    AnimatedLook look;
+    // Adds this frame's items; called for active, enabled renderers only.
+    virtual void Draw(DrawList& list) = 0;
+};
+
+}  // namespace platform
