@@ -174,9 +174,10 @@ void Engine::HierarchyActiveChanged(GameObject& root, bool active) {
     std::vector<GameObject*> affected;
     // Only objects whose own flag is on follow the change of an ancestor.
     std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        if (!o.activeSelf_ || o.destroyed_) return;
+        if (o.destroyed_) return;
         affected.push_back(&o);
-        for (const auto& ch : o.children_) collect(*ch);
+        for (const auto& ch : o.children_)
+            if (ch->activeSelf_) collect(*ch);
     };
     collect(root);
     for (GameObject* o : affected) {
