@@ -80,9 +80,13 @@ nlohmann::json Content::ReadJson(const std::string& relative) const {
         return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::parse_error& e) {
         std::string msg = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
-        if (auto p = msg.find("] "); p != std::string::npos) msg = msg.substr(p + 2);
-        throw ContentError(relative + ":" + std::to_string(LineOf(text, e.byte)) + ": " + msg);
+        // Keep the library's description, without its prefix and its own position text.
+        if (auto p = msg.find(": "); p != std::string::npos && msg.find("parse error") != std::string::npos)
+            msg = msg.substr(p + 2);
+        size_t line = LineOf(text, e.byte);
+        size_t lineStart = text.rfind('\n', e.byte > 0 ? std::min(e.byte, text.size()) - 1 : 0);
+        size_t column = lineStart == std::string::npos ? e.byte : e.byte - lineStart - 1;
+        throw ContentError(relative + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + msg);
     }
 }
 

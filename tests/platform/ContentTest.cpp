@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "support/TempDir.h"
+
+using namespace platform;
+using testsupport::TempDir;
+
+namespace {
+class Probe : public Component {
+public:
+    int count = 0;
+    float speed = 1;
+    std::string label;
+    Color tint;
+    TemplateRef spawn;
+    std::vector<TemplateRef> spawns;
+    Ref<GameObject> target;
+    bool started = false;
+    void Start() override { started = true; }
+};
+
+struct ContentTest : ::testing::Test {
+    TempDir shipped, overrides;
+    std::unique_ptr<Engine> engine;
+    void Boot() {
+        engine = std::make_unique<Engine>(
+            EngineConfig{.contentDir = shipped.path(), .overrideContentDir = overrides.path(), .echoLog = false});
+        engine->registry()
+            .Register<Probe>("Probe")
+            .Field("count", &Probe::count)
+            .Field("speed", &Probe::speed)
+            .Field("label", &Probe::label)
+            .Field("tint", &Probe::tint)
+            .Field("spawn", &Probe::spawn)
+            .Field("spawns", &Probe::spawns)
+            .Field("target", &Probe::target);
+    }
+    std::string LoadError() {
+        Boot();
+        try {
+            engine->content().Load();
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+const char* kMarble = R"({"format": 1, "templates": {
+  "Marble": {"tag": "Sphere", "rotation": [0, 0, 45],
+             "components": [{"type": "Probe", "count": 3, "label": "m", "tint": "#ff000080",
+                             "target": "Shadow", "spawn": "Spark", "spawns": ["Spark", null]}],
+             "children": [{"name": "Shadow", "position": [0.1, -0.1, 0.5]}]},
+  "Spark": {"components": [{"type": "Probe", "speed": 2.5}]}
+}})";
+}  // namespace
+
+TEST_F(ContentTest, TemplatesBuildWithFieldsAndReferences) {
+    shipped.Write("templates/marble.json", kMarble);
+    Boot();
+    engine->content().Load();
+    GameObject& parent = engine->CreateObject("Board");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetEulerAngles({0, 0, 30});
+    GameObject* m = engine->Instantiate("Marble", {1, 2, 0}, &parent);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->parent(), &parent);
+    EXPECT_EQ(m->tag(), "Sphere");
+    EXPECT_NEAR(m->transform().position().x, 1, 1e-5);
+    EXPECT_NEAR(m->transform().position().y, 2, 1e-5);
+    EXPECT_NEAR(Quaternion::Angle(m->transform().rotation(), Quaternion::Identity()), 0, 1e-3)
+        << "a copy is placed with no rotation";
+    auto* p = m->GetComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 3);
+    EXPECT_EQ(p->label, "m");
+    EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-3);
+    EXPECT_EQ(p->spawn.name, "Spark");
+    ASSERT_EQ(p->spawns.size(), 2u);
+    EXPECT_TRUE(p->spawns[1].empty());
+    ASSERT_TRUE(p->target);
+    EXPECT_EQ(p->target->name(), "Shadow");
+    EXPECT_EQ(p->target->parent(), m);
+    EXPECT_FALSE(p->started);
+    engine->Step(1 / 60.0f);
+    EXPECT_TRUE(p->started);
+    EXPECT_EQ(engine->Instantiate("Nope"), nullptr);
+    EXPECT_TRUE(engine->log().Contains("no template named \"Nope\""));
+}
+
+TEST_F(ContentTest, OverrideFolderWinsFileForFile) {
+    shipped.Write("templates/marble.json", kMarble);
+    overrides.Write("templates/marble.json",
+                    R"({"format": 1, "templates": {"Marble": {"components": [{"type": "Probe", "count": 9}]},
+                       "Spark": {}}})");
+    Boot();
+    engine->content().Load();
+    EXPECT_EQ(engine->Instantiate("Marble")->GetComponent<Probe>()->count, 9);
+}
+
+TEST_F(ContentTest, ScenesBuildAndSwitch) {
+    shipped.Write("templates/marble.json", kMarble);
+    shipped.Write("scenes/a.json", R"({"format": 1, "index": 0, "name": "a", "objects": [
+        {"name": "Keeper", "components": [{"type": "Probe", "target": "Holder/Inner"}]},
+        {"name": "Holder", "children": [{"name": "Inner"}, {"template": "Marble", "name": "M1",
+                                          "override": {"Probe": {"count": 7}}}]}]})");
+    shipped.Write("scenes/b.json", R"({"format": 1, "index": 1, "name": "b", "objects": [{"name": "B"}]})");
+    Boot();
+    engine->content().Load();
+    engine->LoadSceneNow(0);
+    ASSERT_NE(engine->Find("Keeper"), nullptr);
+    EXPECT_EQ(engine->Find("Keeper")->GetComponent<Probe>()->target->name(), "Inner");
+    EXPECT_EQ(engine->Find("Holder/M1")->GetComponent<Probe>()->count, 7);
+    engine->DontDestroyOnLoad(*engine->Find("Keeper"));
+    int loaded = -1;
+    engine->OnSceneLoaded([&](int i) { loaded = i; });
+    engine->LoadScene(1);
+    EXPECT_NE(engine->Find("Holder"), nullptr) << "the switch waits for the end of the frame";
+    engine->Step(1 / 60.0f);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(engine->sceneIndex(), 1);
+    EXPECT_EQ(engine->Find("Holder"), nullptr);
+    EXPECT_NE(engine->Find("B"), nullptr);
+    EXPECT_NE(engine->Find("Keeper"), nullptr) << "the persistent root survives";
+}
+
+// Every error names the file, the object and the field.
+TEST_F(ContentTest, ErrorsNameFileObjectAndField) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"templates/t.json", R"({"format": 1, "templates": {"A": {"colour": 1}}})",
+         "templates/t.json: A: unknown key \"colour\""},
+        {"templates/t.json", R"({"format": 1, "templates": {"A": {"components": [{"type": "Nope"}]}}})",
+         "templates/t.json: A: components[0]: unknown component type \"Nope\""},
+        {"templates/t.json", R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "cnt": 1}]}}})",
+         "templates/t.json: A: Probe: unknown field \"cnt\" (fields: count, speed, label, tint, spawn, spawns, target)"},
+        {"templates/t.json",
+         R"({"format": 1, "templates": {"A": {"children": [{"name": "K", "components": [{"type": "Probe", "count": "3"}]}]}}})",
+         "templates/t.json: A/K: Probe.count: expected an integer, found a string \"3\""},
+        {"templates/t.json", R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "spawn": "Ghost"}]}}})",
+         "templates/t.json: A: Probe.spawn: unknown template \"Ghost\""},
+        {"templates/t.json", R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "target": "X/Y"}]}}})",
+         "templates/t.json: A: Probe.target: no object at path \"X/Y\""},
+        {"templates/t.json", "{\"format\": 1,\n \"templates\": {\n \"A\": {,}}}", "templates/t.json:3:8: syntax error while parsing object key"},
+        {"templates/t.json", R"({"format": 2, "templates": {}})", "templates/t.json: format 2 is not supported"},
+        {"templates/t.json", R"({"format": 1, "templates": {"A": {"position": [1, "x"]}}})",
+         "templates/t.json: A: position: expected [x, y, z]"},
+        {"scenes/s.json", R"({"format": 1, "index": "0", "objects": []})", "scenes/s.json: \"index\" must be an integer"},
+        {"scenes/s.json", R"({"format": 1, "index": 0, "objects": [{"name": "O", "template": "Missing"}]})",
+         "scenes/s.json: O: template: unknown template \"Missing\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove_all(shipped.path());
+        shipped.Write(c.file, c.text);
+        std::string error = LoadError();
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+TEST_F(ContentTest, CheckCollectsEveryProblem) {
+    shipped.Write("templates/a.json",
+                  R"({"format": 1, "templates": {"A": {}, "Bad": {"bad": 1}, "B": {"template": "C"}}})");
+    shipped.Write("templates/b.json", R"({"format": 1, "templates": {"A": {}}})");
+    Boot();
+    auto problems = engine->content().Check();
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_NE(problems[0].find("unknown key \"bad\""), std::string::npos);
+    EXPECT_NE(problems[1].find("templates/b.json: A: template \"A\" is defined twice"), std::string::npos) << problems[1];
+    EXPECT_NE(problems[2].find("unknown template \"C\""), std::string::npos) << problems[2];
+}
+
+TEST_F(ContentTest, SelfContainingTemplateStopsWithAMessage) {
+    shipped.Write("templates/a.json", R"({"format": 1, "templates": {"Loop": {"children": [{"template": "Loop"}]}}})");
+    Boot();
+    engine->content().Load();
+    try {
+        engine->Instantiate("Loop");
+        FAIL() << "expected an error";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("nest too deeply"), std::string::npos);
+    }
+}
