@@ -78,6 +78,7 @@ void Engine::Step(float dt) {
     ++time_.frameCount;
 
     RunStarts();
+    for (auto& hook : beforeUpdate_) hook();
     RunUpdates(false);
     coroutines_.Resume(time_.time, time_.frameCount);
     tweens_->Step(time_.deltaTime);

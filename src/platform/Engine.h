@@ -4,13 +4,14 @@
 // One frame (Step), in this order:
 //   1. time advances (scaled delta), input for the frame is already in place
 //   2. first-frame calls (Start) for components that became live before this frame
-//   3. every-frame calls (Update), in creation order
-//   4. timed sequences resume
-//   5. tweens advance
-//   6. after-frame calls (LateUpdate), in creation order
-//   7. trigger contacts: enter and exit events
-//   8. deferred destruction (OnDisable, OnDestroy, memory freed)
-//   9. scene switch, when one was requested
+//   3. before-update hooks (the interface reads the pointer here), in registration order
+//   4. every-frame calls (Update), in creation order
+//   5. timed sequences resume
+//   6. tweens advance
+//   7. after-frame calls (LateUpdate), in creation order
+//   8. trigger contacts: enter and exit events
+//   9. deferred destruction (OnDisable, OnDestroy, memory freed)
+//  10. scene switch, when one was requested
 // Drawing happens outside Step, from the state the frame left.
 //
 // Objects created during a frame are awake at once but take part from the next frame.
@@ -125,6 +126,8 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     // Called after every scene load, in registration order.
     void OnSceneLoaded(std::function<void(int)> callback);
+    // Called every frame after the first-frame calls and before the every-frame calls.
+    void AddBeforeUpdate(std::function<void()> hook) { beforeUpdate_.push_back(std::move(hook)); }
 
     // --- application ---
     void ApplicationPause(bool paused);
@@ -179,6 +182,7 @@ private:
     std::vector<GameObject*> doomed_;
     std::vector<Component*> doomedComponents_;
     std::vector<std::function<void(int)>> sceneLoaded_;
+    std::vector<std::function<void()>> beforeUpdate_;
     uint64_t serial_ = 0;
     int sceneIndex_ = -1;
     int pendingScene_ = -1;

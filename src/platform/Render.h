@@ -1,6 +1,10 @@
 #pragma once
+// World drawing: the camera, the frame's draw list and screenshots.
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/DrawList.h"
 #include "platform/Math.h"
 #include "platform/Registry.h"
 
@@ -17,13 +21,27 @@ public:
     // the visible height in world units.
     Vector3 cameraPosition{0, 0, -10};
     float orthographicSize = 6.4f;
+    Color background{0.08f, 0.10f, 0.16f, 1};
     Vector3 ScreenToWorld(Vector2 screen) const;
     Vector2 WorldToScreen(Vector3 world) const;
+    float PixelsPerUnit() const;
+
+    // Something that adds items after the world renderers, such as the interface.
+    using Overlay = std::function<void(DrawList&)>;
+    void AddOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
+
+    // Fills the list from every active, enabled renderer and then the overlays, sorted.
+    // The result is also kept as lastFrame, which headless tests read.
+    const DrawList& BuildFrame();
+    const DrawList& lastFrame() const { return lastFrame_; }
+
     // Draws the current frame offscreen and writes it as PNG.
     bool SaveScreenshot(const std::string& path, std::string& why);
 
 private:
     Engine& engine_;
+    std::vector<Overlay> overlays_;
+    DrawList lastFrame_;
 };
 
 }  // namespace platform
