@@ -1,0 +1,79 @@
+// The program as a player or a designer starts it: exit codes, messages, replays.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Runs the built program through the shell; the exit code comes back through a file so
+// the test needs no platform headers.
+RunResult RunProgram(const testsupport::TempDir& dir, const std::string& args, const std::string& env = "") {
+    auto out = dir.path() / "out.txt";
+    auto rc = dir.path() / "rc.txt";
+    std::string cmd = env + " \"" MARBLECHAIN_BINARY "\" --data-dir \"" + (dir.path() / "data").string() + "\" " + args +
+                      " >\"" + out.string() + "\" 2>&1; echo $? >\"" + rc.string() + "\"";
+    std::system(("sh -c '" + cmd + "'").c_str());
+    RunResult r;
+    std::ifstream(rc) >> r.exitCode;
+    r.output = dir.Read("out.txt");
+    return r;
+}
+
+TEST(Cli, ExitCodesAndMessages) {
+    testsupport::TempDir dir;
+    dir.Write("bad.txt", "0.5 tap 1 2\n1 jump\n");
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--help", 0, "usage: marblechain"},
+        {"--frobnicate", 2, "unknown option \"--frobnicate\""},
+        {"--frames", 2, "--frames needs a value"},
+        {"--seconds soon", 2, "--seconds needs a number"},
+        {"--headless --script \"" + (dir.path() / "bad.txt").string() + "\"", 2, "bad.txt:2: unknown command \"jump\""},
+        {"--headless --scene 9", 1, "there is no scene 9"},
+        {"--headless --frames 3", 0, "seed 1"},
+    };
+    for (const auto& c : cases) {
+        auto r = RunProgram(dir, c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST(Cli, NoDisplaySuggestsHeadless) {
+    testsupport::TempDir dir;
+    auto r = RunProgram(dir, "--seconds 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+}
+
+TEST(Cli, SameSeedAndScriptReplayExactly) {
+    testsupport::TempDir dir;
+    auto script = dir.Write("play.txt", "0.2 tap 1 2\n0.5 down -1 0\n0.6 move 0 1\n0.7 up\n1 key space\n");
+    auto run = [&](const std::string& name, int seed) {
+        auto dump = dir.path() / name;
+        auto r = RunProgram(dir, "--headless --seed " + std::to_string(seed) + " --script \"" + script.string() +
+                                     "\" --dump-state \"" + dump.string() + "\"");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return dir.Read(name);
+    };
+    std::string first = run("a.json", 7);
+    std::string second = run("b.json", 7);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("\"seed\": 7"), std::string::npos);
+}
+
+}  // namespace
