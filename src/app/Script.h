@@ -1,6 +1,7 @@
 #pragma once
-// Timed input scripts: one command a line, "TIME COMMAND ARGS", TIME in seconds of game
-// time since start; "#" starts a comment. See docs/script-format.md.
+// Timed input scripts: one command a line, "TIME COMMAND ARGS", TIME in seconds of run
+// time since start (unscaled, so a paused game still takes input); "#" starts a comment.
+// See docs/script-format.md.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,7 +37,7 @@ std::vector<ScriptCommand> LoadScript(const std::string& path);
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
-    // Applies every command whose time has come (game time of the step about to run).
+    // Applies every command whose time has come (run time of the step about to run).
     // Returns false when the script asked to quit.
     bool Apply(platform::Engine& engine, double stepTime);
     bool finished() const { return next_ >= commands_.size() && !tapUpPending_; }
