@@ -43,12 +43,14 @@ int Run(const Options& o) {
 
     if (o.checkContent) {
         auto problems = engine.content().Check();
+        for (auto& p : CheckGameContent(engine)) problems.push_back(std::move(p));
         for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
         if (problems.empty()) std::fprintf(stdout, "content is fine\n");
         return problems.empty() ? 0 : 1;
     }
     try {
         engine.content().Load();
+        ConfigureGame(engine);
     } catch (const platform::ContentError& e) {
         std::fprintf(stderr, "marblechain: content error: %s\n", e.what());
         return 1;

@@ -1,14 +1,24 @@
 #pragma once
 #include "app/Options.h"
 
+#include <string>
+#include <vector>
+
 namespace platform {
 class ComponentRegistry;
+class Engine;
 }
 
 namespace app {
 
 // Registers every component type the game's content may name.
 void RegisterGameTypes(platform::ComponentRegistry& registry);
+
+// Reads the game's own configuration (save salts and the like) after the content has
+// loaded; throws ContentError naming the file and field.
+void ConfigureGame(platform::Engine& engine);
+// Every problem of the game's own content files, for --check-content.
+std::vector<std::string> CheckGameContent(platform::Engine& engine);
 
 // Runs the game as the options say; returns the process exit code.
 int Run(const Options& options);

@@ -106,6 +106,10 @@ void Settings::SetInt(const std::string& key, int value) { values_[key] = value;
 void Settings::SetFloat(const std::string& key, float value) { values_[key] = value; dirty_ = true; }
 void Settings::SetString(const std::string& key, const std::string& value) { values_[key] = value; dirty_ = true; }
 bool Settings::HasKey(const std::string& key) const { return values_.count(key) > 0; }
+bool Settings::HasIntValue(const std::string& key) const {
+    auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<int>(it->second);
+}
 void Settings::DeleteKey(const std::string& key) { dirty_ |= values_.erase(key) > 0; }
 void Settings::DeleteAll() {
     dirty_ |= !values_.empty();

@@ -24,6 +24,8 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const;
+    // Whether the key holds an integer (and not a float or a string).
+    bool HasIntValue(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
     // Writes the file; false (and a log line) when it could not.

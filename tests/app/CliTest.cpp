@@ -44,6 +44,7 @@ TEST(Cli, ExitCodesAndMessages) {
         {"--headless --script \"" + (dir.path() / "bad.txt").string() + "\"", 2, "bad.txt:2: unknown command \"jump\""},
         {"--headless --scene 9", 1, "there is no scene 9"},
         {"--headless --frames 3", 0, "seed 1"},
+        {"--check-content", 0, "content is fine"},
     };
     for (const auto& c : cases) {
         auto r = RunProgram(dir, c.args);
