@@ -1,21 +1,28 @@
 #include "app/Runner.h"
 #include "meta/CPlayerPrefs.h"
+#include "meta/CUtils.h"
+#include "meta/MetaTypes.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
 namespace app {
 
-void RegisterGameTypes(platform::ComponentRegistry&) {}
+void RegisterGameTypes(platform::ComponentRegistry& registry) { meta::RegisterTypes(registry); }
 
-void ConfigureGame(platform::Engine& engine) { meta::CPlayerPrefs::LoadConfig(engine.content()); }
+void ConfigureGame(platform::Engine& engine) {
+    meta::CPlayerPrefs::LoadConfig(engine.content());
+    meta::CUtils::LoadConfig(engine.content());
+}
 
 std::vector<std::string> CheckGameContent(platform::Engine& engine) {
     std::vector<std::string> problems;
-    try {
-        ConfigureGame(engine);
-    } catch (const platform::ContentError& e) {
-        problems.push_back(e.what());
+    for (auto load : {meta::CPlayerPrefs::LoadConfig, meta::CUtils::LoadConfig}) {
+        try {
+            load(engine.content());
+        } catch (const platform::ContentError& e) {
+            problems.push_back(e.what());
+        }
     }
     return problems;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the game asks of the device beyond drawing and sound: the browser, the screen
 // and its size. The SDL backend does it for real; the headless one records the asks.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     virtual void SetTargetFrameRate(int fps) = 0;
     // Drawable size in pixels.
     virtual Vector2 ScreenSize() const = 0;
+    // Seconds since 1970-01-01 00:00:00 of the local wall clock (local time, not UTC).
+    virtual double LocalWallClock() const;
 };
 
 class HeadlessBackend : public Backend {
@@ -29,6 +32,9 @@ public:
     void SetTargetFrameRate(int fps) override { targetFrameRate = fps; }
     Vector2 ScreenSize() const override { return screen_; }
     void SetScreenSize(Vector2 s) { screen_ = s; }
+    // Tests set the wall clock; otherwise the real one is read.
+    double LocalWallClock() const override { return fixedWallClock ? *fixedWallClock : Backend::LocalWallClock(); }
+    std::optional<double> fixedWallClock;
 
     std::vector<std::string> openedUrls;
     bool keepAwake = false;
@@ -44,6 +50,11 @@ void OpenURL(const std::string& url);
 void SetKeepAwake(bool awake);
 void SetTargetFrameRate(int fps);
 }  // namespace Application
+
+namespace Clock {
+// The running engine's local wall clock, in seconds since 1970-01-01 local time.
+double LocalNow();
+}  // namespace Clock
 
 namespace Screen {
 int width();

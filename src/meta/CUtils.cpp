@@ -1,0 +1,122 @@
+#include "meta/CUtils.h"
+
+#include <cmath>
+
+#include "meta/CPlayerPrefs.h"
+#include "platform/Backend.h"
+#include "platform/Content.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Registry.h"
+
+namespace meta {
+
+namespace {
+constexpr const char* kConfigFile = "config/game.json";
+constexpr const char* kStorePage = "https://play.google.com/store/apps/details?id=";
+std::string TimeKey(const std::string& action) { return action + "_time"; }
+}  // namespace
+
+std::string CUtils::packageName = "com.marblechain.game";
+
+bool CUtils::IsValidPackageName(const std::string& name) {
+    if (name.empty() || name.size() > 255) return false;
+    bool partStart = true;
+    for (char c : name) {
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool digit = c >= '0' && c <= '9';
+        if (c == '.') {
+            if (partStart) return false;  // no empty part
+            partStart = true;
+        } else if (letter || c == '_' || (digit && !partStart)) {
+            partStart = false;
+        } else {
+            return false;
+        }
+    }
+    return !partStart;
+}
+
+void CUtils::LoadConfig(const platform::Content& content) {
+    nlohmann::json doc = content.ReadJson(kConfigFile);
+    auto fail = [](const std::string& where, const std::string& msg) {
+        throw platform::ContentError(std::string(kConfigFile) + ": " + where + ": " + msg);
+    };
+    if (!doc.is_object()) fail("(root)", "expected an object");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "format" && it.key() != "packageName" && it.key() != "comment")
+            fail(it.key(), "unknown key (expected format, packageName)");
+    if (!doc.contains("format") || doc["format"] != 1) fail("format", "must be 1");
+    if (!doc.contains("packageName") || !doc["packageName"].is_string() ||
+        !IsValidPackageName(doc["packageName"].get<std::string>()))
+        fail("packageName", "must be a package identifier: letters, digits and underscores in parts joined by dots");
+    packageName = doc["packageName"].get<std::string>();
+}
+
+std::string CUtils::StorePageAddress() { return kStorePage + packageName; }
+
+double CUtils::GetCurrentTime() { return platform::Clock::LocalNow(); }
+
+void CUtils::SetActionTime(const std::string& action) { CPlayerPrefs::SetDouble(TimeKey(action), GetCurrentTime()); }
+double CUtils::GetActionTime(const std::string& action) { return CPlayerPrefs::GetDouble(TimeKey(action), 0.0); }
+double CUtils::GetActionDeltaTime(const std::string& action) {
+    double stored = GetActionTime(action);
+    return stored == 0.0 ? 0.0 : GetCurrentTime() - stored;
+}
+
+bool CUtils::IsActionAvailable(const std::string& action, int time, bool availableFirstTime) {
+    if (CPlayerPrefs::HasKey(TimeKey(action)))
+        return std::trunc(GetCurrentTime() - GetActionTime(action)) >= time;
+    if (availableFirstTime) return true;
+    SetActionTime(action);
+    return false;
+}
+
+void CUtils::RateGame() {
+    // The identifier was checked when the configuration was read; check again, as this
+    // address leaves the game.
+    if (!IsValidPackageName(packageName)) {
+        platform::Log::Error("rate: the package identifier is not valid; no store page opened");
+        return;
+    }
+    platform::Application::OpenURL(StorePageAddress());
+    CPlayerPrefs::SetBool("rate_game", true);
+}
+
+bool CUtils::IsGameRated() { return CPlayerPrefs::GetBool("rate_game", false); }
+
+int CUtils::IncreaseNumofEnterScene(const std::string& sceneName) {
+    std::string key = "numof_enter_scene_" + sceneName;
+    int count = CPlayerPrefs::GetInt(key, 0) + 1;
+    CPlayerPrefs::SetInt(key, count);
+    return count;
+}
+
+int CUtils::ChooseRandomWithProbs(const std::vector<float>& probs) {
+    float total = 0;
+    for (float p : probs) total += p;
+    float r = total * platform::Random::value();
+    for (size_t i = 0; i < probs.size(); ++i) {
+        if (r < probs[i]) return static_cast<int>(i);
+        r -= probs[i];
+    }
+    return static_cast<int>(probs.size()) - 1;
+}
+
+platform::Vector3 CUtils::GetMiddlePoint(platform::Vector3 begin, platform::Vector3 end, float delta) {
+    platform::Vector3 d = end - begin;
+    platform::Vector3 left{-d.y, d.x, 0};
+    float length = std::sqrt(left.x * left.x + left.y * left.y);
+    platform::Vector3 mid = (begin + end) * 0.5f;
+    if (length == 0) return mid;
+    return mid + left * (delta / length);
+}
+
+std::vector<platform::GameObject*> CUtils::GetChildren(const platform::GameObject& parent) {
+    std::vector<platform::GameObject*> out;
+    for (const auto& c : parent.children())
+        if (!c->destroyed()) out.push_back(c.get());
+    return out;
+}
+
+}  // namespace meta

@@ -1,0 +1,22 @@
+#pragma once
+// The ruby balance. Every change is saved at once: rubies are bought with real money.
+#include "platform/Event.h"
+
+namespace meta {
+
+class CurrencyController {
+public:
+    static constexpr const char* CURRENCY = "coins";
+    static constexpr int DEFAULT_CURRENCY = 10;
+
+    static platform::Event<> onBalanceChanged;
+    static platform::Event<int> onBallanceIncreased;
+
+    static int GetBalance();
+    static void SetBalance(int value);
+    static void CreditBalance(int value);
+    // False, with nothing changed, when the balance is too low.
+    static bool DebitBalance(int value);
+};
+
+}  // namespace meta

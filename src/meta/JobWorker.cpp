@@ -1,0 +1,20 @@
+#include "meta/JobWorker.h"
+
+#include "meta/CPlayerPrefs.h"
+#include "meta/CurrencyController.h"
+
+namespace meta {
+
+void JobWorker::Start() {
+    subscription_ = CurrencyController::onBallanceIncreased.Subscribe([](int amount) {
+        CPlayerPrefs::SetInt("leaderboard_score", CPlayerPrefs::GetInt("leaderboard_score", 0) + amount);
+    });
+}
+
+// The event outlives the scene; a listener left behind would run after its owner is gone.
+void JobWorker::OnDestroy() {
+    if (subscription_) CurrencyController::onBallanceIncreased.Unsubscribe(subscription_);
+    subscription_ = 0;
+}
+
+}  // namespace meta

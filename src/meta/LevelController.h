@@ -1,0 +1,18 @@
+#pragma once
+// Which level to play, how far the player has come, the best stars per level.
+namespace meta {
+
+class LevelController {
+public:
+    static int GetCurrentLevel();
+    static void SetCurrentLevel(int level);
+    static int GetUnlockLevel();
+    static void SetUnlockLevel(int level);
+    static int GetNumStar(int level, int defaultStar);
+    // Keeps the better of the stored and the new count.
+    static void SetNumStar(int level, int value);
+    // After a win: best stars, and the next level opens when this was the newest one.
+    static void RecordWin(int level, int numStars);
+};
+
+}  // namespace meta

@@ -1,0 +1,9 @@
+#pragma once
+namespace platform {
+class ComponentRegistry;
+}
+
+namespace meta {
+// Registers the components of this folder for content.
+void RegisterTypes(platform::ComponentRegistry& registry);
+}  // namespace meta

@@ -1,0 +1,193 @@
+// Progress, rubies, boosters, action timers and one-shot delays over a fresh save.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "meta/CPlayerPrefs.h"
+#include "meta/CUtils.h"
+#include "meta/CurrencyController.h"
+#include "meta/JobWorker.h"
+#include "meta/LevelController.h"
+#include "meta/Timer.h"
+#include "meta/Utils.h"
+#include "platform/Backend.h"
+#include "platform/Engine.h"
+#include "platform/Settings.h"
+#include "support/TempDir.h"
+
+using namespace meta;
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Fresh : ::testing::Test {
+    testsupport::TempDir dir;
+    platform::Engine engine{{.dataDir = dir.path() / "data", .seed = 3, .echoLog = false}};
+    platform::HeadlessBackend* backend = nullptr;
+    Fresh() {
+        auto b = std::make_unique<platform::HeadlessBackend>();
+        backend = b.get();
+        backend->fixedWallClock = 1'800'000'000.0;
+        engine.SetBackend(std::move(b));
+        CPlayerPrefs::useRijndael(true);
+    }
+    ~Fresh() override {
+        CurrencyController::onBalanceChanged.Clear();
+        CurrencyController::onBallanceIncreased.Clear();
+        Velmora::Utils::onBoosterNumberChanged.Clear();
+    }
+};
+}  // namespace
+
+TEST_F(Fresh, FreshInstallDefaults) {
+    EXPECT_EQ(LevelController::GetCurrentLevel(), 1);
+    EXPECT_EQ(LevelController::GetUnlockLevel(), 1);
+    EXPECT_EQ(CurrencyController::GetBalance(), 10);
+    for (int id = 0; id < 6; ++id) EXPECT_EQ(Velmora::Utils::GetBoosterNumber(id), 2);
+    EXPECT_EQ(LevelController::GetNumStar(4, 1), 1);
+    EXPECT_EQ(Velmora::Utils::GetNumAttempts(4), 0);
+    EXPECT_FALSE(Velmora::Utils::IsTipShown(4));
+    EXPECT_FALSE(CUtils::IsGameRated());
+}
+
+TEST_F(Fresh, WinsKeepBestStarsAndUnlockOnlyFromTheNewestLevel) {
+    struct Case {
+        int unlocked, storedStars, level, stars;
+        int expectUnlocked, expectStars;
+    };
+    const Case cases[] = {
+        {5, 3, 3, 2, 5, 3},  // older level, worse result: nothing changes
+        {3, 1, 3, 2, 4, 2},  // newest level: better stars and the next level opens
+        {3, -1, 3, 0, 4, 0}, // newest level with no stars still unlocks
+    };
+    for (const auto& c : cases) {
+        CPlayerPrefs::DeleteAll();
+        LevelController::SetUnlockLevel(c.unlocked);
+        if (c.storedStars >= 0) LevelController::SetNumStar(c.level, c.storedStars);
+        LevelController::RecordWin(c.level, c.stars);
+        EXPECT_EQ(LevelController::GetUnlockLevel(), c.expectUnlocked);
+        EXPECT_EQ(LevelController::GetNumStar(c.level, 9), c.expectStars);
+    }
+}
+
+TEST_F(Fresh, RubiesAreSavedOnEveryChangeWithEventsInOrder) {
+    std::vector<std::string> events;
+    CurrencyController::onBalanceChanged.Subscribe([&] { events.push_back("changed"); });
+    CurrencyController::onBallanceIncreased.Subscribe([&](int v) { events.push_back("increased " + std::to_string(v)); });
+
+    CurrencyController::CreditBalance(6);
+    EXPECT_EQ(events, (std::vector<std::string>{"changed", "increased 6"}));
+    EXPECT_FALSE(engine.settings().dirty()) << "the balance goes to disk at once";
+    platform::Settings reread(dir.path() / "data", engine.log());
+    EXPECT_TRUE(reread.HasKey("coins"));
+
+    events.clear();
+    EXPECT_FALSE(CurrencyController::DebitBalance(17));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(CurrencyController::GetBalance(), 16);
+    EXPECT_TRUE(CurrencyController::DebitBalance(16));
+    EXPECT_EQ(CurrencyController::GetBalance(), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"changed"}));
+    CurrencyController::CreditBalance(-3);  // not clamped
+    EXPECT_EQ(CurrencyController::GetBalance(), -3);
+}
+
+TEST_F(Fresh, LeaderboardTotalCountsCreditsOnly) {
+    auto& worker = engine.CreateObject("Jobs").AddComponent<JobWorker>();
+    engine.Step(kDt);
+    CurrencyController::CreditBalance(5);
+    CurrencyController::CreditBalance(7);
+    CurrencyController::DebitBalance(4);
+    EXPECT_EQ(CPlayerPrefs::GetInt("leaderboard_score", 0), 12);
+    engine.Destroy(&worker.gameObject());
+    engine.Step(kDt);
+    CurrencyController::CreditBalance(1);  // no listener left behind
+    EXPECT_EQ(CPlayerPrefs::GetInt("leaderboard_score", 0), 12);
+}
+
+TEST_F(Fresh, BoosterChangesRaiseTheirId) {
+    std::vector<int> ids;
+    Velmora::Utils::onBoosterNumberChanged.Subscribe([&](int id) { ids.push_back(id); });
+    Velmora::Utils::ChangeBoosterNumber(4, -3);
+    Velmora::Utils::SetBoosterNumber(1, 9);  // a plain store raises nothing
+    EXPECT_EQ(Velmora::Utils::GetBoosterNumber(4), -1);
+    EXPECT_EQ(Velmora::Utils::GetBoosterNumber(1), 9);
+    EXPECT_EQ(ids, std::vector<int>{4});
+    Velmora::Utils::IncreaseNumAttempts(2);
+    Velmora::Utils::IncreaseNumAttempts(2);
+    EXPECT_EQ(Velmora::Utils::GetNumAttempts(2), 2);
+}
+
+TEST_F(Fresh, ActionTimers) {
+    EXPECT_TRUE(CUtils::IsActionAvailable("rewarded_video", 60, true));
+    EXPECT_FALSE(CPlayerPrefs::HasKey("rewarded_video_time")) << "the first-time pass stores nothing";
+    EXPECT_FALSE(CUtils::IsActionAvailable("rewarded_video", 60, false));
+    EXPECT_EQ(CUtils::GetActionTime("rewarded_video"), 1'800'000'000.0);
+    backend->fixedWallClock = 1'800'000'059.9;  // 59 whole seconds
+    EXPECT_FALSE(CUtils::IsActionAvailable("rewarded_video", 60, false));
+    EXPECT_NEAR(CUtils::GetActionDeltaTime("rewarded_video"), 59.9, 1e-6);
+    backend->fixedWallClock = 1'800'000'061.0;
+    EXPECT_TRUE(CUtils::IsActionAvailable("rewarded_video", 60, false));
+    EXPECT_EQ(CUtils::GetActionDeltaTime("never"), 0.0);
+    Velmora::Utils::SetAskRateTime();
+    EXPECT_EQ(Velmora::Utils::GetAskRateTime(), 1'800'000'061.0);
+}
+
+TEST_F(Fresh, RandomChoicesAndGeometry) {
+    EXPECT_EQ(CUtils::ChooseRandomWithProbs({0, 0, 0}), 2);
+    int ones = 0;
+    for (int i = 0; i < 4000; ++i) ones += CUtils::ChooseRandomWithProbs({1, 3});
+    EXPECT_NEAR(ones / 4000.0, 0.75, 0.03);
+    std::vector<int> arr{4, 5, 6};
+    for (int i = 0; i < 50; ++i) EXPECT_NE(std::find(arr.begin(), arr.end(), CUtils::GetRandom(arr)), arr.end());
+
+    auto m = CUtils::GetMiddlePoint({0, 0, 0}, {4, 0, 0}, 1);
+    EXPECT_FLOAT_EQ(m.x, 2);
+    EXPECT_FLOAT_EQ(m.y, 1) << "positive delta bends to the left of the travel direction";
+    auto same = CUtils::GetMiddlePoint({1, 1, 0}, {1, 1, 0}, 3);
+    EXPECT_FLOAT_EQ(same.x, 1);
+    EXPECT_FLOAT_EQ(same.y, 1);
+}
+
+TEST_F(Fresh, RateOpensTheStorePageOfAValidIdentifierOnly) {
+    CUtils::packageName = "com.marblechain.game";
+    CUtils::RateGame();
+    ASSERT_EQ(backend->openedUrls.size(), 1u);
+    EXPECT_EQ(backend->openedUrls[0], "https://play.google.com/store/apps/details?id=com.marblechain.game");
+    EXPECT_TRUE(CUtils::IsGameRated());
+
+    for (const char* bad : {"", "com..game", ".com", "com.game.", "com.1game", "com.game&x=1", "a b", "com/game"})
+        EXPECT_FALSE(CUtils::IsValidPackageName(bad)) << bad;
+    for (const char* good : {"com.marblechain.game", "a", "org.x_y.z9"}) EXPECT_TRUE(CUtils::IsValidPackageName(good)) << good;
+    CUtils::packageName = "com.game;rm";
+    CUtils::RateGame();
+    EXPECT_EQ(backend->openedUrls.size(), 1u);
+    CUtils::packageName = "com.marblechain.game";
+
+    EXPECT_EQ(CUtils::IncreaseNumofEnterScene("home"), 1);
+    EXPECT_EQ(CUtils::IncreaseNumofEnterScene("home"), 2);
+}
+
+TEST_F(Fresh, TimerRunsOnItsFrameAndDiesWithItsOwner) {
+    auto& a = engine.CreateObject("a").AddComponent<JobWorker>();
+    auto& b = engine.CreateObject("b").AddComponent<JobWorker>();
+    auto& c = engine.CreateObject("c").AddComponent<JobWorker>();
+    engine.Step(kDt);
+    std::vector<std::string> ran;
+    Timer::Schedule(a, 0, [&] { ran.push_back("next frame"); });
+    EXPECT_EQ(Timer::behaviour, &a);
+    Timer::Schedule(a, 0.1f, [&] { ran.push_back("later"); });
+    Timer::Schedule(b, 0.05f, [&] { ran.push_back("destroyed owner"); });
+    Timer::Schedule(c, 0.05f, [&] { ran.push_back("inactive owner"); });
+    EXPECT_TRUE(ran.empty()) << "nothing runs at once";
+    engine.Step(kDt);
+    EXPECT_EQ(ran, std::vector<std::string>{"next frame"});
+    engine.Destroy(&b.gameObject());
+    c.gameObject().SetActive(false);
+    for (int i = 0; i < 5; ++i) engine.Step(kDt);  // 0.1 s after scheduling
+    EXPECT_EQ(ran, (std::vector<std::string>{"next frame", "later"}));
+    c.gameObject().SetActive(true);
+    for (int i = 0; i < 10; ++i) engine.Step(kDt);
+    EXPECT_EQ(ran.size(), 2u);
+}
