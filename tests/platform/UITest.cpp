@@ -108,6 +108,8 @@ TEST_F(UITest, LayoutPlacesBoxesFromAnchorsPivotAndParents) {
         {"parent scale about its pivot",
          {{.pos = {10, 20}, .size = {100, 50}, .scale = {2, 2}}, {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}}},
          {270, 570, 200, 100}},
+        {"own scale about a corner pivot", {{.pivot = {0, 0}, .pos = {10, 20}, .size = {100, 50}, .scale = {2, 2}}},
+         {370, 520, 200, 100}},
         {"half-size screen", {centred}, {160, 297.5f, 50, 25}, {360, 640}},
     };
     auto* backend = dynamic_cast<HeadlessBackend*>(&engine.backend());
@@ -210,8 +212,8 @@ TEST_F(UITest, ButtonClicksOnlyForAPressReleasedOverIt) {
 }
 
 TEST_F(UITest, RaycastFindsTopMostTargets) {
-    GameObject& low = MakeCanvas("Low", 0);
     GameObject& high = MakeCanvas("High", 5);
+    GameObject& low = MakeCanvas("Low", 0);
     // The higher canvas is created first so creation order cannot explain its win.
     GameObject& top = ImageWidget("Top", high, Box::At(360, 640, 100, 100));
     GameObject& under = ImageWidget("Under", low, Box::At(360, 640, 300, 300));
@@ -282,10 +284,14 @@ TEST_F(UITest, ScrollDragMovesClampedContentAndSwallowsTheTap) {
     EXPECT_EQ(clicks, 1) << "a press that barely moves is still a tap";
     Down(rowCentre);
     Move({360, 500});
+    EXPECT_FALSE(row.pressed()) << "a drag lets go of the button";
+    Move(rowCentre);
+    Up();
+    EXPECT_EQ(clicks, 1) << "a drag is not a tap, even one that comes back";
+    Down(rowCentre);
+    Move({360, 500});
     Move({360, 240});
     Up();
-    EXPECT_EQ(clicks, 1) << "a drag is not a tap";
-    EXPECT_FALSE(row.pressed());
     EXPECT_NEAR(rt.anchoredPosition.y, 300, 1e-3) << "the list follows the finger";
     EXPECT_NEAR(scroll.normalizedPosition().y, 0.5f, 1e-4);
 
@@ -320,14 +326,26 @@ TEST_F(UITest, ScrollFlingCoastsAndStopsInsideBounds) {
     for (float y = 780; y >= 600; y -= 20) Move({360, y});
     Up();
     float released = rt.anchoredPosition.y;
-    EXPECT_GT(scroll.velocity().y, 0);
+    float flung = scroll.velocity().y;
+    EXPECT_GT(flung, 0);
     for (int i = 0; i < 30; ++i) engine.Step(kDt);
     float coasted = rt.anchoredPosition.y;
     EXPECT_GT(coasted, released + 50) << "a fling keeps going";
+    EXPECT_LT(scroll.velocity().y, flung * 0.5f) << "and slows down";
     for (int i = 0; i < 600; ++i) engine.Step(kDt);
-    EXPECT_EQ(scroll.velocity().y, 0) << "and slows to a stop";
+    EXPECT_EQ(scroll.velocity().y, 0) << "to a stop";
     EXPECT_GT(rt.anchoredPosition.y, coasted);
-    EXPECT_LE(rt.anchoredPosition.y, 3600 + 1e-3);
+    EXPECT_LT(rt.anchoredPosition.y, 3000) << "well before the end of the list";
+
+    // A slippery fling past the end stops at the last row.
+    scroll.decelerationRate = 0.9f;
+    Down({360, 830});
+    for (float y = 780; y >= 450; y -= 50) Move({360, y});
+    Up();
+    for (int i = 0; i < 120; ++i) engine.Step(kDt);
+    EXPECT_EQ(scroll.velocity().y, 0) << "the end of the list takes all the speed";
+    EXPECT_NEAR(rt.anchoredPosition.y, 3600, 1e-3);
+    EXPECT_NEAR(scroll.normalizedPosition().y, 0, 1e-4);
 }
 
 TEST_F(UITest, CanvasesDrawBySortingOrderAndChildrenOverParents) {
