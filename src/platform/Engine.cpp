@@ -10,6 +10,7 @@
 #include "platform/Render.h"
 #include "platform/Settings.h"
 #include "platform/Tween.h"
+#include "platform/UISystem.h"
 
 namespace platform {
 
@@ -35,6 +36,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
     tweens_ = std::make_unique<TweenSystem>(*this);
     render_ = std::make_unique<RenderSystem>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);
+    ui_ = std::make_unique<UISystem>(*this);
     PhysicsSystem::RegisterTypes(registry_);
     TweenSystem::RegisterTypes(registry_);
     RenderSystem::RegisterTypes(registry_);
@@ -48,6 +50,7 @@ Engine::~Engine() {
     RunDestruction();
     roots_.clear();
     persistent_.clear();
+    ui_.reset();
     audio_.reset();
     render_.reset();
     tweens_.reset();

@@ -39,6 +39,7 @@ class RenderSystem;
 class AudioSystem;
 class Settings;
 class Backend;
+class UISystem;
 
 struct TimeState {
     float deltaTime = 0;          // scaled
@@ -82,6 +83,7 @@ public:
     AudioSystem& audio() { return *audio_; }
     Settings& settings() { return *settings_; }
     Backend& backend() { return *backend_; }
+    UISystem& ui() { return *ui_; }
     // Replaces the backend (headless by default); done once by the program.
     void SetBackend(std::unique_ptr<Backend> backend);
 
@@ -168,6 +170,7 @@ private:
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<RenderSystem> render_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<UISystem> ui_;
 
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<std::shared_ptr<GameObject>> persistent_;

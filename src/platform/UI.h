@@ -1,27 +1,32 @@
 #pragma once
-// Interface widgets.
-#include <functional>
+// Interface widgets: canvases, layout boxes, labels, images, buttons, toggles and
+// scrolling lists, with the queries game code needs.
 #include <string>
 #include <vector>
 
-#include "platform/GameObject.h"
 #include "platform/Registry.h"
+#include "platform/UIButton.h"
+#include "platform/UICanvas.h"
+#include "platform/UIImage.h"
+#include "platform/UIRectTransform.h"
+#include "platform/UIScrollRect.h"
+#include "platform/UISystem.h"
+#include "platform/UIText.h"
+#include "platform/UIToggle.h"
 
 namespace platform {
 
-class UIButton : public Component {
-public:
-    bool interactable = true;
-    std::vector<std::function<void()>> onClick;
-    // Runs the click listeners when the button can be clicked; false when it cannot.
-    bool Click();
-    void DumpState(nlohmann::json& out) const override;
-};
+class Engine;
 
 void RegisterUITypes(ComponentRegistry& registry);
 
-// Clicks the button on the active object of that name; false and a reason when there is
-// no such button or it is not interactable.
+// Clicks the button (or toggle) on the active object of that name; false and a reason
+// when there is none or it is not interactable.
 bool PressButton(Engine& engine, const std::string& objectName, std::string& why);
+
+// Raycast-target widgets under a screen point, top-most first.
+std::vector<GameObject*> RaycastUI(Engine& engine, Vector2 screen);
+// Whether the pointer is over a widget, so a tap there is not a shot.
+bool IsPointerOverUI(Engine& engine);
 
 }  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// The layout box of an interface node, relative to its parent's box (a canvas is the
+// whole screen). Canvas pixels, y up: anchor (0, 0) is the parent's bottom-left corner.
+#include "platform/DrawList.h"
+#include "platform/GameObject.h"
+#include "platform/UILayout.h"
+
+namespace platform {
+
+class RectTransform : public Component {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    // The pivot's offset from the anchor point (the pivot-weighted spot between the anchors).
+    Vector2 anchoredPosition{};
+    // The size beyond the anchors' span; the whole size for point anchors.
+    Vector2 sizeDelta{100, 100};
+
+    // This box inside a parent box.
+    UIRect Layout(const UIRect& parent) const;
+    // This box's size in its own layout units.
+    Vector2 rectSize() const;
+    // Where it is on screen now, pressed feedback left out.
+    ScreenRect screenRect() const;
+    // Makes the box fill its parent exactly.
+    void Stretch();
+};
+
+}  // namespace platform

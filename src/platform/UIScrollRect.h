@@ -1,0 +1,56 @@
+#pragma once
+// A scrolling list: dragging moves the content child inside the viewport, which clips it.
+// Content positions are clamped so the content always covers the viewport; a fling
+// keeps moving and slows down.
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/UILayout.h"
+
+namespace platform {
+
+class RectTransform;
+
+// Clips its children to its box. A scroll rect clips its own children without one.
+class UIMask : public Component {};
+
+class UIScrollRect : public Component {
+public:
+    // The moving child; when unset, the first child with a RectTransform.
+    Ref<RectTransform> content;
+    // The visible window; when unset, this node's own box.
+    Ref<RectTransform> viewport;
+    bool vertical = true;
+    bool horizontal = false;
+    bool inertia = true;
+    // The share of fling speed left after one second.
+    float decelerationRate = 0.135f;
+
+    // 0..1 per axis: x 0 shows the left edge, y 1 shows the top edge.
+    Vector2 normalizedPosition() const;
+    void SetNormalizedPosition(Vector2 n);
+    Vector2 velocity() const { return velocity_; }
+    bool dragging() const { return dragging_; }
+
+    // Pointer handling; screen pixels.
+    void BeginDrag(Vector2 pointerStart);
+    void Drag(Vector2 pointer, float dt);
+    void EndDrag();
+
+    void Update() override;
+    void OnDisable() override;
+    void DumpState(nlohmann::json& out) const override;
+
+private:
+    RectTransform* Content() const;
+    UIRect ViewCanvasRect() const;
+    // Moves the content back inside its limits; per axis, whether it had to.
+    std::pair<bool, bool> Clamp();
+    // Moves the content by a canvas-space distance.
+    void MoveContent(Vector2 canvasDelta);
+    Vector2 ContentUnitsPerCanvas() const;
+
+    bool dragging_ = false;
+    Vector2 pointerStart_{}, contentStart_{}, velocity_{};
+};
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#include "platform/UISystem.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Render.h"
+#include "platform/UICanvas.h"
+#include "platform/UIGraphic.h"
+#include "platform/UIScrollRect.h"
+#include "platform/UISelectable.h"
+
+namespace platform {
+
+namespace {
+template <class T>
+T* Enabled(const GameObject& o) {
+    for (T* c : o.GetComponents<T>())
+        if (c->enabled()) return c;
+    return nullptr;
+}
+
+template <class T>
+T* EnabledUp(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (T* t = Enabled<T>(*o)) return t;
+    return nullptr;
+}
+
+bool IsTarget(const GameObject& o) {
+    bool anyGraphic = false;
+    for (UIGraphic* g : o.GetComponents<UIGraphic>()) {
+        if (!g->enabled()) continue;
+        anyGraphic = true;
+        if (g->raycastTarget) return true;
+    }
+    // A bare widget or scroll area with nothing drawn still takes presses over its box.
+    return !anyGraphic && (Enabled<UISelectable>(o) || Enabled<UIScrollRect>(o));
+}
+}  // namespace
+
+UISystem::UISystem(Engine& engine) : engine_(engine) {
+    engine_.render().AddOverlay([this](DrawList& list) { Draw(list); });
+    engine_.AddBeforeUpdate([this] { HandlePointer(); });
+}
+
+std::vector<Canvas*> UISystem::Canvases() const {
+    std::vector<Canvas*> out;
+    for (GameObject* o : engine_.AllObjects()) {
+        if (!o->activeInHierarchy()) continue;
+        if (Canvas* c = Enabled<Canvas>(*o)) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void UISystem::Walk(const GameObject& o, const UIFrame& frame, bool feedback, const Visit& visit) const {
+    visit(o, frame);
+    for (const auto& ch : o.children()) {
+        // A canvas inside a canvas is drawn on its own, in its own order.
+        if (ch->destroyed() || !ch->activeSelf() || Enabled<Canvas>(*ch)) continue;
+        Walk(*ch, ChildFrame(frame, *ch, feedback), feedback, visit);
+    }
+}
+
+void UISystem::Draw(DrawList& list) const {
+    for (Canvas* c : Canvases()) {
+        int layer = c->layer();
+        Walk(c->gameObject(), CanvasFrame(*c), true, [&](const GameObject& o, const UIFrame& f) {
+            for (UIGraphic* g : o.GetComponents<UIGraphic>())
+                if (g->enabled()) g->DrawUI(list, f, layer);
+        });
+    }
+}
+
+std::vector<GameObject*> UISystem::Raycast(Vector2 p) const {
+    std::vector<GameObject*> hits;
+    for (Canvas* c : Canvases())
+        Walk(c->gameObject(), CanvasFrame(*c), false, [&](const GameObject& o, const UIFrame& f) {
+            if (f.clipped && !f.clip.Contains(p)) return;
+            if (IsTarget(o) && f.Screen().Contains(p)) hits.push_back(const_cast<GameObject*>(&o));
+        });
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+UISelectable* UISystem::SelectableAt(Vector2 p, UIScrollRect** scroll) const {
+    auto hits = Raycast(p);
+    if (scroll) *scroll = hits.empty() ? nullptr : EnabledUp<UIScrollRect>(hits.front());
+    if (hits.empty()) return nullptr;
+    UISelectable* s = EnabledUp<UISelectable>(hits.front());
+    // A greyed-out widget still swallows the press.
+    return s && s->IsInteractable() ? s : nullptr;
+}
+
+void UISystem::HandlePointer() {
+    InputState& in = engine_.input();
+    Vector2 p = in.pointerScreen();
+    float dt = engine_.time().unscaledDeltaTime;
+
+    if (press_.active && (in.pointerHeld() || in.pointerReleased())) {
+        UIScrollRect* scroll = press_.scroll.get();
+        if (scroll && !press_.dragging && (p - press_.start).Length() > dragThreshold) {
+            // A drag is a scroll, never a tap.
+            press_.dragging = true;
+            scroll->BeginDrag(press_.start);
+            if (UISelectable* t = press_.target.get()) t->SetPressed(false);
+            press_.target.reset();
+        }
+        if (press_.dragging && scroll) {
+            scroll->Drag(p, dt);
+        } else if (UISelectable* t = press_.target.get()) {
+            // The pressed look follows the finger on and off the widget.
+            t->SetPressed(SelectableAt(p, nullptr) == t);
+        }
+    }
+
+    if (press_.active && in.pointerReleased()) {
+        if (UIScrollRect* scroll = press_.scroll.get(); scroll && press_.dragging) scroll->EndDrag();
+        if (UISelectable* t = press_.target.get()) {
+            bool over = SelectableAt(p, nullptr) == t;
+            t->SetPressed(false);
+            if (over) t->Click();
+        }
+        press_ = {};
+    }
+
+    if (in.pointerPressed()) {
+        if (UISelectable* t = press_.target.get()) t->SetPressed(false);
+        press_ = {};
+        press_.active = true;
+        press_.start = p;
+        UIScrollRect* scroll = nullptr;
+        if (UISelectable* t = SelectableAt(p, &scroll)) {
+            t->SetPressed(true);
+            press_.target = t->Self<UISelectable>();
+        }
+        if (scroll) press_.scroll = scroll->Self<UIScrollRect>();
+    }
+}
+
+}  // namespace platform

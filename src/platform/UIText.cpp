@@ -1,0 +1,19 @@
+#include "platform/UIText.h"
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+void UIText::DrawUI(DrawList& list, const UIFrame& frame, int layer) {
+    if (text.empty()) return;
+    DrawItem item = BaseItem(frame, layer);
+    item.kind = DrawItem::Kind::Text;
+    item.text = text;
+    item.align = alignment;
+    item.fontSize = fontSize * frame.PixelsPerUnit().y * look.scale.y;
+    list.Add(std::move(item));
+}
+
+void UIText::DumpState(nlohmann::json& out) const { out["text"] = text; }
+
+}  // namespace platform

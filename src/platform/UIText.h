@@ -1,0 +1,29 @@
+#pragma once
+// A label drawn in its node's box.
+#include <string>
+
+#include "platform/Registry.h"
+#include "platform/UIGraphic.h"
+
+namespace platform {
+
+template <>
+struct EnumNames<TextAlign> {
+    static constexpr bool defined = true;
+    static constexpr std::pair<const char*, TextAlign> values[] = {
+        {"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
+};
+
+class UIText : public UIGraphic {
+public:
+    // Labels let presses through unless asked, so a caption never blocks its button.
+    UIText() { raycastTarget = false; }
+    std::string text;
+    float fontSize = 32;  // canvas pixels
+    TextAlign alignment = TextAlign::Center;
+
+    void DrawUI(DrawList& list, const UIFrame& frame, int layer) override;
+    void DumpState(nlohmann::json& out) const override;
+};
+
+}  // namespace platform

@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Backend.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+#include "support/TempDir.h"
+
+using namespace platform;
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Box {
+    Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
+    Vector2 pos{}, size{100, 100};
+    Vector2 scale{1, 1};
+    // A point-anchored box directly under a 720x1280 canvas, by its screen centre.
+    static Box At(float cx, float cy, float w, float h) { return {.pos = {cx - 360, 640 - cy}, .size = {w, h}}; }
+};
+
+struct UITest : ::testing::Test {
+    Engine engine{{.echoLog = false}};
+
+    GameObject& MakeCanvas(const std::string& name, int order = 0) {
+        GameObject& o = engine.CreateObject(name);
+        o.AddComponent<Canvas>().sortingOrder = order;
+        return o;
+    }
+    GameObject& Widget(const std::string& name, GameObject& parent, const Box& b) {
+        GameObject& o = engine.CreateObject(name, &parent);
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.anchorMin = b.anchorMin;
+        rt.anchorMax = b.anchorMax;
+        rt.pivot = b.pivot;
+        rt.anchoredPosition = b.pos;
+        rt.sizeDelta = b.size;
+        o.transform().SetLocalScale({b.scale.x, b.scale.y, 1});
+        return o;
+    }
+    GameObject& ImageWidget(const std::string& name, GameObject& parent, const Box& b) {
+        GameObject& o = Widget(name, parent, b);
+        o.AddComponent<UIImage>();
+        return o;
+    }
+    UIButton& ButtonWidget(const std::string& name, GameObject& parent, const Box& b, int& clicks) {
+        GameObject& o = ImageWidget(name, parent, b);
+        auto& button = o.AddComponent<UIButton>();
+        button.onClick.push_back([&clicks] { ++clicks; });
+        return button;
+    }
+
+    void Down(Vector2 p) {
+        engine.input().PointerDown(p);
+        engine.Step(kDt);
+    }
+    void Move(Vector2 p) {
+        engine.input().PointerMove(p);
+        engine.Step(kDt);
+    }
+    void Up() {
+        engine.input().PointerUp();
+        engine.Step(kDt);
+    }
+    void Tap(Vector2 p) {
+        Down(p);
+        Up();
+    }
+    const DrawItem* ItemOf(const GameObject& o) {
+        for (const DrawItem& item : engine.render().lastFrame().items)
+            if (item.objectId == o.id()) return &item;
+        return nullptr;
+    }
+};
+
+void ExpectRect(const ScreenRect& r, const ScreenRect& want, const std::string& what) {
+    EXPECT_NEAR(r.x, want.x, 1e-3) << what;
+    EXPECT_NEAR(r.y, want.y, 1e-3) << what;
+    EXPECT_NEAR(r.w, want.w, 1e-3) << what;
+    EXPECT_NEAR(r.h, want.h, 1e-3) << what;
+}
+}  // namespace
+
+TEST_F(UITest, LayoutPlacesBoxesFromAnchorsPivotAndParents) {
+    const Box centred{.pos = {10, 20}, .size = {100, 50}};
+    struct Case {
+        const char* name;
+        std::vector<Box> chain;  // from the canvas down
+        ScreenRect want;
+        Vector2 screen{720, 1280};
+    };
+    const std::vector<Case> cases = {
+        {"point anchors, centre pivot", {centred}, {320, 595, 100, 50}},
+        {"stretch with inset", {{.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-20, -40}}}, {10, 20, 700, 1240}},
+        {"top-left pivot", {{.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .pos = {10, -10}, .size = {100, 50}}},
+         {10, 10, 100, 50}},
+        {"bottom bar", {{.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .pos = {0, 30}, .size = {0, 80}}},
+         {0, 1170, 720, 80}},
+        {"nested stretch", {centred, {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-10, -10}}}, {325, 600, 90, 40}},
+        {"nested right edge", {centred, {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .pivot = {1, 0.5f}, .size = {20, 20}}},
+         {400, 610, 20, 20}},
+        {"parent scale about its pivot",
+         {{.pos = {10, 20}, .size = {100, 50}, .scale = {2, 2}}, {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}}},
+         {270, 570, 200, 100}},
+        {"own scale about a corner pivot", {{.pivot = {0, 0}, .pos = {10, 20}, .size = {100, 50}, .scale = {2, 2}}},
+         {370, 520, 200, 100}},
+        {"half-size screen", {centred}, {160, 297.5f, 50, 25}, {360, 640}},
+    };
+    auto* backend = dynamic_cast<HeadlessBackend*>(&engine.backend());
+    ASSERT_NE(backend, nullptr);
+    GameObject& canvas = MakeCanvas("Canvas");
+    for (const Case& c : cases) {
+        backend->SetScreenSize(c.screen);
+        GameObject* at = &canvas;
+        for (size_t i = 0; i < c.chain.size(); ++i) at = &Widget(c.name + std::to_string(i), *at, c.chain[i]);
+        ExpectRect(at->GetComponent<RectTransform>()->screenRect(), c.want, c.name);
+        engine.Destroy(canvas.children().front().get());
+        engine.Step(kDt);
+    }
+}
+
+TEST_F(UITest, FillCropsPictureAndBox) {
+    struct Case {
+        const char* name;
+        FillMethod method;
+        int origin;
+        float amount;
+        Vector2 center, size;
+        float u0, v0, u1, v1;
+    };
+    // The box spans x 260..460 and y 590..690 on screen.
+    const std::vector<Case> cases = {
+        {"full", FillMethod::Horizontal, 0, 1, {360, 640}, {200, 100}, 0, 0, 1, 1},
+        {"from left", FillMethod::Horizontal, 0, 0.25f, {285, 640}, {50, 100}, 0, 0, 0.25f, 1},
+        {"from right", FillMethod::Horizontal, 1, 0.25f, {435, 640}, {50, 100}, 0.75f, 0, 1, 1},
+        {"from bottom", FillMethod::Vertical, 0, 0.25f, {360, 677.5f}, {200, 25}, 0, 0.75f, 1, 1},
+        {"from top", FillMethod::Vertical, 1, 0.5f, {360, 615}, {200, 50}, 0, 0, 1, 0.5f},
+        {"over one is full", FillMethod::Vertical, 0, 1.5f, {360, 640}, {200, 100}, 0, 0, 1, 1},
+    };
+    GameObject& bar = ImageWidget("Bar", MakeCanvas("Canvas"), Box::At(360, 640, 200, 100));
+    auto* image = bar.GetComponent<UIImage>();
+    image->sprite = "rounded_rect";
+    for (const Case& c : cases) {
+        image->fillMethod = c.method;
+        image->fillOrigin = c.origin;
+        image->fillAmount = c.amount;
+        engine.render().BuildFrame();
+        const DrawItem* item = ItemOf(bar);
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(item->picture, "rounded_rect");
+        EXPECT_NEAR(item->center.x, c.center.x, 1e-3) << c.name;
+        EXPECT_NEAR(item->center.y, c.center.y, 1e-3) << c.name;
+        EXPECT_NEAR(item->size.x, c.size.x, 1e-3) << c.name;
+        EXPECT_NEAR(item->size.y, c.size.y, 1e-3) << c.name;
+        EXPECT_NEAR(item->u0, c.u0, 1e-4) << c.name;
+        EXPECT_NEAR(item->v0, c.v0, 1e-4) << c.name;
+        EXPECT_NEAR(item->u1, c.u1, 1e-4) << c.name;
+        EXPECT_NEAR(item->v1, c.v1, 1e-4) << c.name;
+    }
+    image->fillAmount = 0;
+    engine.render().BuildFrame();
+    EXPECT_EQ(ItemOf(bar), nullptr) << "an empty fill draws nothing";
+}
+
+TEST_F(UITest, ButtonClicksOnlyForAPressReleasedOverIt) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    int clicks = 0;
+    UIButton& button = ButtonWidget("Play", canvas, Box::At(360, 640, 200, 100), clicks);
+    const Vector2 over{360, 640}, outside{360, 900};
+
+    Tap(over);
+    EXPECT_EQ(clicks, 1);
+
+    Down(over);
+    EXPECT_TRUE(button.pressed());
+    engine.render().BuildFrame();
+    const DrawItem* item = ItemOf(button.gameObject());
+    ASSERT_NE(item, nullptr);
+    EXPECT_NEAR(item->size.x, 200 * 0.95f, 1e-3) << "a held button shrinks";
+    EXPECT_NEAR(item->color.r, 0.78f, 1e-3) << "and darkens";
+    Move(outside);
+    EXPECT_FALSE(button.pressed()) << "the pressed look leaves with the finger";
+    Up();
+    EXPECT_EQ(clicks, 1) << "a drag off cancels";
+
+    Down(outside);
+    Move(over);
+    Up();
+    EXPECT_EQ(clicks, 1) << "a press that started elsewhere is not a click";
+
+    button.interactable = false;
+    Tap(over);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button.pressed());
+    engine.render().BuildFrame();
+    EXPECT_NEAR(ItemOf(button.gameObject())->color.a, 0.5f, 1e-3) << "a disabled button is greyed";
+    EXPECT_FALSE(button.Click());
+
+    button.interactable = true;
+    button.gameObject().SetActive(false);
+    Tap(over);
+    EXPECT_EQ(clicks, 1) << "an inactive button takes no input";
+    button.gameObject().SetActive(true);
+    EXPECT_TRUE(button.Click()) << "scripts can still click it directly";
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UITest, RaycastFindsTopMostTargets) {
+    GameObject& high = MakeCanvas("High", 5);
+    GameObject& low = MakeCanvas("Low", 0);
+    // The higher canvas is created first so creation order cannot explain its win.
+    GameObject& top = ImageWidget("Top", high, Box::At(360, 640, 100, 100));
+    GameObject& under = ImageWidget("Under", low, Box::At(360, 640, 300, 300));
+    GameObject& sibling = ImageWidget("Sibling", low, Box::At(360, 640, 200, 200));
+    GameObject& label = Widget("Label", low, Box::At(360, 640, 300, 300));
+    label.AddComponent<UIText>().text = "hello";
+    GameObject& hidden = ImageWidget("Hidden", low, Box::At(360, 640, 300, 300));
+    hidden.SetActive(false);
+
+    EXPECT_EQ(RaycastUI(engine, {360, 640}), (std::vector<GameObject*>{&top, &sibling, &under}))
+        << "labels do not block, inactive objects are skipped";
+    EXPECT_EQ(RaycastUI(engine, {480, 640}), (std::vector<GameObject*>{&under}));
+    top.GetComponent<UIImage>()->raycastTarget = false;
+    EXPECT_EQ(RaycastUI(engine, {360, 640}).front(), &sibling);
+    high.GetComponent<Canvas>()->SetEnabled(false);
+    top.GetComponent<UIImage>()->raycastTarget = true;
+    EXPECT_EQ(RaycastUI(engine, {360, 640}).front(), &sibling) << "a disabled canvas takes no hits";
+
+    EXPECT_TRUE(RaycastUI(engine, {100, 100}).empty());
+    engine.input().PointerDown({360, 640});
+    EXPECT_TRUE(IsPointerOverUI(engine));
+    engine.input().PointerMove({100, 100});
+    EXPECT_FALSE(IsPointerOverUI(engine));
+}
+
+TEST_F(UITest, ToggleFlipsShowsGraphicAndNotifies) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& o = ImageWidget("Sound", canvas, Box::At(360, 640, 100, 100));
+    GameObject& mark = ImageWidget("graphic", o, {});
+    auto& toggle = o.AddComponent<UIToggle>();
+    std::vector<bool> heard;
+    toggle.onValueChanged.push_back([&](bool on) { heard.push_back(on); });
+    engine.Step(kDt);
+    EXPECT_FALSE(mark.activeSelf()) << "the graphic follows the starting state";
+
+    Tap({360, 640});
+    EXPECT_TRUE(toggle.isOn);
+    EXPECT_TRUE(mark.activeSelf());
+    Tap({360, 640});
+    EXPECT_FALSE(toggle.isOn);
+    EXPECT_FALSE(mark.activeSelf());
+    toggle.SetIsOn(true, false);
+    toggle.SetIsOn(true);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false})) << "silent and unchanged sets do not notify";
+    toggle.interactable = false;
+    Tap({360, 640});
+    EXPECT_TRUE(toggle.isOn);
+}
+
+TEST_F(UITest, ScrollDragMovesClampedContentAndSwallowsTheTap) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    // A 400x400 window at the screen centre over a 1000-pixel-tall list hung from its top.
+    GameObject& view = Widget("View", canvas, Box::At(360, 640, 400, 400));
+    auto& scroll = view.AddComponent<UIScrollRect>();
+    GameObject& content = Widget("Content", view, {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .size = {0, 1000}});
+    auto& rt = *content.GetComponent<RectTransform>();
+    int clicks = 0;
+    UIButton& row = ButtonWidget("Row", content, {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pos = {0, -100}, .size = {200, 100}}, clicks);
+    GameObject& far = ImageWidget("Far", content, {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .pos = {0, 50}, .size = {200, 100}});
+    scroll.inertia = false;
+    engine.Step(kDt);
+    EXPECT_NEAR(scroll.normalizedPosition().y, 1, 1e-4) << "the list starts at its top";
+
+    const Vector2 rowCentre{360, 540};
+    Down(rowCentre);
+    Move({rowCentre.x, rowCentre.y + 4});
+    Up();
+    EXPECT_EQ(clicks, 1) << "a press that barely moves is still a tap";
+    Down(rowCentre);
+    Move({360, 500});
+    EXPECT_FALSE(row.pressed()) << "a drag lets go of the button";
+    Move(rowCentre);
+    Up();
+    EXPECT_EQ(clicks, 1) << "a drag is not a tap, even one that comes back";
+    Down(rowCentre);
+    Move({360, 500});
+    Move({360, 240});
+    Up();
+    EXPECT_NEAR(rt.anchoredPosition.y, 300, 1e-3) << "the list follows the finger";
+    EXPECT_NEAR(scroll.normalizedPosition().y, 0.5f, 1e-4);
+
+    engine.render().BuildFrame();
+    const DrawItem* item = ItemOf(far);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->clipped);
+    ExpectRect(item->clip, {160, 440, 400, 400}, "clipped to the window");
+    EXPECT_TRUE(RaycastUI(engine, {360, 240}).empty()) << "rows scrolled out of the window take no hits";
+
+    Down({360, 800});
+    Move({360, 0});
+    Up();
+    EXPECT_NEAR(rt.anchoredPosition.y, 600, 1e-3) << "the list stops at its bottom";
+    Down({360, 500});
+    Move({360, 1200});
+    Up();
+    EXPECT_NEAR(rt.anchoredPosition.y, 0, 1e-3) << "and at its top";
+
+    scroll.SetNormalizedPosition({0, 0.25f});
+    EXPECT_NEAR(rt.anchoredPosition.y, 450, 1e-3);
+}
+
+TEST_F(UITest, ScrollFlingCoastsAndStopsInsideBounds) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& view = Widget("View", canvas, Box::At(360, 640, 400, 400));
+    auto& scroll = view.AddComponent<UIScrollRect>();
+    GameObject& content = Widget("Content", view, {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .size = {0, 4000}});
+    auto& rt = *content.GetComponent<RectTransform>();
+    engine.Step(kDt);
+    Down({360, 800});
+    for (float y = 780; y >= 600; y -= 20) Move({360, y});
+    Up();
+    float released = rt.anchoredPosition.y;
+    float flung = scroll.velocity().y;
+    EXPECT_GT(flung, 0);
+    for (int i = 0; i < 30; ++i) engine.Step(kDt);
+    float coasted = rt.anchoredPosition.y;
+    EXPECT_GT(coasted, released + 50) << "a fling keeps going";
+    EXPECT_LT(scroll.velocity().y, flung * 0.5f) << "and slows down";
+    for (int i = 0; i < 600; ++i) engine.Step(kDt);
+    EXPECT_EQ(scroll.velocity().y, 0) << "to a stop";
+    EXPECT_GT(rt.anchoredPosition.y, coasted);
+    EXPECT_LT(rt.anchoredPosition.y, 3000) << "well before the end of the list";
+
+    // A slippery fling past the end stops at the last row.
+    scroll.decelerationRate = 0.9f;
+    Down({360, 830});
+    for (float y = 780; y >= 450; y -= 50) Move({360, y});
+    Up();
+    for (int i = 0; i < 120; ++i) engine.Step(kDt);
+    EXPECT_EQ(scroll.velocity().y, 0) << "the end of the list takes all the speed";
+    EXPECT_NEAR(rt.anchoredPosition.y, 3600, 1e-3);
+    EXPECT_NEAR(scroll.normalizedPosition().y, 0, 1e-4);
+}
+
+TEST_F(UITest, CanvasesDrawBySortingOrderAndChildrenOverParents) {
+    GameObject& front = MakeCanvas("Front", 2);
+    GameObject& back = MakeCanvas("Back", 0);
+    GameObject& panel = ImageWidget("Panel", front, Box::At(360, 640, 400, 400));
+    GameObject& title = Widget("Title", panel, {.size = {300, 60}});
+    auto& text = title.AddComponent<UIText>();
+    text.text = "Level 1";
+    text.fontSize = 40;
+    text.alignment = TextAlign::Left;
+    GameObject& closed = ImageWidget("Closed", panel, {});
+    closed.SetActive(false);
+    GameObject& backdrop = ImageWidget("Backdrop", back, {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}});
+
+    const DrawList& frame = engine.render().BuildFrame();
+    std::vector<uint64_t> ids;
+    for (const DrawItem& i : frame.items) ids.push_back(i.objectId);
+    EXPECT_EQ(ids, (std::vector<uint64_t>{backdrop.id(), panel.id(), title.id()}));
+    EXPECT_EQ(ItemOf(backdrop)->layer, 1);
+    EXPECT_EQ(ItemOf(panel)->layer, 3);
+    const DrawItem* label = ItemOf(title);
+    EXPECT_EQ(label->kind, DrawItem::Kind::Text);
+    EXPECT_EQ(label->text, "Level 1");
+    EXPECT_EQ(label->align, TextAlign::Left);
+    EXPECT_FLOAT_EQ(label->fontSize, 40);
+
+    dynamic_cast<HeadlessBackend&>(engine.backend()).SetScreenSize({360, 640});
+    engine.render().BuildFrame();
+    EXPECT_FLOAT_EQ(ItemOf(title)->fontSize, 20) << "text scales with the canvas";
+}
+
+TEST(UIContent, WidgetsBuildFromATemplate) {
+    testsupport::TempDir dir;
+    dir.Write("templates/hud.json", R"({"format": 1, "templates": {"Hud": {
+      "components": [{"type": "Canvas", "sortingOrder": 3}],
+      "children": [
+        {"name": "Pause", "components": [
+           {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+            "anchoredPosition": [-20, -20], "sizeDelta": [120, 120]},
+           {"type": "Image", "sprite": "circle", "color": "#ff8000"},
+           {"type": "Button", "pressedScale": 0.9}],
+         "children": [{"name": "Label", "components": [
+           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+           {"type": "Text", "text": "II", "fontSize": 48, "alignment": "right"}]}]},
+        {"name": "Power", "components": [
+           {"type": "RectTransform", "sizeDelta": [300, 40]},
+           {"type": "Image", "fillAmount": 0.5, "fillMethod": "vertical", "raycastTarget": false}]},
+        {"name": "Music", "components": [
+           {"type": "RectTransform", "anchoredPosition": [0, -200], "sizeDelta": [80, 80]},
+           {"type": "Image"},
+           {"type": "Toggle", "isOn": true, "graphic": "Music/Check"}],
+         "children": [{"name": "Check", "active": false}]}]}}})");
+    Engine engine({.contentDir = dir.path(), .echoLog = false});
+    engine.content().Load();
+    GameObject* hud = engine.Instantiate("Hud");
+    ASSERT_NE(hud, nullptr);
+    GameObject* pause = engine.Find("Pause");
+    ASSERT_NE(pause, nullptr);
+    ExpectRect(pause->GetComponent<RectTransform>()->screenRect(), {580, 20, 120, 120}, "pause corner");
+    auto* button = pause->GetComponent<UIButton>();
+    EXPECT_FLOAT_EQ(button->pressedScale, 0.9f);
+    int clicks = 0;
+    button->onClick.push_back([&] { ++clicks; });
+
+    engine.Step(kDt);
+    engine.input().PointerDown({640, 80});
+    engine.Step(kDt);
+    nlohmann::json state;
+    button->DumpState(state);
+    EXPECT_EQ(state["pressed"], true);
+    engine.input().PointerUp();
+    engine.Step(kDt);
+    EXPECT_EQ(clicks, 1);
+
+    auto* toggle = engine.Find("Music")->GetComponent<UIToggle>();
+    EXPECT_TRUE(toggle->isOn);
+    EXPECT_TRUE(engine.Find("Music/Check")) << "the graphic reference resolved and shows the state";
+
+    const DrawList& frame = engine.render().BuildFrame();
+    const DrawItem* label = nullptr;
+    for (const DrawItem& i : frame.items)
+        if (i.kind == DrawItem::Kind::Text) label = &i;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "II");
+    EXPECT_EQ(label->align, TextAlign::Right);
+    EXPECT_EQ(label->layer, 4);
+    auto* power = engine.Find("Power")->GetComponent<UIImage>();
+    EXPECT_EQ(power->fillMethod, FillMethod::Vertical);
+    EXPECT_TRUE(RaycastUI(engine, {360, 640}).empty()) << "raycastTarget false lets presses through";
+    EXPECT_NEAR(pause->GetComponent<UIImage>()->color.g, 128 / 255.0f, 1e-4);
+    state = {};
+    power->DumpState(state);
+    EXPECT_EQ(state["fillAmount"], 0.5);
+}
