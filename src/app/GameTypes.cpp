@@ -1,4 +1,7 @@
 #include "app/Runner.h"
+#include "chain/ChainTypes.h"
+#include "core/CoreTypes.h"
+#include "core/LevelLoader.h"
 #include "meta/CPlayerPrefs.h"
 #include "meta/CUtils.h"
 #include "meta/MetaTypes.h"
@@ -8,7 +11,11 @@
 
 namespace app {
 
-void RegisterGameTypes(platform::ComponentRegistry& registry) { meta::RegisterTypes(registry); }
+void RegisterGameTypes(platform::ComponentRegistry& registry) {
+    meta::RegisterTypes(registry);
+    core::RegisterTypes(registry);
+    chain::RegisterTypes(registry);
+}
 
 void ConfigureGame(platform::Engine& engine) {
     meta::CPlayerPrefs::LoadConfig(engine.content());
@@ -24,6 +31,7 @@ std::vector<std::string> CheckGameContent(platform::Engine& engine) {
             problems.push_back(e.what());
         }
     }
+    for (auto& p : core::CheckLevels(engine.content())) problems.push_back(std::move(p));
     return problems;
 }
 

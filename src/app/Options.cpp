@@ -33,7 +33,9 @@ const char* UsageText() {
            "  --script FILE       play timed input from FILE (see docs/script-format.md)\n"
            "  --dump-state FILE   write a JSON description of the game at the end of the run\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
+           "  --level N           level to play (1 and up; default: the current level of the save)\n"
            "  --check-content     load every content file, print each problem, exit non-zero on any\n"
+           "  --check-levels      load every level file, print each problem, exit non-zero on any\n"
            "  --help              show this text\n";
 }
 
@@ -56,6 +58,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--check-content") {
             o.checkContent = true;
+        } else if (a == "--check-levels") {
+            o.checkLevels = true;
+        } else if (a == "--level") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.level) || o.level < 1) {
+                error = "--level needs a level number (1 and up), not \"" + v + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--frames") {
             uint64_t n = 0;
             if (!value(v)) return std::nullopt;

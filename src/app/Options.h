@@ -21,6 +21,9 @@ struct Options {
     std::string dumpState;
     std::string screenshot;
     bool checkContent = false;
+    bool checkLevels = false;
+    // Level to play; 0 takes the current level from the save.
+    int level = 0;
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/Script.h"
 #include "app/StateDump.h"
+#include "core/LevelLoader.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Loop.h"
@@ -46,6 +47,14 @@ int Run(const Options& o) {
         for (auto& p : CheckGameContent(engine)) problems.push_back(std::move(p));
         for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
         if (problems.empty()) std::fprintf(stdout, "content is fine\n");
+        return problems.empty() ? 0 : 1;
+    }
+    if (o.checkLevels) {
+        // Template problems belong to --check-content; the levels need the template names.
+        engine.content().Check();
+        auto problems = core::CheckLevels(engine.content());
+        for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+        if (problems.empty()) std::fprintf(stdout, "levels are fine\n");
         return problems.empty() ? 0 : 1;
     }
     try {

@@ -1,0 +1,32 @@
+#include "core/GameState.h"
+
+#include <algorithm>
+
+namespace core {
+
+void GameState::Init() { states = {State::Normal}; }
+
+bool GameState::IsNormal() { return states.size() == 1 && states.front() == State::Normal; }
+
+void GameState::Begin(State s) { states.push_back(s); }
+
+void GameState::End(State s) {
+    auto it = std::find(states.begin(), states.end(), s);
+    if (it != states.end()) states.erase(it);
+}
+
+bool GameState::Has(State s) { return std::find(states.begin(), states.end(), s) != states.end(); }
+
+const char* ToString(GameState::State s) {
+    switch (s) {
+        case GameState::State::Normal: return "Normal";
+        case GameState::State::Flying: return "Flying";
+        case GameState::State::Joining: return "Joining";
+        case GameState::State::Reversing: return "Reversing";
+        case GameState::State::ReplacingPusher: return "ReplacingPusher";
+        case GameState::State::Backwarding: return "Backwarding";
+    }
+    return "?";
+}
+
+}  // namespace core
