@@ -45,11 +45,27 @@ TEST(Cli, ExitCodesAndMessages) {
         {"--headless --scene 9", 1, "there is no scene 9"},
         {"--headless --frames 3", 0, "seed 1"},
         {"--check-content", 0, "content is fine"},
+        {"--check-levels", 0, "levels are fine"},
+        {"--level 0", 2, "--level needs a level number (1 and up), not \"0\""},
+        {"--level two", 2, "--level needs a level number"},
     };
     for (const auto& c : cases) {
         auto r = RunProgram(dir, c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST(Cli, CheckLevelsNamesTheBadLevel) {
+    testsupport::TempDir dir;
+    dir.Write("override/levels/Level_2.json",
+              R"({"format": 1, "paths": "Path_Spiral", "attacks": [{"listBalls": "1 1 ix"}]})");
+    for (const char* option : {"--check-levels", "--check-content"}) {
+        auto r = RunProgram(dir, std::string(option) + " --content-dir \"" + (dir.path() / "override").string() + "\"");
+        EXPECT_EQ(r.exitCode, 1) << option << "\n" << r.output;
+        EXPECT_NE(r.output.find("levels/Level_2.json: attacks[0].listBalls: token \"ix\" has no ice count digit after \"i\""),
+                  std::string::npos)
+            << option << "\n" << r.output;
     }
 }
 

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Runner.h"
+#include "core/LevelLoader.h"
+#include "core/ListBalls.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "support/TempDir.h"
+
+using core::Attacks;
+using core::LoadLevel;
+using platform::ContentError;
+using testsupport::TempDir;
+
+namespace {
+const char* kPathSets = R"({"format": 1, "templates": {
+  "OnePath": {"tag": "Paths", "components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[0, 0, 0], [1, 0, 0]]}]},
+  "TwoPaths": {"components": [{"type": "Paths"},
+                              {"type": "PathNodes", "nodes": [[0, 0, 0], [1, 0, 0]]},
+                              {"type": "PathNodes", "nodes": [[0, 1, 0], [1, 1, 0]]}]},
+  "Hollow": {"components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[0, 0, 0]]}, {"type": "PathNodes"}]},
+  "Board": {"tag": "Quad"}
+}})";
+
+struct LevelLoaderTest : ::testing::Test {
+    TempDir dir;
+    std::unique_ptr<platform::Engine> engine;
+    void Boot(bool load = true) {
+        dir.Write("templates/paths.json", kPathSets);
+        engine.reset();
+        engine = std::make_unique<platform::Engine>(platform::EngineConfig{.contentDir = dir.path(), .echoLog = false});
+        app::RegisterGameTypes(engine->registry());
+        if (load) engine->content().Load();
+    }
+    std::string Error(int level = 1) {
+        try {
+            LoadLevel(engine->content(), level);
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "(loaded)";
+    }
+};
+}  // namespace
+
+TEST_F(LevelLoaderTest, MissingFieldsTakeTheRecordDefaults) {
+    for (bool loaded : {true, false}) {
+        dir.Write("levels/Level_1.json", R"({"format": 1, "paths": "OnePath"})");
+        Boot(loaded);
+        Attacks a = LoadLevel(engine->content(), 1);
+        EXPECT_FLOAT_EQ(a.speed, 0.5f);
+        EXPECT_EQ(a.numPaths, 1);
+        EXPECT_EQ(a.maxSameBalls, 4);
+        EXPECT_EQ(a.sameBallCoef, 200);
+        EXPECT_EQ(a.itemConfig.maxItems, 5);
+        EXPECT_FLOAT_EQ(a.itemConfig.randomCoef, 30);
+        EXPECT_EQ(a.itemConfig.minExplodeBalls, 4);
+        EXPECT_FLOAT_EQ(a.itemConfig.gapTime, 11);
+        EXPECT_TRUE(a.attacks.empty());
+        EXPECT_EQ(a.shooterType, core::BallShooterDefs::Type::Rotate);
+        EXPECT_FALSE(a.cannonPosition.has_value());
+        EXPECT_TRUE(a.quad.empty());
+        EXPECT_EQ(a.paths.name, "OnePath");
+        EXPECT_EQ(a.score, 2000);
+    }
+}
+
+TEST_F(LevelLoaderTest, EveryFieldIsRead) {
+    dir.Write("levels/Level_4.json", R"({"format": 1, "speed": 1.25, "numPaths": 2, "maxSameBalls": 3,
+      "sameBallCoef": 150, "itemConfig": {"maxItems": 7, "randomCoef": 12.5, "minExplodeBalls": 6, "gapTime": 3},
+      "attacks": [{"listBalls": "1 ni2", "delay": 1.5},
+                  {"ballFrom": 3, "ballTo": 9, "numHidden": 1, "numBlack": 2, "numGhost": 3}],
+      "shooterType": "Left", "cannonPosition": [0.5, -4.8, 0], "quad": "Board", "paths": "TwoPaths", "score": 4100,
+      "comment": "designers may leave notes"})");
+    Boot();
+    Attacks a = LoadLevel(engine->content(), 4);
+    EXPECT_FLOAT_EQ(a.speed, 1.25f);
+    EXPECT_EQ(a.numPaths, 2);
+    EXPECT_EQ(a.maxSameBalls, 3);
+    EXPECT_EQ(a.sameBallCoef, 150);
+    EXPECT_EQ(a.itemConfig.maxItems, 7);
+    EXPECT_FLOAT_EQ(a.itemConfig.randomCoef, 12.5f);
+    EXPECT_EQ(a.itemConfig.minExplodeBalls, 6);
+    EXPECT_FLOAT_EQ(a.itemConfig.gapTime, 3);
+    ASSERT_EQ(a.attacks.size(), 2u);
+    EXPECT_EQ(a.attacks[0].listBalls, "1 ni2");
+    EXPECT_FLOAT_EQ(a.attacks[0].delay, 1.5f);
+    EXPECT_FALSE(a.attacks[0].IsRandom());
+    EXPECT_TRUE(a.attacks[1].IsRandom());
+    EXPECT_EQ(a.attacks[1].ballFrom, 3);
+    EXPECT_EQ(a.attacks[1].ballTo, 9);
+    EXPECT_EQ(a.attacks[1].numHidden, 1);
+    EXPECT_EQ(a.attacks[1].numBlack, 2);
+    EXPECT_EQ(a.attacks[1].numGhost, 3);
+    EXPECT_EQ(a.shooterType, core::BallShooterDefs::Type::Left);
+    ASSERT_TRUE(a.cannonPosition.has_value());
+    EXPECT_EQ(*a.cannonPosition, platform::Vector3(0.5f, -4.8f, 0));
+    EXPECT_EQ(a.quad.name, "Board");
+    EXPECT_EQ(a.score, 4100);
+
+    dir.Write("levels/Level_4.json", R"({"format": 1, "paths": "OnePath", "shooterType": 4})");
+    EXPECT_EQ(LoadLevel(engine->content(), 4).shooterType, core::BallShooterDefs::Type::Right);
+}
+
+TEST_F(LevelLoaderTest, ProblemsNameFileWaveAndField) {
+    Boot();
+    struct Case {
+        std::string body;  // the level's fields after "format"
+        std::string error;
+    };
+    const std::string f = "levels/Level_1.json: ";
+    const Case cases[] = {
+        {R"("speed": "fast", "paths": "OnePath")", f + "speed: expected a number, found a string \"fast\""},
+        {R"("paths": "OnePath", "attacks": [{"ballFrom": 1, "ballTo": 2}, {"ballFrom": 1, "ballTo": "many"}])",
+         f + "attacks[1].ballTo: expected an integer, found a string \"many\""},
+        {R"("paths": "OnePath", "itemConfig": {"gapTime": true})",
+         f + "itemConfig.gapTime: expected a number, found a boolean true"},
+        {R"("paths": "OnePath", "sped": 1)",
+         f + "sped: unknown field (fields: format, speed, numPaths, maxSameBalls, sameBallCoef, itemConfig, attacks, "
+             "shooterType, cannonPosition, quad, paths, score)"},
+        {R"("paths": "OnePath", "attacks": [{"listBalls": "1", "numGhosts": 2}])",
+         f + "attacks[0].numGhosts: unknown field (fields: listBalls, ballFrom, ballTo, delay, numHidden, numBlack, "
+             "numGhost)"},
+        {R"("paths": "OnePath", "numPaths": 2)", f + "numPaths: 2, but path set \"OnePath\" has 1 path"},
+        {R"("paths": "TwoPaths")", f + "numPaths: 1, but path set \"TwoPaths\" has 2 paths"},
+        {R"("paths": "Hollow", "numPaths": 2)", f + "paths: path 1 of \"Hollow\" has no nodes"},
+        {R"("paths": "OnePath", "shooterType": 5)",
+         f + "shooterType: 5 is out of range (Rotate 0, Up 1, Down 2, Left 3, Right 4)"},
+        {R"("paths": "OnePath", "shooterType": "Sideways")", f + "shooterType: unknown name \"Sideways\""},
+        {R"("paths": "OnePath", "attacks": [{"listBalls": "1 2"}, {"ballFrom": 2, "ballTo": 3}, {"listBalls": "1 ix 2"}])",
+         f + "attacks[2].listBalls: token \"ix\" has no ice count digit after \"i\""},
+        {R"("paths": "OnePath", "quad": "Board_Nope")", f + "quad: unknown template \"Board_Nope\""},
+        {R"("paths": "Paths_Nope")", f + "paths: unknown template \"Paths_Nope\""},
+        {R"("quad": "Board")", f + "paths: missing: a level needs a path set template"},
+        {R"("paths": "OnePath", "numPaths": 3)", f + "numPaths: 3 is out of range (1 to 2)"},
+        {R"("paths": "OnePath", "attacks": [{"ballFrom": 5, "ballTo": 4}])", f + "attacks[0].ballTo: is smaller than ballFrom"},
+        {R"("paths": "OnePath", "attacks": [{}])", f + "attacks[0].ballFrom: a random wave needs at least 1 ball"},
+        {R"("paths": "OnePath", "attacks": {"listBalls": "1"})", f + "attacks: expected an array of waves, found an object"},
+        {R"("paths": "OnePath", "cannonPosition": "left")", f + "cannonPosition: expected [x, y, z], found a string \"left\""},
+    };
+    for (const auto& c : cases) {
+        dir.Write("levels/Level_1.json", "{\"format\": 1, " + c.body + "}");
+        EXPECT_EQ(Error(), c.error) << c.body;
+    }
+    dir.Write("levels/Level_1.json", R"({"paths": "OnePath"})");
+    EXPECT_EQ(Error(), f + "format: missing (the current format is 1)");
+    dir.Write("levels/Level_1.json", "{\"format\": 1,\n \"speed\": }");
+    EXPECT_EQ(Error().rfind("levels/Level_1.json:2:", 0), 0u) << Error();
+    EXPECT_EQ(Error(2), "levels/Level_2.json: there is no level 2");
+    EXPECT_EQ(Error(0), "levels/Level_0.json: there is no level 0");
+}
+
+TEST_F(LevelLoaderTest, CheckCollectsEveryProblemOfEveryFile) {
+    dir.Write("levels/Level_1.json", R"({"format": 1, "paths": "OnePath", "attacks": [{"ballFrom": 2, "ballTo": 4}]})");
+    dir.Write("levels/Level_3.json", R"({"format": 1, "paths": "OnePath", "numPaths": 2, "attacks": [{"listBalls": "3i"}]})");
+    dir.Write("levels/Level_02.json", R"({"format": 1, "paths": "OnePath"})");
+    Boot();
+    EXPECT_EQ(core::CheckLevels(engine->content()),
+              (std::vector<std::string>{
+                  "levels/Level_02.json: not a level file name (expected Level_<n>.json, n from 1)",
+                  "levels/Level_3.json: attacks[0].listBalls: token \"3i\" has no ice count digit after \"i\"",
+                  "levels/Level_3.json: numPaths: 2, but path set \"OnePath\" has 1 path",
+                  "levels/Level_2.json: missing (levels run from 1 to 3 with no gaps)",
+              }));
+}
+
+TEST(ShippedLevels, EveryLevelLoadsAndItsWavesRead) {
+    platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
+    app::RegisterGameTypes(engine.registry());
+    engine.content().Load();
+    EXPECT_EQ(core::CheckLevels(engine.content()), std::vector<std::string>{});
+    auto files = engine.content().List("levels");
+    ASSERT_GE(files.size(), 12u);
+    platform::RandomSource random(1);
+    for (int level = 1; level <= static_cast<int>(files.size()); ++level) {
+        Attacks a = LoadLevel(engine.content(), level);
+        EXPECT_FALSE(a.attacks.empty()) << level;
+        EXPECT_TRUE(engine.content().HasTemplate(a.quad.name)) << level;
+        for (const auto& w : a.attacks)
+            if (!w.IsRandom()) {
+                EXPECT_FALSE(core::ParseListBalls(w.listBalls, random).empty()) << level;
+            }
+    }
+}
