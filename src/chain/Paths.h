@@ -1,7 +1,8 @@
 #pragma once
 // The level's path set: turns each PathNodes component of its object, in component
 // order, into a dense waypoint list when the object is created. Path k belongs to the
-// chain controller whose index is k.
+// chain controller whose index is k. Nodes are board coordinates: the object's own
+// position does not move them.
 #include <array>
 #include <vector>
 
