@@ -5,9 +5,11 @@
 #include "meta/CPlayerPrefs.h"
 #include "platform/Backend.h"
 #include "platform/Content.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
+#include "platform/UI.h"
 
 namespace meta {
 
@@ -111,6 +113,8 @@ platform::Vector3 CUtils::GetMiddlePoint(platform::Vector3 begin, platform::Vect
     if (length == 0) return mid;
     return mid + left * (delta / length);
 }
+
+bool CUtils::IsPointerOverUIObject() { return platform::IsPointerOverUI(platform::Engine::Get()); }
 
 std::vector<platform::GameObject*> CUtils::GetChildren(const platform::GameObject& parent) {
     std::vector<platform::GameObject*> out;

@@ -14,6 +14,7 @@
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/Settings.h"
+#include "platform/UI.h"
 #include "support/TempDir.h"
 
 using namespace meta;
@@ -190,4 +191,18 @@ TEST_F(Fresh, TimerRunsOnItsFrameAndDiesWithItsOwner) {
     c.gameObject().SetActive(true);
     for (int i = 0; i < 10; ++i) engine.Step(kDt);
     EXPECT_EQ(ran.size(), 2u);
+}
+
+TEST_F(Fresh, PointerOverInterfaceIsSeen) {
+    auto& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    auto& button = engine.CreateObject("Pause", &canvas);
+    auto& rt = button.AddComponent<platform::RectTransform>();
+    rt.sizeDelta = {200, 200};  // centred on the screen
+    button.AddComponent<platform::UIImage>();
+    engine.Step(kDt);
+    engine.input().PointerMove({360, 640});
+    EXPECT_TRUE(CUtils::IsPointerOverUIObject());
+    engine.input().PointerMove({20, 20});
+    EXPECT_FALSE(CUtils::IsPointerOverUIObject());
 }
