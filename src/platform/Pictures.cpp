@@ -30,7 +30,7 @@ Rgba Solid(float, float, float, int) { return White(1); }
 
 Rgba SoftDisc(float x, float y, float px, int) {
     float r = std::hypot(x, y);
-    return White(1 - Smoothstep(0.78f, 1 - px, r));
+    return White(1 - Smoothstep(0.86f, 1 - px, r));
 }
 
 Rgba Ring(float x, float y, float px, int) {
@@ -80,16 +80,20 @@ Rgba Marble(float x, float y, float px, int variant) {
     };
     Rgba out{channel(c.r), channel(c.g), channel(c.b), 0};
 
-    // Window reflection: a rotated soft-edged ellipse near the top left.
+    // A reflected rim of light along the lower right edge, in a lighter shade of the glass.
+    float lip = Smoothstep(0.84f, 0.985f, r / radius) * Clamp01((x * 0.55f - y * 0.83f) / std::max(r, 1e-4f)) * 0.45f;
+    out.r = Mix(out.r, 0.45f + 0.55f * c.r, lip);
+    out.g = Mix(out.g, 0.45f + 0.55f * c.g, lip);
+    out.b = Mix(out.b, 0.45f + 0.55f * c.b, lip);
+
+    // Window reflection: a rotated ellipse with a crisp edge near the top left.
     const float ang = 0.65f;
     float ex = x + 0.36f, ey = y - 0.44f;
     float rx = ex * std::cos(ang) + ey * std::sin(ang);
     float ry = -ex * std::sin(ang) + ey * std::cos(ang);
-    float e = std::sqrt((rx / 0.30f) * (rx / 0.30f) + (ry / 0.16f) * (ry / 0.16f));
-    float window = (1 - Smoothstep(0.55f, 1.0f, e)) * 0.75f;
-    // A faint reflected rim of light along the lower right edge.
-    float lip = Smoothstep(0.80f, 0.97f, r / radius) * Clamp01((x * 0.55f - y * 0.83f) / std::max(r, 1e-4f)) * 0.30f;
-    float white = Clamp01(window + spec * 0.9f + lip);
+    float e = std::sqrt((rx / 0.29f) * (rx / 0.29f) + (ry / 0.15f) * (ry / 0.15f));
+    float window = (1 - Smoothstep(0.72f, 1.0f, e)) * 0.82f;
+    float white = Clamp01(window + spec * 0.9f);
     out.r = Clamp01(Mix(out.r, 1, white));
     out.g = Clamp01(Mix(out.g, 1, white));
     out.b = Clamp01(Mix(out.b, 1, white));
