@@ -66,7 +66,7 @@ Rgba Marble(float x, float y, float px, int variant) {
     float diffuse = std::max(0.0f, (nx * lx + ny * ly + nz * lz) / ll);
     float hx = lx / ll, hy = ly / ll, hz = lz / ll + 1;
     float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-    float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 90.0f);
+    float glint = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 90.0f);
 
     float shade = 0.30f + 0.80f * diffuse;
     float glow = std::exp(-((nx - 0.28f) * (nx - 0.28f) + (ny + 0.38f) * (ny + 0.38f)) / 0.16f);
@@ -93,7 +93,7 @@ Rgba Marble(float x, float y, float px, int variant) {
     float ry = -ex * std::sin(ang) + ey * std::cos(ang);
     float e = std::sqrt((rx / 0.29f) * (rx / 0.29f) + (ry / 0.15f) * (ry / 0.15f));
     float window = (1 - Smoothstep(0.72f, 1.0f, e)) * 0.82f;
-    float white = Clamp01(window + spec * 0.9f);
+    float white = Clamp01(window + glint * 0.9f);
     out.r = Clamp01(Mix(out.r, 1, white));
     out.g = Clamp01(Mix(out.g, 1, white));
     out.b = Clamp01(Mix(out.b, 1, white));

@@ -279,7 +279,7 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error) {
     engine.SetBackend(std::move(backend));
     BackendGuard restore{engine};
 
-    // The audio device is opened here, once the window exists.
+    // The audio device belongs here, once the window exists; it is not opened yet.
 
     engine.render().pictures().PaintAll();
     WindowLoop loop(engine, hooks, window.get(), renderer.get());
