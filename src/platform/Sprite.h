@@ -7,13 +7,6 @@
 
 namespace platform {
 
-template <>
-struct EnumNames<TextAlign> {
-    static constexpr bool defined = true;
-    static constexpr std::pair<const char*, TextAlign> values[] = {
-        {"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
-};
-
 // A picture from the library, `size` world units across at scale 1, centred on the object.
 class SpriteRenderer : public Renderer {
 public:

@@ -7,13 +7,6 @@
 
 namespace platform {
 
-template <>
-struct EnumNames<TextAlign> {
-    static constexpr bool defined = true;
-    static constexpr std::pair<const char*, TextAlign> values[] = {
-        {"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
-};
-
 class UIText : public UIGraphic {
 public:
     // Labels let presses through unless asked, so a caption never blocks its button.
