@@ -269,7 +269,7 @@ struct Note {
 void Render(const Note& n, std::vector<float>& mix, size_t startFrame, bool wrap) {
     const Voice& v = *n.voice;
     const size_t bufferFrames = mix.size() / 2;
-    size_t frames = static_cast<size_t>(std::ceil(n.length * kAudioRate));
+    size_t frames = static_cast<size_t>(std::llround(n.length * kAudioRate));
     if (!wrap) frames = std::min(frames, bufferFrames > startFrame ? bufferFrames - startFrame : 0);
     const double lgain = v.volume * (v.pan > 0 ? 1.0 - v.pan : 1.0);
     const double rgain = v.volume * (v.pan < 0 ? 1.0 + v.pan : 1.0);
@@ -418,7 +418,10 @@ PcmClip Synthesise(const ClipDesc& desc) {
                     Render(n, mix, frameOf(rep * t.steps + note.step), true);
                 }
     } else {
-        mix.assign(static_cast<size_t>(std::ceil(desc.Duration() * kAudioRate)) * 2, 0.0f);
+        size_t frames = 0;
+        for (const auto& l : desc.layers)
+            frames = std::max<size_t>(frames, std::llround(l.delay * kAudioRate) + std::llround(l.duration * kAudioRate));
+        mix.assign(frames * 2, 0.0f);
         uint32_t seed = 1;
         for (const auto& l : desc.layers) {
             Note n{&l.voice, l.freqStart, l.freqEnd, std::max(0.0, static_cast<double>(l.duration) - l.voice.envelope.release),
