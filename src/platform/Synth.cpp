@@ -1,6 +1,7 @@
 #include "platform/Synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
@@ -282,15 +283,30 @@ void Render(const Note& n, std::vector<float>& mix, size_t startFrame, bool wrap
     uint32_t rng = n.seed * 2654435761u + 1;
     auto noise = [&rng] { return (NextRandom(rng) / 4294967295.0) * 2.0 - 1.0; };
     double held = noise();
-    for (size_t block = 0; block < frames; block += kControlBlock) {
-        const double tb = static_cast<double>(block) / kAudioRate;
+    // The envelope is straight between its corners, so it is stepped, not evaluated, per
+    // sample; blocks never span a corner.
+    const Envelope& e = v.envelope;
+    const double cornersSec[] = {e.attack, static_cast<double>(e.attack) + e.decay, n.gate, n.gate + e.release};
+    std::array<size_t, 4> corners{};
+    for (size_t k = 0; k < corners.size(); ++k)
+        corners[k] = static_cast<size_t>(std::ceil(std::max(0.0, cornersSec[k]) * kAudioRate));
+    constexpr double kInvRate = 1.0 / kAudioRate;
+    for (size_t block = 0, end = 0; block < frames; block = end) {
+        end = std::min(frames, block + kControlBlock);
+        for (size_t corner : corners)
+            if (corner > block && corner < end) end = corner;
+        const double tb = static_cast<double>(block) * kInvRate;
         double mod = 1.0;
         if (!arp.empty()) mod *= arp[static_cast<size_t>(tb / n.arpeggioStep) % arp.size()];
         if (v.vibratoDepth > 0) mod *= std::exp2(v.vibratoDepth * std::sin(kTwoPi * v.vibratoRate * tb) / 12.0);
-        const size_t end = std::min(frames, block + kControlBlock);
-        for (size_t i = block; i < end; ++i) {
+        double level = EnvelopeAt(e, tb, n.gate);
+        // From the block's first sample to its last, both on the same straight piece.
+        const double slope = end - block < 2 ? 0.0
+                                             : (EnvelopeAt(e, static_cast<double>(end - 1) * kInvRate, n.gate) - level) /
+                                                   static_cast<double>(end - 1 - block);
+        for (size_t i = block; i < end; ++i, level += slope) {
             const double f = freq * mod;
-            const double dt = std::min(f / kAudioRate, 1.0);
+            const double dt = std::min(f * kInvRate, 1.0);
             double s = 0;
             switch (v.wave) {
                 case Wave::Sine: s = FastSine(phase); break;
@@ -311,7 +327,7 @@ void Render(const Note& n, std::vector<float>& mix, size_t startFrame, bool wrap
                 if (v.wave == Wave::Noise) held = noise();
             }
             low += lowA * (s - low);
-            const double out = low * EnvelopeAt(v.envelope, static_cast<double>(i) / kAudioRate, n.gate);
+            const double out = low * level;
             size_t at = startFrame + i;
             if (at >= bufferFrames) at %= bufferFrames;
             mix[2 * at] += static_cast<float>(out * lgain);
