@@ -1,6 +1,6 @@
 #pragma once
-// Sound: clips synthesised from content/audio/clips.json, channels that play them, and
-// the AudioSource component game code talks to.
+// Sound: clips synthesised from content/audio/clips.json and the channels that play
+// them. Game code mostly talks to AudioSource (platform/AudioSource.h).
 //
 // Every play, stop and volume change goes to an event log, with or without a sound card,
 // so headless runs and tests see what would be heard. A channel's sound ends when its
@@ -77,7 +77,10 @@ public:
 
     // --- event log ---
     const std::vector<AudioEvent>& log() const { return log_; }
-    void ClearLog() { log_.clear(); }
+    void ClearLog() {
+        log_.clear();
+        logFull_ = false;
+    }
     // One JSON object per line; false and a reason when the file cannot be written.
     bool WriteLog(const std::filesystem::path& path, std::string& why) const;
 
@@ -117,44 +120,9 @@ private:
     std::vector<ChannelState> channels_;
     Channel nextId_ = 1;
     std::vector<AudioEvent> log_;
+    bool logFull_ = false;
     std::unique_ptr<MixerDevice> device_;
     std::map<int, Channel> deviceOwner_;  // mixer channel to the channel that last took it
-};
-
-// A sound emitter on an object. Fields changed directly (volume, mute) reach the playing
-// sound at the end of the frame, or at once through Play, PlayOneShot and Stop.
-class AudioSource : public Component {
-public:
-    std::string clip;
-    float volume = 1;
-    bool loop = false;  // read when the clip starts
-    bool playOnAwake = true;
-    bool mute = false;
-
-    // Restarts the source's clip.
-    void Play();
-    // Plays a clip over whatever the source plays; Stop ends these too.
-    void PlayOneShot(const std::string& clipName, float volumeScale = 1);
-    void Stop();
-    // True while the clip or a one-shot is still sounding.
-    bool isPlaying() const;
-
-    void OnEnable() override;
-    void OnDisable() override;
-    void LateUpdate() override;
-    void DumpState(nlohmann::json& out) const override;
-
-private:
-    struct OneShot {
-        AudioSystem::Channel channel;
-        float scale;
-    };
-    AudioSystem& system() const;
-    void Apply();
-    AudioSystem::Channel main_ = AudioSystem::kNoChannel;
-    std::vector<OneShot> oneShots_;
-    float appliedVolume_ = 1;
-    bool appliedMute_ = false;
 };
 
 }  // namespace platform

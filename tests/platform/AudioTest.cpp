@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Audio.h"
+#include "platform/AudioSource.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "support/TempDir.h"
