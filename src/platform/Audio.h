@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/GameObject.h"
 #include "platform/Registry.h"
 #include "platform/Synth.h"
 

@@ -33,16 +33,6 @@ std::unique_ptr<MixerDevice> MixerDevice::Open(std::string& why) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels) || rate != kAudioRate || format != AUDIO_S16SYS ||
-        channels != kAudioChannels) {
-        why = "the audio device opened at " + std::to_string(rate) + " Hz, " + std::to_string(channels) +
-              " channels, which our clips do not fit";
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
     Mix_AllocateChannels(kMixChannels);
     auto d = std::make_unique<MixerDevice>(Token{});
     const char* driver = SDL_GetCurrentAudioDriver();
