@@ -38,11 +38,23 @@ private:
     std::string id_;
 };
 
+// Runs a function once from its first Update.
+class OnFirstUpdate : public Component {
+public:
+    explicit OnFirstUpdate(std::function<void()> fn) : fn_(std::move(fn)) {}
+    void Update() override {
+        if (auto fn = std::exchange(fn_, nullptr)) fn();
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
 using Journal = std::vector<std::string>;
 
 struct PhysicsTest : ::testing::Test {
+    Journal journal;  // outlives the engine, which may still call into listeners as it tears down
     Engine engine{{.echoLog = false}};
-    Journal journal;
 
     GameObject& Ball(const std::string& name, Vector3 pos, float radius = 0.5f, GameObject* parent = nullptr) {
         GameObject& o = engine.CreateObject(name, parent);
@@ -163,6 +175,11 @@ TEST_F(PhysicsTest, ObjectCreatedInsideACallbackJoinsFromTheNextStep) {
     EXPECT_EQ(StepAndTake(), (Journal{"a:Enter:b", "b:Enter:a"}));
     EXPECT_EQ(StepAndTake(), (Journal{"a:Enter:late", "late:Enter:a"}));
     EXPECT_TRUE(StepAndTake().empty());
+
+    // The same holds for one made in an Update, before this frame's contacts.
+    engine.CreateObject("spawner").AddComponent<OnFirstUpdate>([&] { Ball("spawned", {0, -0.9f, 0}); });
+    EXPECT_TRUE(StepAndTake().empty());
+    EXPECT_EQ(StepAndTake(), (Journal{"a:Enter:spawned", "spawned:Enter:a"}));
 }
 
 TEST_F(PhysicsTest, SimultaneousContactsArriveInSerialOrderExitsFirst) {
