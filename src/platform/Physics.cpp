@@ -116,6 +116,7 @@ void PhysicsSystem::Register(Collider& c) {
 
 void PhysicsSystem::Gather() {
     entries_.clear();
+    hot_.clear();
     std::erase_if(colliders_, [](const std::weak_ptr<Collider>& w) { return w.expired(); });
     for (const auto& w : colliders_) {
         auto c = w.lock();
@@ -123,24 +124,25 @@ void PhysicsSystem::Gather() {
         Shape s = WorldShape(*c);
         Bounds b = s.bounds();
         if (!Finite(b.min) || !Finite(b.max)) continue;  // a broken transform must not poison the grid
-        entries_.push_back(Entry{std::move(c), s, b, {}});
+        hot_.push_back(Hot{b, {}, {}, &c->gameObject()});
+        entries_.push_back(Entry{std::move(c), s});
     }
 }
 
 void PhysicsSystem::FindPairs() {
     found_.clear();
-    const size_t n = entries_.size();
+    const size_t n = hot_.size();
     if (n < 2) return;
 
     // Uniform grid sized to the average collider, so each one covers a few cells.
-    Bounds world = entries_[0].box;
+    Bounds world = hot_[0].box;
     double diameter = 0;
-    for (const Entry& e : entries_) {
-        world.min = {std::min(world.min.x, e.box.min.x), std::min(world.min.y, e.box.min.y),
-                     std::min(world.min.z, e.box.min.z)};
-        world.max = {std::max(world.max.x, e.box.max.x), std::max(world.max.y, e.box.max.y),
-                     std::max(world.max.z, e.box.max.z)};
-        Vector3 d = e.box.max - e.box.min;
+    for (const Hot& h : hot_) {
+        world.min = {std::min(world.min.x, h.box.min.x), std::min(world.min.y, h.box.min.y),
+                     std::min(world.min.z, h.box.min.z)};
+        world.max = {std::max(world.max.x, h.box.max.x), std::max(world.max.y, h.box.max.y),
+                     std::max(world.max.z, h.box.max.z)};
+        Vector3 d = h.box.max - h.box.min;
         diameter += std::max({d.x, d.y, d.z});
     }
     float cell = std::max(static_cast<float>(diameter / static_cast<double>(n)), 1e-4f);
@@ -157,66 +159,69 @@ void PhysicsSystem::FindPairs() {
         if (total <= maxCells) break;
         cell *= 2;
     }
+    const float inv = 1.0f / cell;
     auto cellOf = [&](float v, int k) {
-        int i = static_cast<int>((v - Axis(world.min, k)) / cell);
+        int i = static_cast<int>((v - Axis(world.min, k)) * inv);
         return std::clamp(i, 0, dims[k] - 1);
     };
     auto index = [&](int x, int y, int z) { return static_cast<size_t>((z * dims[1] + y) * dims[0] + x); };
 
+    // Bucket entries by cell (counting sort), each cell listing them in entry order.
     const size_t cells = static_cast<size_t>(dims[0]) * dims[1] * dims[2];
     cellStart_.assign(cells + 1, 0);
-    for (Entry& e : entries_) {
+    for (Hot& h : hot_) {
         for (int k = 0; k < 3; ++k) {
-            e.cell[k][0] = cellOf(Axis(e.box.min, k), k);
-            e.cell[k][1] = cellOf(Axis(e.box.max, k), k);
+            h.cellMin[k] = cellOf(Axis(h.box.min, k), k);
+            h.cellMax[k] = cellOf(Axis(h.box.max, k), k);
         }
-        for (int z = e.cell[2][0]; z <= e.cell[2][1]; ++z)
-            for (int y = e.cell[1][0]; y <= e.cell[1][1]; ++y)
-                for (int x = e.cell[0][0]; x <= e.cell[0][1]; ++x) ++cellStart_[index(x, y, z) + 1];
+        for (int z = h.cellMin[2]; z <= h.cellMax[2]; ++z)
+            for (int y = h.cellMin[1]; y <= h.cellMax[1]; ++y)
+                for (int x = h.cellMin[0]; x <= h.cellMax[0]; ++x) ++cellStart_[index(x, y, z) + 1];
     }
     for (size_t i = 0; i < cells; ++i) cellStart_[i + 1] += cellStart_[i];
     cellItems_.resize(cellStart_[cells]);
-    {
-        std::vector<uint32_t>& fill = cellStart_;  // shifted by one while filling, restored below
-        for (uint32_t i = 0; i < n; ++i) {
-            const Entry& e = entries_[i];
-            for (int z = e.cell[2][0]; z <= e.cell[2][1]; ++z)
-                for (int y = e.cell[1][0]; y <= e.cell[1][1]; ++y)
-                    for (int x = e.cell[0][0]; x <= e.cell[0][1]; ++x) cellItems_[fill[index(x, y, z)]++] = i;
-        }
-        for (size_t i = cells; i > 0; --i) fill[i] = fill[i - 1];
-        fill[0] = 0;
+    // Filling moves each start to the next cell's; shifting by one afterwards restores them.
+    for (uint32_t i = 0; i < n; ++i) {
+        const Hot& h = hot_[i];
+        for (int z = h.cellMin[2]; z <= h.cellMax[2]; ++z)
+            for (int y = h.cellMin[1]; y <= h.cellMax[1]; ++y)
+                for (int x = h.cellMin[0]; x <= h.cellMax[0]; ++x) cellItems_[cellStart_[index(x, y, z)]++] = i;
     }
+    for (size_t i = cells; i > 0; --i) cellStart_[i] = cellStart_[i - 1];
+    cellStart_[0] = 0;
 
-    for (int z = 0; z < dims[2]; ++z)
-        for (int y = 0; y < dims[1]; ++y)
-            for (int x = 0; x < dims[0]; ++x) {
-                size_t ci = index(x, y, z);
-                uint32_t begin = cellStart_[ci], end = cellStart_[ci + 1];
-                for (uint32_t p = begin; p < end; ++p)
-                    for (uint32_t q = p + 1; q < end; ++q) {
-                        const Entry& a = entries_[cellItems_[p]];
-                        const Entry& b = entries_[cellItems_[q]];
+    // Each entry looks for later entries in its own cells, so pairs come out grouped by
+    // their first entry and only each group needs sorting.
+    for (uint32_t ia = 0; ia < n; ++ia) {
+        const Hot& a = hot_[ia];
+        const size_t groupBegin = found_.size();
+        for (int z = a.cellMin[2]; z <= a.cellMax[2]; ++z)
+            for (int y = a.cellMin[1]; y <= a.cellMax[1]; ++y)
+                for (int x = a.cellMin[0]; x <= a.cellMax[0]; ++x) {
+                    size_t ci = index(x, y, z);
+                    for (uint32_t p = cellStart_[ci], end = cellStart_[ci + 1]; p < end; ++p) {
+                        const uint32_t ib = cellItems_[p];
+                        if (ib <= ia) continue;
+                        const Hot& b = hot_[ib];
+                        if (!BoxesTouch(a.box, b.box)) continue;
                         // A pair sharing several cells is tested only in the first one.
-                        if (std::max(a.cell[0][0], b.cell[0][0]) != x || std::max(a.cell[1][0], b.cell[1][0]) != y ||
-                            std::max(a.cell[2][0], b.cell[2][0]) != z)
+                        if (std::max(a.cellMin[0], b.cellMin[0]) != x || std::max(a.cellMin[1], b.cellMin[1]) != y ||
+                            std::max(a.cellMin[2], b.cellMin[2]) != z)
                             continue;
-                        if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
-                        if (!BoxesTouch(a.box, b.box) || !Overlaps(a.shape, b.shape)) continue;
-                        // Entries are in serial order and each cell lists them in that order.
-                        found_.push_back(
-                            Found{a.collider->colliderSerial_, b.collider->colliderSerial_, cellItems_[p], cellItems_[q]});
+                        if (a.owner == b.owner) continue;
+                        if (!Overlaps(entries_[ia].shape, entries_[ib].shape)) continue;
+                        found_.push_back(MakeFound(ia, ib));
                     }
-            }
-    std::sort(found_.begin(), found_.end(),
-              [](const Found& l, const Found& r) { return l.lo != r.lo ? l.lo < r.lo : l.hi < r.hi; });
+                }
+        std::sort(found_.begin() + static_cast<std::ptrdiff_t>(groupBegin), found_.end());
+    }
 }
 
 void PhysicsSystem::Step() {
     Gather();
     FindPairs();
 
-    // Compare with last step; both lists are sorted by (lo, hi).
+    // Compare with last step; both lists are sorted by serials.
     std::vector<Contact> ended;
     std::vector<Found> started;
     std::vector<Contact> now;
@@ -224,18 +229,22 @@ void PhysicsSystem::Step() {
     auto less = [](uint64_t l1, uint64_t h1, uint64_t l2, uint64_t h2) { return l1 != l2 ? l1 < l2 : h1 < h2; };
     size_t i = 0, j = 0;
     while (i < contacts_.size() || j < found_.size()) {
-        if (j == found_.size() ||
-            (i < contacts_.size() && less(contacts_[i].lo, contacts_[i].hi, found_[j].lo, found_[j].hi))) {
+        uint64_t lo = 0, hi = 0;
+        if (j < found_.size()) {
+            lo = entries_[FoundA(found_[j])].collider->colliderSerial_;
+            hi = entries_[FoundB(found_[j])].collider->colliderSerial_;
+        }
+        if (j == found_.size() || (i < contacts_.size() && less(contacts_[i].lo, contacts_[i].hi, lo, hi))) {
             ended.push_back(std::move(contacts_[i++]));
             continue;
         }
-        const Found& f = found_[j++];
-        bool known = i < contacts_.size() && contacts_[i].lo == f.lo && contacts_[i].hi == f.hi;
-        if (known)
-            ++i;
-        else
+        const Found f = found_[j++];
+        if (i < contacts_.size() && contacts_[i].lo == lo && contacts_[i].hi == hi) {
+            now.push_back(std::move(contacts_[i++]));  // still touching: keep its handles
+        } else {
             started.push_back(f);
-        now.push_back(Contact{f.lo, f.hi, entries_[f.a].collider, entries_[f.b].collider});
+            now.push_back(Contact{lo, hi, entries_[FoundA(f)].collider, entries_[FoundB(f)].collider});
+        }
     }
     contacts_ = std::move(now);
     Deliver(ended, started);
@@ -252,9 +261,9 @@ void PhysicsSystem::Deliver(const std::vector<Contact>& ended, const std::vector
         if (Tell(*a, *b, exit)) Tell(*b, *a, exit);
     }
     // The step's entries keep every collider of a started pair in memory.
-    for (const Found& f : started) {
-        Collider& a = *entries_[f.a].collider;
-        Collider& b = *entries_[f.b].collider;
+    for (const Found f : started) {
+        Collider& a = *entries_[FoundA(f)].collider;
+        Collider& b = *entries_[FoundB(f)].collider;
         if (!detail::IsAlive(&a) || !detail::IsAlive(&b)) continue;
         auto enter = [](Component& comp, Collider& other) { comp.OnTriggerEnter(other); };
         if (Tell(a, b, enter)) Tell(b, a, enter);

@@ -119,13 +119,19 @@ private:
     struct Entry {
         std::shared_ptr<Collider> collider;
         Shape shape;
+    };
+    // What the grid pass reads, kept small and apart from the rest.
+    struct Hot {
         Bounds box;
-        int cell[3][2];  // grid cell range per axis, inclusive
+        int cellMin[3], cellMax[3];  // inclusive
+        const GameObject* owner;
     };
-    struct Found {
-        uint64_t lo, hi;
-        uint32_t a, b;  // indices into entries_
-    };
+    // An overlapping pair as entry indices, a < b. Entries are in serial order, so
+    // sorting these keys sorts by collider serials.
+    using Found = uint64_t;
+    static Found MakeFound(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+    static uint32_t FoundA(Found f) { return static_cast<uint32_t>(f >> 32); }
+    static uint32_t FoundB(Found f) { return static_cast<uint32_t>(f); }
 
     void Gather();
     void FindPairs();
@@ -137,6 +143,7 @@ private:
     std::vector<Contact> contacts_;                   // sorted by (lo, hi)
     // Scratch reused every step.
     std::vector<Entry> entries_;
+    std::vector<Hot> hot_;
     std::vector<Found> found_;
     std::vector<uint32_t> cellStart_;
     std::vector<uint32_t> cellItems_;
