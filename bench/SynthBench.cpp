@@ -25,4 +25,3 @@ static void BM_SynthesiseShippedClips(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthesiseShippedClips)->Unit(benchmark::kMillisecond);
 
-// The only benchmark program so far; when another joins, keep one BENCHMARK_MAIN.
