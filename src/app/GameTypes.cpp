@@ -1,3 +1,4 @@
+#include "app/HomeDemo.h"
 #include "app/Runner.h"
 #include "meta/CPlayerPrefs.h"
 #include "meta/CUtils.h"
@@ -8,7 +9,10 @@
 
 namespace app {
 
-void RegisterGameTypes(platform::ComponentRegistry& registry) { meta::RegisterTypes(registry); }
+void RegisterGameTypes(platform::ComponentRegistry& registry) {
+    meta::RegisterTypes(registry);
+    RegisterHomeDemo(registry);
+}
 
 void ConfigureGame(platform::Engine& engine) {
     meta::CPlayerPrefs::LoadConfig(engine.content());

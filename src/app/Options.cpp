@@ -33,6 +33,7 @@ const char* UsageText() {
            "  --script FILE       play timed input from FILE (see docs/script-format.md)\n"
            "  --dump-state FILE   write a JSON description of the game at the end of the run\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
+           "  --audio-log FILE    write every sound played, stopped or changed, one JSON line each\n"
            "  --check-content     load every content file, print each problem, exit non-zero on any\n"
            "  --help              show this text\n";
 }
@@ -97,6 +98,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.dumpState)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--audio-log") {
+            if (!value(o.audioLog)) return std::nullopt;
         } else {
             error = "unknown option \"" + a + "\" (try --help)";
             return std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
     std::string script;
     std::string dumpState;
     std::string screenshot;
+    std::string audioLog;
     bool checkContent = false;
     bool help = false;
 };

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Loop.h"
 #include "platform/Render.h"
@@ -279,7 +280,13 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error) {
     engine.SetBackend(std::move(backend));
     BackendGuard restore{engine};
 
-    // The audio device belongs here, once the window exists; it is not opened yet.
+    // No sound card is no reason not to play: the game runs on in silence.
+    std::string audioWhy;
+    engine.audio().OpenDevice(audioWhy);
+    struct AudioGuard {
+        Engine& engine;
+        ~AudioGuard() { engine.audio().CloseDevice(); }
+    } closeAudio{engine};
 
     engine.render().pictures().PaintAll();
     WindowLoop loop(engine, hooks, window.get(), renderer.get());
