@@ -1,10 +1,22 @@
 #include "meta/MetaTypes.h"
 
 #include "meta/JobWorker.h"
+#include "meta/Music.h"
+#include "meta/Sound.h"
 #include "platform/Registry.h"
 
 namespace meta {
 
-void RegisterTypes(platform::ComponentRegistry& registry) { registry.Register<JobWorker>("JobWorker"); }
+void RegisterTypes(platform::ComponentRegistry& registry) {
+    registry.Register<JobWorker>("JobWorker");
+    registry.Register<Sound>("Sound")
+        .Field("audioSource", &Sound::audioSource)
+        .Field("loopAudioSource", &Sound::loopAudioSource)
+        .Field("buttonClips", &Sound::buttonClips)
+        .Field("otherClips", &Sound::otherClips);
+    registry.Register<Music>("Music")
+        .Field("audioSource", &Music::audioSource)
+        .Field("musicClips", &Music::musicClips);
+}
 
 }  // namespace meta

@@ -101,6 +101,8 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
         try {
             fn(*it);
         } catch (const ContentError& e) {
+            // Inner problems that already say where they are keep their own place.
+            if (std::string_view(e.what()).starts_with(file + ": ")) throw;
             throw ContentError(Where(file, path, key) + ": " + e.what());
         }
     };
