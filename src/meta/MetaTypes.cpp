@@ -1,5 +1,7 @@
 #include "meta/MetaTypes.h"
 
+#include "meta/BackgroundChanger.h"
+#include "meta/CurrencyBallance.h"
 #include "meta/JobWorker.h"
 #include "meta/Music.h"
 #include "meta/Sound.h"
@@ -9,6 +11,11 @@ namespace meta {
 
 void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<JobWorker>("JobWorker");
+    registry.Register<CurrencyBallance>("CurrencyBallance");
+    registry.Register<BackgroundChanger>("BackgroundChanger")
+        .Field("image", &BackgroundChanger::image)
+        .Field("sprites", &BackgroundChanger::sprites)
+        .Field("levelIndexes", &BackgroundChanger::levelIndexes);
     registry.Register<Sound>("Sound")
         .Field("audioSource", &Sound::audioSource)
         .Field("loopAudioSource", &Sound::loopAudioSource)
