@@ -288,7 +288,9 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error) {
         ~AudioGuard() { engine.audio().CloseDevice(); }
     } closeAudio{engine};
 
+    // Made before the first frame, so no first play or picture stalls a frame.
     engine.render().pictures().PaintAll();
+    engine.audio().SynthesiseAll();
     WindowLoop loop(engine, hooks, window.get(), renderer.get());
     loop.Run(sdlBackend);
     return true;
