@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -139,9 +140,13 @@ struct ShippedClipsTest : ::testing::Test {
 TEST_F(ShippedClipsTest, EveryClipLoadsAndSoundsCleanly) {
     AudioSystem& audio = engine.audio();
     ASSERT_NO_THROW(audio.LoadClips());
-    const char* wanted[] = {"click", "shoot", "swap", "explode", "combo", "great", "excellent", "coin",
-                            "item", "ice_break", "fire_ball", "lightning", "bomb", "boss_hit", "boss_die", "win",
-                            "lose", "star", "fall", "music_home", "music_map", "music_play", "music_boss"};
+    const char* wanted[] = {"click", "shoot", "swap", "explode", "combo", "great", "excellent", "amazing",
+                            "unbelievable", "coin", "item", "ice_break", "fire_ball", "lightning", "bomb", "boss_hit",
+                            "boss_die", "win", "lose", "star", "fall", "hit", "match", "move_back", "pause",
+                            "change_color", "boss_weak", "cannon_hit", "cannon_appear", "boss2_hit", "boss2_appear",
+                            "morph_hit", "morph_shot", "chapbanh", "boss_big", "booster", "booster_appear",
+                            "boss4_sweep", "boss4_shot", "ghost", "music_home", "music_map", "music_play",
+                            "music_boss"};
     for (const char* name : wanted) EXPECT_TRUE(audio.HasClip(name)) << name;
 
     json doc = engine.content().ReadJson(AudioSystem::kClipFile);
@@ -166,6 +171,46 @@ TEST_F(ShippedClipsTest, EveryClipLoadsAndSoundsCleanly) {
         }
     }
     EXPECT_NEAR(audio.Clip("music_play")->duration(), 32 * 60.0 / 128 / 2, 1e-4) << "32 eighth notes at 128 bpm";
+}
+
+TEST_F(ShippedClipsTest, EveryEffectSoundsUnlikeEveryOther) {
+    // A coarse fingerprint: length, loudness over ten slices and brightness (zero crossings
+    // a second). A pasted clip, or one only a little louder than another, matches on all three.
+    struct Print {
+        std::string name;
+        double seconds;
+        std::array<double, 10> loudness;
+        double crossings;
+    };
+    std::vector<Print> prints;
+    json doc = engine.content().ReadJson(AudioSystem::kClipFile);
+    for (const auto& [name, desc] : ParseClipFile(doc, AudioSystem::kClipFile)) {
+        if (desc.music) continue;
+        const PcmClip* p = engine.audio().Clip(name);
+        ASSERT_NE(p, nullptr) << name;
+        auto left = Channel(*p, 0), right = Channel(*p, 1);
+        std::vector<double> mono(left.size());
+        for (size_t i = 0; i < mono.size(); ++i) mono[i] = (left[i] + right[i]) / 2;
+        Print f{name, p->duration(), {}, RisingCrossings(mono) / p->duration()};
+        for (size_t s = 0; s < f.loudness.size(); ++s) {
+            auto from = mono.begin() + mono.size() * s / 10, to = mono.begin() + mono.size() * (s + 1) / 10;
+            f.loudness[s] = Rms(std::vector<double>(from, to));
+        }
+        prints.push_back(std::move(f));
+    }
+    ASSERT_GE(prints.size(), 40u);
+    for (size_t i = 0; i < prints.size(); ++i)
+        for (size_t j = i + 1; j < prints.size(); ++j) {
+            const Print &a = prints[i], &b = prints[j];
+            double length = std::abs(a.seconds - b.seconds) / std::max(a.seconds, b.seconds);
+            double loudness = 0;
+            for (size_t s = 0; s < a.loudness.size(); ++s)
+                loudness = std::max(loudness, std::abs(a.loudness[s] - b.loudness[s]));
+            double brightness = std::abs(std::log2(a.crossings / b.crossings));
+            EXPECT_TRUE(length >= 0.1 || loudness >= 0.03 || brightness >= 0.25)
+                << a.name << " and " << b.name << " sound alike: lengths " << length * 100 << "% apart, loudness "
+                << loudness << " apart at most, brightness " << brightness << " octaves apart";
+        }
 }
 
 TEST_F(ShippedClipsTest, TwoEnginesSynthesiseIdenticalBytes) {
