@@ -1,5 +1,6 @@
 #include "platform/Render.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Backend.h"
@@ -7,11 +8,18 @@
 #include "platform/Sprite.h"
 #include "platform/UI.h"
 #include "platform/Visual.h"
+#include "platform/sdl/FontCache.h"
 #include "platform/sdl/Offscreen.h"
 
 namespace platform {
 
 RenderSystem::RenderSystem(Engine& engine) : fontPath(MARBLECHAIN_FONT), engine_(engine) {}
+RenderSystem::~RenderSystem() = default;
+
+Vector2 RenderSystem::MeasureText(const std::string& text, float pixels) {
+    if (!metrics_) metrics_ = std::make_unique<sdl::FontCache>(fontPath, engine_.log());
+    return metrics_->Measure(text, std::max(1, static_cast<int>(std::lround(pixels))));
+}
 
 void RenderSystem::RegisterTypes(ComponentRegistry& registry) {
     RegisterUITypes(registry);

@@ -2,6 +2,7 @@
 // World drawing: the camera, the frame's draw list and screenshots.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,10 +15,14 @@
 namespace platform {
 
 class Engine;
+namespace sdl {
+class FontCache;
+}
 
 class RenderSystem {
 public:
     explicit RenderSystem(Engine& engine);
+    ~RenderSystem();
     static void RegisterTypes(ComponentRegistry& registry);
 
     // The orthographic camera looks at the board's x-y plane; orthographicSize is half
@@ -44,6 +49,9 @@ public:
     // Builds and draws the current frame offscreen and writes it as PNG.
     bool SaveScreenshot(const std::string& path, std::string& why);
 
+    // Width and height in pixels of one line of text set at that pixel size.
+    Vector2 MeasureText(const std::string& text, float pixels);
+
     Pictures& pictures() { return pictures_; }
     // The font for all text; when it cannot be opened, text is left out with one error.
     std::string fontPath;
@@ -54,6 +62,7 @@ private:
     DrawList lastFrame_;
     Pictures pictures_;
     std::set<std::string, std::less<>> warnedPictures_;
+    std::unique_ptr<sdl::FontCache> metrics_;  // opened on the first measurement
 };
 
 }  // namespace platform

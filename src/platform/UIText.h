@@ -15,6 +15,9 @@ public:
     float fontSize = 32;  // canvas pixels
     TextAlign alignment = TextAlign::Center;
 
+    // The width in canvas pixels the text needs on one line.
+    float preferredWidth() const;
+
     void DrawUI(DrawList& list, const UIFrame& frame, int layer) override;
     void DumpState(nlohmann::json& out) const override;
 };

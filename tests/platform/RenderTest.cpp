@@ -375,3 +375,19 @@ TEST_F(RenderTest, ScreenshotWritesAPngOrSaysWhyNot) {
     EXPECT_FALSE(render.SaveScreenshot(out.path().string(), why)) << "a folder is not a file";
     EXPECT_NE(why.find(out.path().string()), std::string::npos) << why;
 }
+
+TEST_F(RenderTest, MeasuresTextForLayout) {
+    Vector2 shortText = render.MeasureText("Hi", 32);
+    Vector2 longText = render.MeasureText("Hi there, marbles", 32);
+    Vector2 bigger = render.MeasureText("Hi there, marbles", 64);
+    EXPECT_GT(shortText.x, 10);
+    EXPECT_GT(longText.x, 3 * shortText.x);
+    EXPECT_NEAR(bigger.x / longText.x, 2.0f, 0.15f);
+    EXPECT_GT(longText.y, 20);
+    EXPECT_EQ(render.MeasureText("", 32).x, 0);
+    render.fontPath = "/no/such/font.ttf";
+    RenderSystem fresh(engine);
+    fresh.fontPath = "/no/such/font.ttf";
+    EXPECT_EQ(fresh.MeasureText("Hi", 32).x, 0) << "no font: nothing measured, no crash";
+    EXPECT_TRUE(engine.log().Contains("cannot be opened"));
+}

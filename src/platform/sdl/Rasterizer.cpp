@@ -26,12 +26,7 @@ Viewport FitViewport(Vector2 logical, int outputWidth, int outputHeight) {
 }
 
 Rasterizer::Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log)
-    : renderer_(renderer), pictures_(pictures), fontPath_(std::move(fontPath)), log_(log) {
-    if (!ttf_.ok()) {
-        log_.Write(LogLevel::Error, std::string("the font library cannot start (") + TTF_GetError() + "); text is not drawn");
-        fontFailed_ = true;
-    }
-}
+    : renderer_(renderer), pictures_(pictures), log_(log), fonts_(std::move(fontPath), log) {}
 
 void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -114,25 +109,13 @@ void Rasterizer::DrawPicture(const DrawItem& item, const Viewport& view) {
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-TTF_Font* Rasterizer::Font(int pixels) {
-    if (fontFailed_) return nullptr;
-    if (auto it = fonts_.find(pixels); it != fonts_.end()) return it->second.get();
-    TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixels);
-    if (!font) {
-        log_.Write(LogLevel::Error, "font \"" + fontPath_ + "\" cannot be opened (" + TTF_GetError() + "); text is not drawn");
-        fontFailed_ = true;
-        return nullptr;
-    }
-    return fonts_.emplace(pixels, font).first->second.get();
-}
-
 const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixels, TextAlign align) {
     TextKey key{text, pixels, align};
     if (auto it = texts_.find(key); it != texts_.end()) {
         textUse_.splice(textUse_.begin(), textUse_, it->second.use);
         return &it->second;
     }
-    TTF_Font* font = Font(pixels);
+    TTF_Font* font = fonts_.Get(pixels);
     if (!font) return nullptr;
     TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT

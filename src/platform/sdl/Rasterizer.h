@@ -18,6 +18,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/DrawList.h"
+#include "platform/sdl/FontCache.h"
 
 namespace platform {
 class Log;
@@ -41,21 +42,6 @@ struct TextureDeleter {
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
-// Keeps SDL_ttf initialised for as long as it lives; sessions nest.
-class TtfSession {
-public:
-    TtfSession() : ok_(TTF_Init() == 0) {}
-    ~TtfSession() {
-        if (ok_) TTF_Quit();
-    }
-    TtfSession(const TtfSession&) = delete;
-    TtfSession& operator=(const TtfSession&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
-
 class Rasterizer {
 public:
     static constexpr size_t kTextCacheSize = 256;
@@ -68,9 +54,6 @@ public:
     void Draw(const DrawList& list, const Viewport& view);
 
 private:
-    struct FontDeleter {
-        void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-    };
     struct TextKey {
         std::string text;
         int pixels;
@@ -86,19 +69,15 @@ private:
     void DrawPicture(const DrawItem& item, const Viewport& view);
     void DrawText(const DrawItem& item, const Viewport& view);
     SDL_Texture* PictureTexture(const Picture& picture, size_t level);
-    TTF_Font* Font(int pixels);
     const CachedText* Text(const std::string& text, int pixels, TextAlign align);
     void Clip(const DrawItem& item, const Viewport& view);
 
     SDL_Renderer* renderer_;
     Pictures& pictures_;
-    std::string fontPath_;
     Log& log_;
     SDL_Rect viewportRect_{};
-    TtfSession ttf_;  // before the fonts, so it closes after them
-    bool fontFailed_ = false;
+    sdl::FontCache fonts_;
     std::map<std::pair<std::string, size_t>, TexturePtr> pictureTextures_;
-    std::map<int, std::unique_ptr<TTF_Font, FontDeleter>> fonts_;
     std::map<TextKey, CachedText> texts_;
     std::list<TextKey> textUse_;  // most recent first
 };
