@@ -1,3 +1,4 @@
+#include "app/HomeDemo.h"
 #include "app/Runner.h"
 #include "chain/ChainTypes.h"
 #include "core/CoreTypes.h"
@@ -15,6 +16,7 @@ void RegisterGameTypes(platform::ComponentRegistry& registry) {
     meta::RegisterTypes(registry);
     core::RegisterTypes(registry);
     chain::RegisterTypes(registry);
+    RegisterHomeDemo(registry);
 }
 
 void ConfigureGame(platform::Engine& engine) {

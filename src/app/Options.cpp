@@ -34,6 +34,7 @@ const char* UsageText() {
            "  --dump-state FILE   write a JSON description of the game at the end of the run\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --level N           level to play (1 and up; default: the current level of the save)\n"
+           "  --audio-log FILE    write every sound played, stopped or changed, one JSON line each\n"
            "  --check-content     load every content file, print each problem, exit non-zero on any\n"
            "  --check-levels      load every level file, print each problem, exit non-zero on any\n"
            "  --help              show this text\n";
@@ -107,6 +108,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.dumpState)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--audio-log") {
+            if (!value(o.audioLog)) return std::nullopt;
         } else {
             error = "unknown option \"" + a + "\" (try --help)";
             return std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
     std::string script;
     std::string dumpState;
     std::string screenshot;
+    std::string audioLog;
     bool checkContent = false;
     bool checkLevels = false;
     // Level to play; 0 takes the current level from the save.

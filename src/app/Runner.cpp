@@ -7,6 +7,7 @@
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "core/LevelLoader.h"
+#include "platform/Audio.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Loop.h"
@@ -45,6 +46,11 @@ int Run(const Options& o) {
     if (o.checkContent) {
         auto problems = engine.content().Check();
         for (auto& p : CheckGameContent(engine)) problems.push_back(std::move(p));
+        try {
+            engine.audio().LoadClips();
+        } catch (const platform::ContentError& e) {
+            problems.push_back(e.what());
+        }
         for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
         if (problems.empty()) std::fprintf(stdout, "content is fine\n");
         return problems.empty() ? 0 : 1;
@@ -59,6 +65,7 @@ int Run(const Options& o) {
     }
     try {
         engine.content().Load();
+        engine.audio().LoadClips();
         ConfigureGame(engine);
     } catch (const platform::ContentError& e) {
         std::fprintf(stderr, "marblechain: content error: %s\n", e.what());
@@ -114,6 +121,13 @@ int Run(const Options& o) {
     if (!o.dumpState.empty()) {
         std::string why;
         if (!WriteStateDump(engine, o.dumpState, why)) {
+            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    if (!o.audioLog.empty()) {
+        std::string why;
+        if (!engine.audio().WriteLog(o.audioLog, why)) {
             std::fprintf(stderr, "marblechain: %s\n", why.c_str());
             exitCode = exitCode ? exitCode : 1;
         }

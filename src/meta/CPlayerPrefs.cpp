@@ -56,24 +56,17 @@ std::string CPlayerPrefs::derivationSalt_ = "MarbleChain!1";
 std::map<std::string, platform::crypto::AesCbc> CPlayerPrefs::ciphers_;
 
 void CPlayerPrefs::LoadConfig(const platform::Content& content) {
-    nlohmann::json doc = content.ReadJson(kConfigFile);
-    auto fail = [](const std::string& where, const std::string& msg) {
-        throw platform::ContentError(std::string(kConfigFile) + ": " + where + ": " + msg);
-    };
-    if (!doc.is_object()) fail("(root)", "expected an object");
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "format" && it.key() != "salt" && it.key() != "derivationSalt" && it.key() != "comment")
-            fail(it.key(), "unknown key (expected format, salt, derivationSalt)");
-    if (!doc.contains("format") || doc["format"] != 1) fail("format", "must be 1");
-    if (!doc.contains("salt") || !doc["salt"].is_number_integer()) fail("salt", "must be an integer");
+    platform::ConfigDocument config(content, kConfigFile, {"salt", "derivationSalt"});
+    const auto& doc = config.json();
+    if (!doc.contains("salt") || !doc["salt"].is_number_integer()) config.Fail("salt", "must be an integer");
     int64_t s = doc["salt"].get<int64_t>();
-    if (s < INT32_MIN || s > INT32_MAX) fail("salt", "must fit in 32 bits");
+    if (s < INT32_MIN || s > INT32_MAX) config.Fail("salt", "must fit in 32 bits");
     if (!doc.contains("derivationSalt") || !doc["derivationSalt"].is_string())
-        fail("derivationSalt", "must be a text of hexadecimal digits");
+        config.Fail("derivationSalt", "must be a text of hexadecimal digits");
     auto bytes = FromHex(doc["derivationSalt"].get<std::string>());
     if (!bytes || bytes->size() != kDerivationSaltBytes)
-        fail("derivationSalt", "must be " + std::to_string(kDerivationSaltBytes) + " bytes written as " +
-                                   std::to_string(2 * kDerivationSaltBytes) + " hexadecimal digits");
+        config.Fail("derivationSalt", "must be " + std::to_string(kDerivationSaltBytes) + " bytes written as " +
+                                          std::to_string(2 * kDerivationSaltBytes) + " hexadecimal digits");
     Configure(static_cast<int32_t>(s), *bytes);
 }
 

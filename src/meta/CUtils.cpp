@@ -5,9 +5,11 @@
 #include "meta/CPlayerPrefs.h"
 #include "platform/Backend.h"
 #include "platform/Content.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
+#include "platform/UI.h"
 
 namespace meta {
 
@@ -38,18 +40,11 @@ bool CUtils::IsValidPackageName(const std::string& name) {
 }
 
 void CUtils::LoadConfig(const platform::Content& content) {
-    nlohmann::json doc = content.ReadJson(kConfigFile);
-    auto fail = [](const std::string& where, const std::string& msg) {
-        throw platform::ContentError(std::string(kConfigFile) + ": " + where + ": " + msg);
-    };
-    if (!doc.is_object()) fail("(root)", "expected an object");
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "format" && it.key() != "packageName" && it.key() != "comment")
-            fail(it.key(), "unknown key (expected format, packageName)");
-    if (!doc.contains("format") || doc["format"] != 1) fail("format", "must be 1");
+    platform::ConfigDocument config(content, kConfigFile, {"packageName"});
+    const auto& doc = config.json();
     if (!doc.contains("packageName") || !doc["packageName"].is_string() ||
         !IsValidPackageName(doc["packageName"].get<std::string>()))
-        fail("packageName", "must be a package identifier: letters, digits and underscores in parts joined by dots");
+        config.Fail("packageName", "must be a package identifier: letters, digits and underscores in parts joined by dots");
     packageName = doc["packageName"].get<std::string>();
 }
 
@@ -111,6 +106,8 @@ platform::Vector3 CUtils::GetMiddlePoint(platform::Vector3 begin, platform::Vect
     if (length == 0) return mid;
     return mid + left * (delta / length);
 }
+
+bool CUtils::IsPointerOverUIObject() { return platform::IsPointerOverUI(platform::Engine::Get()); }
 
 std::vector<platform::GameObject*> CUtils::GetChildren(const platform::GameObject& parent) {
     std::vector<platform::GameObject*> out;

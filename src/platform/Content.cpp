@@ -90,6 +90,21 @@ nlohmann::json Content::ReadJson(const std::string& relative) const {
     }
 }
 
+ConfigDocument::ConfigDocument(const Content& content, std::string file, std::vector<std::string> keys)
+    : file_(std::move(file)), doc_(content.ReadJson(file_)) {
+    if (!doc_.is_object()) Fail("(root)", "expected an object");
+    std::string expected = "format";
+    for (const auto& k : keys) expected += ", " + k;
+    for (auto it = doc_.begin(); it != doc_.end(); ++it)
+        if (it.key() != "format" && it.key() != "comment" && std::find(keys.begin(), keys.end(), it.key()) == keys.end())
+            Fail(it.key(), "unknown key (expected " + expected + ")");
+    if (!doc_.contains("format") || doc_["format"] != 1) Fail("format", "must be 1");
+}
+
+void ConfigDocument::Fail(const std::string& key, const std::string& message) const {
+    throw ContentError(file_ + ": " + key + ": " + message);
+}
+
 ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file, const std::string& path) const {
     if (!j.is_object()) throw ContentError(Where(file, path) + ": expected an object, got " + detail::JsonTypeName(j));
     ObjectSpec spec;
@@ -101,6 +116,8 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
         try {
             fn(*it);
         } catch (const ContentError& e) {
+            // Inner problems that already say where they are keep their own place.
+            if (std::string_view(e.what()).starts_with(file + ": ")) throw;
             throw ContentError(Where(file, path, key) + ": " + e.what());
         }
     };

@@ -18,6 +18,7 @@ namespace platform {
 
 class Engine;
 class GameObject;
+class Content;
 
 // The current format of template and scene files.
 inline constexpr int kContentFormat = 1;
@@ -48,6 +49,19 @@ struct SceneSpec {
     std::string name;
     std::string file;
     std::vector<ObjectSpec> objects;
+};
+
+// A small settings document of the game's own: an object with "format": 1 and only the
+// named keys ("comment" is always allowed). Problems read "file: key: message".
+class ConfigDocument {
+public:
+    ConfigDocument(const Content& content, std::string file, std::vector<std::string> keys);
+    const nlohmann::json& json() const { return doc_; }
+    [[noreturn]] void Fail(const std::string& key, const std::string& message) const;
+
+private:
+    std::string file_;
+    nlohmann::json doc_;
 };
 
 class Content {

@@ -45,8 +45,11 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 
 Engine::~Engine() {
     // Tear down the scene while every service still exists.
-    for (auto& r : roots_) MarkDestroyed(*r);
-    for (auto& r : persistent_) MarkDestroyed(*r);
+    // Objects destroyed since the last frame are queued already; queueing twice frees twice.
+    for (auto& r : roots_)
+        if (!r->destroyed_) MarkDestroyed(*r);
+    for (auto& r : persistent_)
+        if (!r->destroyed_) MarkDestroyed(*r);
     RunDestruction();
     roots_.clear();
     persistent_.clear();

@@ -166,6 +166,13 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    // The first enabled component of the type, or nullptr.
+    template <class T>
+    T* GetEnabledComponent() const {
+        for (T* c : GetComponents<T>())
+            if (c->enabled()) return c;
+        return nullptr;
+    }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>

@@ -1,13 +1,41 @@
 #include "platform/Render.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Backend.h"
 #include "platform/Engine.h"
+#include "platform/Sprite.h"
 #include "platform/UI.h"
 #include "platform/Visual.h"
+#include "platform/sdl/FontCache.h"
+#include "platform/sdl/Offscreen.h"
 
 namespace platform {
 
-void RenderSystem::RegisterTypes(ComponentRegistry& registry) { RegisterUITypes(registry); }
+RenderSystem::RenderSystem(Engine& engine) : fontPath(MARBLECHAIN_FONT), engine_(engine) {}
+RenderSystem::~RenderSystem() = default;
+
+Vector2 RenderSystem::MeasureText(const std::string& text, float pixels) {
+    if (!metrics_) metrics_ = std::make_unique<sdl::FontCache>(fontPath, engine_.log());
+    return metrics_->Measure(text, std::max(1, static_cast<int>(std::lround(pixels))));
+}
+
+void RenderSystem::RegisterTypes(ComponentRegistry& registry) {
+    RegisterUITypes(registry);
+    registry.Register<SpriteRenderer>("SpriteRenderer")
+        .Field("sprite", &SpriteRenderer::sprite)
+        .Field("size", &SpriteRenderer::size)
+        .Field("color", &SpriteRenderer::color)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .Field("flipX", &SpriteRenderer::flipX);
+    registry.Register<TextMesh>("TextMesh")
+        .Field("text", &TextMesh::text)
+        .Field("fontSize", &TextMesh::fontSize)
+        .Field("color", &TextMesh::color)
+        .Field("alignment", &TextMesh::alignment)
+        .Field("sortingOrder", &TextMesh::sortingOrder);
+}
 
 Vector3 RenderSystem::ScreenToWorld(Vector2 screen) const {
     Vector2 size = engine_.backend().ScreenSize();
@@ -31,6 +59,12 @@ const DrawList& RenderSystem::BuildFrame() {
     }
     for (auto& overlay : overlays_) overlay(list);
     list.Sort();
+    for (const DrawItem& item : list.items) {
+        if (item.kind != DrawItem::Kind::Picture || item.picture.empty() || Pictures::Has(item.picture)) continue;
+        if (warnedPictures_.insert(item.picture).second)
+            engine_.log().Write(LogLevel::Warning,
+                                "there is no picture named \"" + item.picture + "\"; it is drawn as a magenta square");
+    }
     lastFrame_ = std::move(list);
     return lastFrame_;
 }
@@ -42,9 +76,15 @@ Vector2 RenderSystem::WorldToScreen(Vector3 world) const {
             size.y / 2 - (world.y - cameraPosition.y) * pixelsPerUnit};
 }
 
-bool RenderSystem::SaveScreenshot(const std::string&, std::string& why) {
-    why = "screenshots are not built yet";
-    return false;
+bool RenderSystem::RenderOffscreen(std::vector<uint8_t>& rgba, std::string& why) {
+    return sdl::RenderOffscreen(BuildFrame(), pictures_, fontPath, engine_.log(), rgba, why);
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path, std::string& why) {
+    std::vector<uint8_t> rgba;
+    if (!RenderOffscreen(rgba, why)) return false;
+    return sdl::WritePng(path, static_cast<int>(std::lround(lastFrame_.screen.x)),
+                         static_cast<int>(std::lround(lastFrame_.screen.y)), rgba, why);
 }
 
 }  // namespace platform

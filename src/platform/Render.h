@@ -1,20 +1,28 @@
 #pragma once
 // World drawing: the camera, the frame's draw list and screenshots.
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/DrawList.h"
 #include "platform/Math.h"
+#include "platform/Pictures.h"
 #include "platform/Registry.h"
 
 namespace platform {
 
 class Engine;
+namespace sdl {
+class FontCache;
+}
 
 class RenderSystem {
 public:
-    explicit RenderSystem(Engine& engine) : engine_(engine) {}
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem();
     static void RegisterTypes(ComponentRegistry& registry);
 
     // The orthographic camera looks at the board's x-y plane; orthographicSize is half
@@ -35,13 +43,26 @@ public:
     const DrawList& BuildFrame();
     const DrawList& lastFrame() const { return lastFrame_; }
 
-    // Draws the current frame offscreen and writes it as PNG.
+    // Builds the frame and draws it without a display at the backend's screen size;
+    // rgba gets width * height * 4 bytes, rows top to bottom.
+    bool RenderOffscreen(std::vector<uint8_t>& rgba, std::string& why);
+    // Builds and draws the current frame offscreen and writes it as PNG.
     bool SaveScreenshot(const std::string& path, std::string& why);
+
+    // Width and height in pixels of one line of text set at that pixel size.
+    Vector2 MeasureText(const std::string& text, float pixels);
+
+    Pictures& pictures() { return pictures_; }
+    // The font for all text; when it cannot be opened, text is left out with one error.
+    std::string fontPath;
 
 private:
     Engine& engine_;
     std::vector<Overlay> overlays_;
     DrawList lastFrame_;
+    Pictures pictures_;
+    std::set<std::string, std::less<>> warnedPictures_;
+    std::unique_ptr<sdl::FontCache> metrics_;  // opened on the first measurement
 };
 
 }  // namespace platform

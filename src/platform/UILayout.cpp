@@ -13,14 +13,8 @@
 namespace platform {
 
 namespace {
-template <class T>
-T* Enabled(const GameObject& o) {
-    for (T* c : o.GetComponents<T>())
-        if (c->enabled()) return c;
-    return nullptr;
-}
 
-bool ClipsChildren(const GameObject& o) { return Enabled<UIMask>(o) || Enabled<UIScrollRect>(o); }
+bool ClipsChildren(const GameObject& o) { return o.GetEnabledComponent<UIMask>() || o.GetEnabledComponent<UIScrollRect>(); }
 }  // namespace
 
 ScreenRect UIFrame::Screen() const {
@@ -60,7 +54,7 @@ UIFrame ChildFrame(const UIFrame& parent, const GameObject& child, bool feedback
         s = {ls.x, ls.y};
     }
     if (feedback)
-        if (auto* sel = Enabled<UISelectable>(child)) {
+        if (auto* sel = child.GetEnabledComponent<UISelectable>()) {
             float k = sel->FeedbackScale();
             s = {s.x * k, s.y * k};
             f.tint = Tinted(f.tint, sel->FeedbackTint());
@@ -83,7 +77,7 @@ UIFrame FrameOf(const GameObject& obj, bool feedback) {
     const GameObject* at = &obj;
     const Canvas* canvas = nullptr;
     for (; at; at = at->parent()) {
-        if ((canvas = Enabled<Canvas>(*at))) break;
+        if ((canvas = at->GetEnabledComponent<Canvas>())) break;
         chain.push_back(at);
     }
     UIFrame f;

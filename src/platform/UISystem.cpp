@@ -12,17 +12,11 @@
 namespace platform {
 
 namespace {
-template <class T>
-T* Enabled(const GameObject& o) {
-    for (T* c : o.GetComponents<T>())
-        if (c->enabled()) return c;
-    return nullptr;
-}
 
 template <class T>
 T* EnabledUp(const GameObject* o) {
     for (; o; o = o->parent())
-        if (T* t = Enabled<T>(*o)) return t;
+        if (T* t = o->GetEnabledComponent<T>()) return t;
     return nullptr;
 }
 
@@ -34,7 +28,7 @@ bool IsTarget(const GameObject& o) {
         if (g->raycastTarget) return true;
     }
     // A bare widget or scroll area with nothing drawn still takes presses over its box.
-    return !anyGraphic && (Enabled<UISelectable>(o) || Enabled<UIScrollRect>(o));
+    return !anyGraphic && (o.GetEnabledComponent<UISelectable>() || o.GetEnabledComponent<UIScrollRect>());
 }
 }  // namespace
 
@@ -47,7 +41,7 @@ std::vector<Canvas*> UISystem::Canvases() const {
     std::vector<Canvas*> out;
     for (GameObject* o : engine_.AllObjects()) {
         if (!o->activeInHierarchy()) continue;
-        if (Canvas* c = Enabled<Canvas>(*o)) out.push_back(c);
+        if (Canvas* c = o->GetEnabledComponent<Canvas>()) out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
@@ -57,7 +51,7 @@ void UISystem::Walk(const GameObject& o, const UIFrame& frame, bool feedback, co
     visit(o, frame);
     for (const auto& ch : o.children()) {
         // A canvas inside a canvas is drawn on its own, in its own order.
-        if (ch->destroyed() || !ch->activeSelf() || Enabled<Canvas>(*ch)) continue;
+        if (ch->destroyed() || !ch->activeSelf() || ch->GetEnabledComponent<Canvas>()) continue;
         Walk(*ch, ChildFrame(frame, *ch, feedback), feedback, visit);
     }
 }

@@ -1,8 +1,13 @@
 #include "platform/UIText.h"
 
+#include "platform/Engine.h"
+#include "platform/Render.h"
+
 #include <nlohmann/json.hpp>
 
 namespace platform {
+
+float UIText::preferredWidth() const { return engine().render().MeasureText(text, fontSize).x; }
 
 void UIText::DrawUI(DrawList& list, const UIFrame& frame, int layer) {
     if (text.empty()) return;

@@ -7,13 +7,6 @@
 
 namespace platform {
 
-template <>
-struct EnumNames<TextAlign> {
-    static constexpr bool defined = true;
-    static constexpr std::pair<const char*, TextAlign> values[] = {
-        {"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
-};
-
 class UIText : public UIGraphic {
 public:
     // Labels let presses through unless asked, so a caption never blocks its button.
@@ -21,6 +14,9 @@ public:
     std::string text;
     float fontSize = 32;  // canvas pixels
     TextAlign alignment = TextAlign::Center;
+
+    // The width in canvas pixels the text needs on one line.
+    float preferredWidth() const;
 
     void DrawUI(DrawList& list, const UIFrame& frame, int layer) override;
     void DumpState(nlohmann::json& out) const override;

@@ -5,8 +5,18 @@
 
 #include "platform/DrawList.h"
 #include "platform/GameObject.h"
+#include "platform/Registry.h"
 
 namespace platform {
+
+// Text alignment by name in content files.
+template <>
+struct EnumNames<TextAlign> {
+    static constexpr bool defined = true;
+    static constexpr std::pair<const char*, TextAlign> values[] = {
+        {"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
+};
+
 
 struct AnimatedLook {
     Vector3 offset{};              // world units, added to the position

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "support/TempDir.h"
 
 namespace {
@@ -91,6 +93,9 @@ TEST(Cli, SameSeedAndScriptReplayExactly) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second);
     EXPECT_NE(first.find("\"seed\": 7"), std::string::npos);
+    // And the seed matters: the board differs under another one.
+    auto objects = [](const std::string& dump) { return nlohmann::json::parse(dump)["objects"]; };
+    EXPECT_NE(objects(first), objects(run("c.json", 8)));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "meta/CPlayerPrefs.h"
+#include "meta/BackgroundChanger.h"
 #include "meta/CUtils.h"
+#include "meta/CurrencyBallance.h"
 #include "meta/CurrencyController.h"
 #include "meta/JobWorker.h"
 #include "meta/LevelController.h"
@@ -14,6 +16,7 @@
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/Settings.h"
+#include "platform/UI.h"
 #include "support/TempDir.h"
 
 using namespace meta;
@@ -190,4 +193,53 @@ TEST_F(Fresh, TimerRunsOnItsFrameAndDiesWithItsOwner) {
     c.gameObject().SetActive(true);
     for (int i = 0; i < 10; ++i) engine.Step(kDt);
     EXPECT_EQ(ran.size(), 2u);
+}
+
+TEST_F(Fresh, PointerOverInterfaceIsSeen) {
+    auto& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    auto& button = engine.CreateObject("Pause", &canvas);
+    auto& rt = button.AddComponent<platform::RectTransform>();
+    rt.sizeDelta = {200, 200};  // centred on the screen
+    button.AddComponent<platform::UIImage>();
+    engine.Step(kDt);
+    engine.input().PointerMove({360, 640});
+    EXPECT_TRUE(CUtils::IsPointerOverUIObject());
+    engine.input().PointerMove({20, 20});
+    EXPECT_FALSE(CUtils::IsPointerOverUIObject());
+}
+
+TEST_F(Fresh, BalanceLabelAndBackgroundFollowTheSave) {
+    auto& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    auto& label = engine.CreateObject("Rubies", &canvas);
+    auto& text = label.AddComponent<platform::UIText>();
+    label.AddComponent<CurrencyBallance>();
+    engine.Step(kDt);
+    EXPECT_EQ(text.text, "10");
+    CurrencyController::CreditBalance(5);
+    EXPECT_EQ(text.text, "15");
+    engine.Destroy(&label);
+    engine.Step(kDt);
+    CurrencyController::CreditBalance(1);  // the destroyed label is no longer called
+    EXPECT_EQ(CurrencyBallance::instance, nullptr);
+
+    struct Case {
+        int level;
+        size_t index;
+    };
+    const std::vector<int> thresholds{1, 10, 20};
+    for (auto c : {Case{1, 0}, Case{9, 0}, Case{10, 1}, Case{25, 2}, Case{0, 0}})
+        EXPECT_EQ(BackgroundChanger::IndexFor(thresholds, c.level), c.index) << c.level;
+    EXPECT_EQ(BackgroundChanger::IndexFor({5, 8}, 2), 0u);
+
+    LevelController::SetCurrentLevel(12);
+    auto& bg = engine.CreateObject("Background", &canvas);
+    auto& image = bg.AddComponent<platform::UIImage>();
+    auto& changer = bg.AddComponent<BackgroundChanger>();
+    changer.image = image.Self<platform::UIImage>();
+    changer.sprites = {"board", "board_b", "board_c"};
+    changer.levelIndexes = thresholds;
+    engine.Step(kDt);
+    EXPECT_EQ(image.sprite, "board_b");
 }

@@ -161,6 +161,8 @@ TEST_F(ContentTest, ErrorsNameFileObjectAndField) {
         shipped.Write(c.file, c.text);
         std::string error = LoadError();
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        // The place is said once, not repeated by each enclosing level.
+        EXPECT_EQ(error.find(c.file), error.rfind(c.file)) << error;
     }
 }
 

@@ -84,12 +84,13 @@ TEST_F(CoroutineTest, EndsWithItsOwner) {
     struct Case {
         const char* name;
         std::function<void(Engine&, GameObject&)> end;
+        bool freesObject;  // then `o` must not be touched again
     };
     std::vector<Case> cases = {
-        {"destroy", [](Engine& e, GameObject& o) { e.Destroy(&o); }},
-        {"deactivate", [](Engine&, GameObject& o) { o.SetActive(false); }},
-        {"deactivate parent", [](Engine&, GameObject& o) { o.parent()->SetActive(false); }},
-        {"destroy component", [](Engine& e, GameObject& o) { e.Destroy(o.GetComponent<Host>()); }},
+        {"destroy", [](Engine& e, GameObject& o) { e.Destroy(&o); }, true},
+        {"deactivate", [](Engine&, GameObject& o) { o.SetActive(false); }, false},
+        {"deactivate parent", [](Engine&, GameObject& o) { o.parent()->SetActive(false); }, false},
+        {"destroy component", [](Engine& e, GameObject& o) { e.Destroy(o.GetComponent<Host>()); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +109,7 @@ TEST_F(CoroutineTest, EndsWithItsOwner) {
         EXPECT_EQ(ticks, 3);
         c.end(engine, o);
         Steps(2);
-        if (!o.destroyed()) {
+        if (!c.freesObject) {
             o.SetActive(true);
             parent.SetActive(true);
         }

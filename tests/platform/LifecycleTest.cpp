@@ -34,8 +34,9 @@ private:
 };
 
 struct LifecycleTest : ::testing::Test {
-    Engine engine{{.echoLog = false}};
+    // Declared first so it outlives the engine, whose teardown still writes to it.
     std::vector<std::string> journal;
+    Engine engine{{.echoLog = false}};
     Recorder& Make(const std::string& id, GameObject* parent = nullptr) {
         return engine.CreateObject(id, parent).AddComponent<Recorder>(journal, id);
     }

@@ -1,10 +1,299 @@
+// The windowed main loop: SDL events in, fixed simulation steps, one drawn frame per display frame.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/Audio.h"
+#include "platform/Engine.h"
 #include "platform/Loop.h"
+#include "platform/Render.h"
+#include "platform/sdl/Rasterizer.h"
+#include "platform/sdl/SdlBackend.h"
 
 namespace platform {
 
-bool RunWindow(Engine&, const LoopHooks&, std::string& error) {
-    error = "the window backend is not built yet; run with --headless";
-    return false;
+namespace {
+using sdl::SdlBackend;
+
+// Behind by more than this many steps in one display frame, the rest is dropped.
+constexpr int kMaxStepsPerFrame = 5;
+// The window may not shrink below a quarter of the logical screen.
+constexpr int kMinWindowWidth = 180, kMinWindowHeight = 320;
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+
+class VideoSession {
+public:
+    static constexpr Uint32 kSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    VideoSession() : ok_(SDL_InitSubSystem(kSystems) == 0) {}
+    ~VideoSession() {
+        if (ok_) SDL_QuitSubSystem(kSystems);
+    }
+    VideoSession(const VideoSession&) = delete;
+    VideoSession& operator=(const VideoSession&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+Key MapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_p: return Key::P;
+        case SDLK_r: return Key::R;
+        case SDLK_m: return Key::M;
+        case SDLK_F1: return Key::F1;
+        default: return Key::Unknown;
+    }
+}
+
+// The largest window of the logical screen's shape that fits the desktop comfortably.
+SDL_Point InitialWindowSize() {
+    Vector2 logical = SdlBackend::kLogicalScreen;
+    float scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        scale = std::min({1.0f, 0.9f * static_cast<float>(usable.w) / logical.x,
+                          0.9f * static_cast<float>(usable.h) / logical.y});
+    return {std::max(kMinWindowWidth, static_cast<int>(logical.x * scale)),
+            std::max(kMinWindowHeight, static_cast<int>(logical.y * scale))};
+}
+
+class WindowLoop {
+public:
+    WindowLoop(Engine& engine, const LoopHooks& hooks, SDL_Window* window, SDL_Renderer* renderer)
+        : engine_(engine),
+          hooks_(hooks),
+          window_(window),
+          renderer_(renderer),
+          rasterizer_(renderer, engine.render().pictures(), engine.render().fontPath, engine.log()) {}
+
+    void Run(const SdlBackend& backend) {
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        double behind = 0;
+        while (running_) {
+            Uint64 frameStart = SDL_GetPerformanceCounter();
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) Handle(e);
+            if (!running_) break;
+            Uint64 now = SDL_GetPerformanceCounter();
+            double elapsed = static_cast<double>(now - last) / frequency;
+            last = now;
+            if (paused_) {
+                // Nothing moves while the game is away; coming back does not catch up.
+                behind = 0;
+                SDL_WaitEventTimeout(nullptr, 100);
+                continue;
+            }
+            behind += elapsed;
+            for (int steps = 0; running_ && behind >= kFixedStep; ++steps) {
+                if (steps == kMaxStepsPerFrame) {
+                    behind = 0;
+                    break;
+                }
+                Step();
+                behind -= kFixedStep;
+            }
+            if (!running_) break;
+            Draw();
+            Throttle(frameStart, frequency, backend.targetFrameRate());
+        }
+    }
+
+private:
+    void Step() {
+        double next = engine_.time().unscaledTime + kFixedStep;
+        if (hooks_.beforeStep && !hooks_.beforeStep(next)) {
+            running_ = false;
+            return;
+        }
+        engine_.Step(kFixedStep);
+        if (hooks_.done && hooks_.done()) running_ = false;
+    }
+
+    void Draw() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        rasterizer_.Draw(engine_.render().BuildFrame(), sdl::FitViewport(SdlBackend::kLogicalScreen, w, h));
+        SDL_RenderPresent(renderer_);
+    }
+
+    // Vsync usually paces the loop already; this covers drivers without it and lower targets.
+    static void Throttle(Uint64 frameStart, double frequency, int fps) {
+        if (fps <= 0) return;
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+        double wait = 1.0 / fps - spent;
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+
+    // Window coordinates to the game's 720 x 1280 screen.
+    Vector2 ToScreen(float windowX, float windowY) const {
+        int ww = 1, wh = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        sdl::Viewport v = sdl::FitViewport(SdlBackend::kLogicalScreen, ow, oh);
+        float ox = windowX * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1));
+        float oy = windowY * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1));
+        return {(ox - v.offsetX) / v.scale, (oy - v.offsetY) / v.scale};
+    }
+
+    Vector2 FingerToScreen(const SDL_TouchFingerEvent& f) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        return ToScreen(f.x * static_cast<float>(ww), f.y * static_cast<float>(wh));
+    }
+
+    void SetPaused(bool paused) {
+        if (paused == paused_) return;
+        paused_ = paused;
+        engine_.ApplicationPause(paused);
+    }
+
+    void Handle(const SDL_Event& e) {
+        InputState& input = engine_.input();
+        switch (e.type) {
+            case SDL_QUIT: running_ = false; break;
+            case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+                break;
+            // Touches also arrive as mouse events from SDL; those are left to the finger path.
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    input.PointerDown(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    input.PointerMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    input.PointerMove(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    input.PointerUp();
+                }
+                break;
+            // One finger is the pointer; others are ignored until it lifts.
+            case SDL_FINGERDOWN:
+                if (!finger_) {
+                    finger_ = e.tfinger.fingerId;
+                    input.PointerDown(FingerToScreen(e.tfinger));
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (finger_ && *finger_ == e.tfinger.fingerId) input.PointerMove(FingerToScreen(e.tfinger));
+                break;
+            case SDL_FINGERUP:
+                if (finger_ && *finger_ == e.tfinger.fingerId) {
+                    input.PointerMove(FingerToScreen(e.tfinger));
+                    input.PointerUp();
+                    finger_.reset();
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat)
+                    if (Key k = MapKey(e.key.keysym.sym); k != Key::Unknown) input.KeyDown(k);
+                break;
+            default: break;
+        }
+    }
+
+    Engine& engine_;
+    const LoopHooks& hooks_;
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    sdl::Rasterizer rasterizer_;
+    std::optional<SDL_FingerID> finger_;
+    bool running_ = true;
+    bool paused_ = false;
+};
+
+// Puts a headless backend back when the window closes, so nothing reaches a closed window.
+struct BackendGuard {
+    Engine& engine;
+    ~BackendGuard() { engine.SetBackend(std::make_unique<HeadlessBackend>(SdlBackend::kLogicalScreen)); }
+};
+}  // namespace
+
+bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error) {
+    VideoSession video;
+    if (!video.ok()) {
+        error = std::string("cannot open a window (") + SDL_GetError() +
+                "); run with --headless, or under a virtual display: xvfb-run -a ./run.sh";
+        return false;
+    }
+    // Without a display SDL settles for a window nobody sees; only take that when asked for.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+        error = "no display to open a window on; run with --headless, or under a virtual display: xvfb-run -a ./run.sh";
+        return false;
+    }
+    SDL_Point size = InitialWindowSize();
+    std::unique_ptr<SDL_Window, WindowDeleter> window(
+        SDL_CreateWindow("marblechain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) {
+        error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless";
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window.get(), kMinWindowWidth, kMinWindowHeight);
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
+        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) {
+        engine.log().Write(LogLevel::Info, std::string("no accelerated drawing (") + SDL_GetError() + "); drawing in software");
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!renderer) {
+        error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+        return false;
+    }
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer.get(), &info);
+    engine.log().Write(LogLevel::Info, std::string("window on the ") + SDL_GetCurrentVideoDriver() + " display, drawing with " +
+                                           (info.name ? info.name : "an unnamed renderer"));
+
+    auto backend = std::make_unique<SdlBackend>();
+    const SdlBackend& sdlBackend = *backend;
+    engine.SetBackend(std::move(backend));
+    BackendGuard restore{engine};
+
+    // No sound card is no reason not to play: the game runs on in silence.
+    std::string audioWhy;
+    engine.audio().OpenDevice(audioWhy);
+    struct AudioGuard {
+        Engine& engine;
+        ~AudioGuard() { engine.audio().CloseDevice(); }
+    } closeAudio{engine};
+
+    // Made before the first frame, so no first play or picture stalls a frame.
+    engine.render().pictures().PaintAll();
+    engine.audio().SynthesiseAll();
+    WindowLoop loop(engine, hooks, window.get(), renderer.get());
+    loop.Run(sdlBackend);
+    return true;
 }
 
 }  // namespace platform

@@ -1,0 +1,27 @@
+// Synthesising every shipped clip should stay well under 100 ms in a release build, so
+// the game can make them all at start-up.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "platform/Audio.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+
+using namespace platform;
+
+static void BM_SynthesiseShippedClips(benchmark::State& state) {
+    auto content = std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
+    Engine engine{{.contentDir = content, .echoLog = false}};
+    auto descs = ParseClipFile(engine.content().ReadJson(AudioSystem::kClipFile), AudioSystem::kClipFile);
+    size_t frames = 0;
+    for (auto _ : state)
+        for (const auto& [name, d] : descs) {
+            PcmClip p = Synthesise(d);
+            frames += p.frames();
+            benchmark::DoNotOptimize(p.samples.data());
+        }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SynthesiseShippedClips)->Unit(benchmark::kMillisecond);
+

@@ -1,0 +1,25 @@
+#include "meta/BackgroundChanger.h"
+
+#include "meta/LevelController.h"
+#include "platform/Log.h"
+
+namespace meta {
+
+size_t BackgroundChanger::IndexFor(const std::vector<int>& levelIndexes, int level) {
+    for (size_t k = levelIndexes.size(); k-- > 0;)
+        if (levelIndexes[k] <= level) return k;
+    return 0;
+}
+
+void BackgroundChanger::Start() {
+    size_t index = IndexFor(levelIndexes, LevelController::GetCurrentLevel());
+    auto* img = image.get();
+    if (!img) return;
+    if (index >= sprites.size()) {
+        platform::Log::Warning("background: no picture for entry " + std::to_string(index) + " of " + name());
+        return;
+    }
+    img->sprite = sprites[index];
+}
+
+}  // namespace meta

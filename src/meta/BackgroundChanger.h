@@ -1,0 +1,23 @@
+#pragma once
+// Picks the play-scene background by level: later levels, other pictures.
+#include <string>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/UIImage.h"
+
+namespace meta {
+
+class BackgroundChanger : public platform::Component {
+public:
+    platform::Ref<platform::UIImage> image;
+    std::vector<std::string> sprites;
+    std::vector<int> levelIndexes;  // ascending first levels, one per picture
+
+    // The entry of the last threshold at or below the level; 0 when none is.
+    static size_t IndexFor(const std::vector<int>& levelIndexes, int level);
+    void Start() override;
+};
+
+}  // namespace meta

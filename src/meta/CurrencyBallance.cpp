@@ -1,0 +1,29 @@
+#include "meta/CurrencyBallance.h"
+
+#include <string>
+
+#include "meta/CurrencyController.h"
+#include "platform/UIText.h"
+
+namespace meta {
+
+CurrencyBallance* CurrencyBallance::instance = nullptr;
+
+void CurrencyBallance::Awake() { instance = this; }
+
+void CurrencyBallance::Start() {
+    UpdateBalance();
+    subscription_ = CurrencyController::onBalanceChanged.Subscribe([this] { OnBalanceChanged(); });
+}
+
+void CurrencyBallance::OnDestroy() {
+    if (subscription_) CurrencyController::onBalanceChanged.Unsubscribe(subscription_);
+    subscription_ = 0;
+    if (instance == this) instance = nullptr;
+}
+
+void CurrencyBallance::UpdateBalance() {
+    if (auto* text = GetComponent<platform::UIText>()) text->text = std::to_string(CurrencyController::GetBalance());
+}
+
+}  // namespace meta

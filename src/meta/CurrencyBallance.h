@@ -1,0 +1,22 @@
+#pragma once
+// Shows the ruby balance in the text on its object, and keeps it current.
+#include "platform/Event.h"
+#include "platform/GameObject.h"
+
+namespace meta {
+
+class CurrencyBallance : public platform::Component {
+public:
+    static CurrencyBallance* instance;
+    void UpdateBalance();
+    void OnBalanceChanged() { UpdateBalance(); }
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    platform::Event<>::Id subscription_ = 0;
+};
+
+}  // namespace meta

@@ -1,0 +1,42 @@
+#pragma once
+// The picture library: every picture the game draws is painted here in code, once, into
+// RGBA pixels. Each picture keeps a chain of halved copies so that small on-screen sizes
+// stay smooth instead of shimmering.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct PictureLevel {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // straight (not premultiplied) alpha, rows top to bottom
+    // Channel values 0..255 of one pixel: r, g, b, a.
+    uint32_t Pixel(int x, int y) const;
+    uint8_t Alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+};
+
+struct Picture {
+    std::string name;
+    std::vector<PictureLevel> levels;  // levels[0] is the full size, each next one half of it
+    int width() const { return levels.front().width; }
+    int height() const { return levels.front().height; }
+};
+
+class Pictures {
+public:
+    // The picture, painted on the first ask; nullptr for a name the library lacks.
+    const Picture* Find(std::string_view name);
+    // Whether the library knows the name; paints nothing.
+    static bool Has(std::string_view name);
+    static std::vector<std::string> Names();
+    // Paints everything now, so the first frames do not pay for it.
+    void PaintAll();
+
+private:
+    std::map<std::string, Picture, std::less<>> painted_;
+};
+
+}  // namespace platform

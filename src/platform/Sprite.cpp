@@ -1,0 +1,82 @@
+#include "platform/Sprite.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/Render.h"
+
+namespace platform {
+
+namespace {
+
+// Where a renderer lands on screen this frame, with its animated look on top.
+struct Placement {
+    Vector2 center;
+    Vector3 scale;
+    float rotation;  // degrees clockwise on screen
+    float depth;
+    float pixelsPerUnit;
+};
+
+Placement Place(const Renderer& r) {
+    const Transform& t = r.transform();
+    const RenderSystem& render = r.engine().render();
+    Vector3 world = t.position() + r.look.offset;
+    // The world turns counter-clockwise with y up; the screen's angle is clockwise with y down.
+    float worldAngle = t.eulerAngles().z + r.look.rotation;
+    return {render.WorldToScreen(world), Vector3::Scale(t.lossyScale(), r.look.scale), -worldAngle, world.z,
+            render.PixelsPerUnit()};
+}
+
+Color Tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+
+}  // namespace
+
+void SpriteRenderer::Draw(DrawList& list) {
+    const std::string& picture = look.frame.empty() ? sprite : look.frame;
+    if (picture.empty()) return;
+    Placement p = Place(*this);
+    DrawItem item;
+    item.picture = picture;
+    item.center = p.center;
+    item.size = {std::fabs(size.x * p.scale.x) * p.pixelsPerUnit, std::fabs(size.y * p.scale.y) * p.pixelsPerUnit};
+    item.rotation = p.rotation;
+    item.color = Tinted(color, look.tint);
+    // Mirroring swaps the picture's edges; a negative scale mirrors as well.
+    if (flipX != (size.x * p.scale.x < 0)) std::swap(item.u0, item.u1);
+    if (size.y * p.scale.y < 0) std::swap(item.v0, item.v1);
+    item.order = sortingOrder;
+    item.depth = p.depth;
+    item.objectId = gameObject().id();
+    list.Add(std::move(item));
+}
+
+void SpriteRenderer::DumpState(nlohmann::json& out) const {
+    out["sprite"] = look.frame.empty() ? sprite : look.frame;
+    out["sortingOrder"] = sortingOrder;
+}
+
+void TextMesh::Draw(DrawList& list) {
+    if (text.empty()) return;
+    Placement p = Place(*this);
+    DrawItem item;
+    item.kind = DrawItem::Kind::Text;
+    item.text = text;
+    item.fontSize = fontSize * std::fabs(p.scale.y) * p.pixelsPerUnit;
+    item.align = alignment;
+    item.center = p.center;
+    // No width: the text is laid out around its anchor point.
+    item.size = {0, item.fontSize};
+    item.rotation = p.rotation;
+    item.color = Tinted(color, look.tint);
+    item.order = sortingOrder;
+    item.depth = p.depth;
+    item.objectId = gameObject().id();
+    list.Add(std::move(item));
+}
+
+void TextMesh::DumpState(nlohmann::json& out) const { out["text"] = text; }
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// World renderers: a picture and a line of text placed by their object's transform.
+#include <string>
+
+#include "platform/Visual.h"
+#include "platform/Registry.h"
+
+namespace platform {
+
+// A picture from the library, `size` world units across at scale 1, centred on the object.
+class SpriteRenderer : public Renderer {
+public:
+    std::string sprite;
+    Vector2 size{1, 1};
+    bool flipX = false;
+    void Draw(DrawList& list) override;
+    void DumpState(nlohmann::json& out) const override;
+};
+
+// Text set in a font of `fontSize` world units (the em size); the object's position is the
+// left end, middle or right end of the line, as `alignment` says.
+class TextMesh : public Renderer {
+public:
+    std::string text;
+    float fontSize = 0.5f;
+    TextAlign alignment = TextAlign::Center;
+    void Draw(DrawList& list) override;
+    void DumpState(nlohmann::json& out) const override;
+};
+
+}  // namespace platform

@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Pictures.h"
+#include "platform/Render.h"
+#include "platform/Sprite.h"
+#include "support/TempDir.h"
+
+using namespace platform;
+using testsupport::TempDir;
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+
+struct RenderTest : ::testing::Test {
+    TempDir content;
+    Engine engine{{.contentDir = content.path(), .echoLog = false}};
+    RenderSystem& render = engine.render();
+
+    // The default camera shows 12.8 world units over 1280 pixels: 100 pixels a unit.
+    SpriteRenderer& Sprite(const std::string& name, Vector3 position, const std::string& picture = "white",
+                           GameObject* parent = nullptr) {
+        GameObject& o = engine.CreateObject(name, parent);
+        o.transform().SetPosition(position);
+        auto& s = o.AddComponent<SpriteRenderer>();
+        s.sprite = picture;
+        return s;
+    }
+    const DrawItem* ItemOf(const GameObject& o) {
+        for (const auto& item : render.lastFrame().items)
+            if (item.objectId == o.id()) return &item;
+        return nullptr;
+    }
+    void UseScreen(Vector2 size) { engine.SetBackend(std::make_unique<HeadlessBackend>(size)); }
+};
+
+// Pixel (x, y) of an rgba frame as 0xRRGGBB.
+uint32_t Rgb(const std::vector<uint8_t>& rgba, int width, int x, int y) {
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+}
+}  // namespace
+
+TEST_F(RenderTest, SpritesLandWhereTheCameraSeesThem) {
+    struct Case {
+        Vector3 position, scale, euler;
+        Vector2 size;
+        bool flipX;
+        Vector2 center, pixels;
+        float rotation;
+        bool mirroredU, mirroredV;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, {}, {1, 1}, false, {360, 640}, {100, 100}, 0, false, false},
+        {{1, 2, 0}, {2, 1, 1}, {0, 0, 30}, {1, 0.5f}, false, {460, 440}, {200, 50}, -30, false, false},
+        {{-3.6f, -6.4f, 2}, {1, 1, 1}, {}, {0.5f, 0.5f}, true, {0, 1280}, {50, 50}, 0, true, false},
+        {{0, 0, 0}, {-1, -2, 1}, {}, {1, 1}, false, {360, 640}, {100, 200}, 0, true, true},
+        {{0, 0, 0}, {-1, 1, 1}, {}, {1, 1}, true, {360, 640}, {100, 100}, 0, false, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        auto& s = Sprite("s" + std::to_string(i), c.position);
+        s.transform().SetLocalScale(c.scale);
+        s.transform().SetEulerAngles(c.euler);
+        s.size = c.size;
+        s.flipX = c.flipX;
+    }
+    render.BuildFrame();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("case " + std::to_string(i));
+        const DrawItem* item = ItemOf(*engine.Find("s" + std::to_string(i)));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->picture, "white");
+        EXPECT_NEAR(item->center.x, c.center.x, 1e-3f);
+        EXPECT_NEAR(item->center.y, c.center.y, 1e-3f);
+        EXPECT_NEAR(item->size.x, c.pixels.x, 1e-3f);
+        EXPECT_NEAR(item->size.y, c.pixels.y, 1e-3f);
+        EXPECT_NEAR(item->rotation, c.rotation, 1e-3f);
+        EXPECT_EQ(item->u0 > item->u1, c.mirroredU);
+        EXPECT_EQ(item->v0 > item->v1, c.mirroredV);
+        EXPECT_FLOAT_EQ(item->depth, c.position.z);
+    }
+}
+
+TEST_F(RenderTest, CameraAndParentScaleMoveSprites) {
+    render.cameraPosition = {1, -1, -10};
+    render.orthographicSize = 3.2f;  // 200 pixels a unit
+    GameObject& parent = engine.CreateObject("parent");
+    parent.transform().SetLocalScale({3, 3, 1});
+    auto& s = Sprite("child", {1, -1, 0}, "circle", &parent);
+    render.BuildFrame();
+    const DrawItem* item = ItemOf(s.gameObject());
+    ASSERT_NE(item, nullptr);
+    EXPECT_NEAR(item->center.x, 360, 1e-3f);
+    EXPECT_NEAR(item->center.y, 640, 1e-3f);
+    EXPECT_NEAR(item->size.x, 600, 1e-3f);
+    Vector2 round = render.WorldToScreen(render.ScreenToWorld({100, 200}));
+    EXPECT_NEAR(round.x, 100, 1e-3f);
+    EXPECT_NEAR(round.y, 200, 1e-3f);
+}
+
+TEST_F(RenderTest, AnimatedLookAppliesOnTop) {
+    auto& s = Sprite("m", {1, 1, 0}, "marble_0");
+    s.color = {1, 0.5f, 1, 1};
+    s.transform().SetEulerAngles({0, 0, 20});
+    s.look.offset = {0.5f, -0.25f, 0};
+    s.look.scale = {2, 3, 1};
+    s.look.rotation = 10;
+    s.look.tint = {0.5f, 1, 1, 0.5f};
+    s.look.frame = "star";
+    render.BuildFrame();
+    const DrawItem* item = ItemOf(s.gameObject());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->picture, "star");
+    EXPECT_NEAR(item->center.x, 360 + 150, 1e-3f);
+    EXPECT_NEAR(item->center.y, 640 - 75, 1e-3f);
+    EXPECT_NEAR(item->size.x, 200, 1e-3f);
+    EXPECT_NEAR(item->size.y, 300, 1e-3f);
+    EXPECT_NEAR(item->rotation, -30, 1e-3f);
+    EXPECT_EQ(item->color, (Color{0.5f, 0.5f, 1, 0.5f}));
+}
+
+TEST_F(RenderTest, SortingByOrderThenDepthThenCreation) {
+    auto& front = Sprite("front", {0, 0, 0});
+    front.sortingOrder = 1;
+    Sprite("near", {0, 0, 0});
+    Sprite("far", {0, 0, 5});
+    Sprite("near2", {0, 0, 0});
+    auto& back = Sprite("back", {0, 0, -3});
+    back.sortingOrder = -1;
+    render.BuildFrame();
+    std::vector<std::string> names;
+    for (const auto& item : render.lastFrame().items)
+        for (const char* n : {"front", "near", "far", "near2", "back"})
+            if (engine.Find(n)->id() == item.objectId) names.push_back(n);
+    EXPECT_EQ(names, (std::vector<std::string>{"back", "far", "near", "near2", "front"}));
+}
+
+TEST_F(RenderTest, HiddenRenderersAreNotDrawn) {
+    Sprite("shown", {0, 0, 0});
+    Sprite("inactive", {0, 0, 0}).gameObject().SetActive(false);
+    Sprite("disabled", {0, 0, 0}).SetEnabled(false);
+    GameObject& parent = engine.CreateObject("parent");
+    Sprite("child", {0, 0, 0}, "white", &parent);
+    parent.SetActive(false);
+    Sprite("blank", {0, 0, 0}, "");
+    engine.Step(kDt);
+    render.BuildFrame();
+    ASSERT_EQ(render.lastFrame().items.size(), 1u);
+    EXPECT_EQ(render.lastFrame().items[0].objectId, engine.Find("shown")->id());
+}
+
+TEST_F(RenderTest, TextMeshSizesItsFontInWorldUnits) {
+    GameObject& o = engine.CreateObject("score");
+    o.transform().SetPosition({-1, 0, 0});
+    o.transform().SetLocalScale({2, 2, 1});
+    auto& t = o.AddComponent<TextMesh>();
+    t.text = "120";
+    t.fontSize = 0.25f;
+    t.alignment = TextAlign::Right;
+    t.sortingOrder = 4;
+    engine.CreateObject("empty").AddComponent<TextMesh>();
+    render.BuildFrame();
+    ASSERT_EQ(render.lastFrame().items.size(), 1u) << "an empty text draws nothing";
+    const DrawItem& item = render.lastFrame().items[0];
+    EXPECT_EQ(item.kind, DrawItem::Kind::Text);
+    EXPECT_EQ(item.text, "120");
+    EXPECT_NEAR(item.fontSize, 50, 1e-3f);
+    EXPECT_EQ(item.align, TextAlign::Right);
+    EXPECT_NEAR(item.center.x, 260, 1e-3f);
+    EXPECT_EQ(item.order, 4);
+}
+
+TEST_F(RenderTest, ContentSetsRendererFields) {
+    content.Write("templates/look.json", R"({"format": 1, "templates": {
+      "Look": {"components": [
+        {"type": "SpriteRenderer", "sprite": "ring", "size": [2, 0.5], "color": "#ff000080",
+         "sortingOrder": 3, "flipX": true},
+        {"type": "TextMesh", "text": "hi", "fontSize": 0.75, "color": [0, 1, 0], "alignment": "left",
+         "sortingOrder": 2}]}}})");
+    engine.content().Load();
+    GameObject* o = engine.Instantiate("Look");
+    ASSERT_NE(o, nullptr);
+    auto* s = o->GetComponent<SpriteRenderer>();
+    auto* t = o->GetComponent<TextMesh>();
+    ASSERT_TRUE(s && t);
+    EXPECT_EQ(s->sprite, "ring");
+    EXPECT_EQ(s->size, (Vector2{2, 0.5f}));
+    EXPECT_NEAR(s->color.a, 128 / 255.0f, 1e-3f);
+    EXPECT_EQ(s->sortingOrder, 3);
+    EXPECT_TRUE(s->flipX);
+    EXPECT_EQ(t->text, "hi");
+    EXPECT_FLOAT_EQ(t->fontSize, 0.75f);
+    EXPECT_EQ(t->color, (Color{0, 1, 0, 1}));
+    EXPECT_EQ(t->alignment, TextAlign::Left);
+    EXPECT_EQ(t->sortingOrder, 2);
+}
+
+TEST(PicturesTest, LibraryHasEveryPictureAndMarblesAreRound) {
+    Pictures pictures;
+    const std::vector<std::string> expected{"white",    "circle",   "ring",          "marble_0",     "marble_1",
+                                            "marble_2", "marble_3", "marble_4",      "marble_shadow", "rounded_rect",
+                                            "star",     "arrow",    "hole",          "board"};
+    EXPECT_EQ(Pictures::Names(), expected);
+    for (const auto& name : expected) {
+        SCOPED_TRACE(name);
+        const Picture* p = pictures.Find(name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->name, name);
+        EXPECT_GE(p->width(), 32);
+        EXPECT_EQ(p->levels[0].rgba.size(), static_cast<size_t>(p->width()) * p->height() * 4);
+        ASSERT_GT(p->levels.size(), 1u);
+        EXPECT_EQ(p->levels[1].width, p->width() / 2);
+    }
+    EXPECT_EQ(pictures.Find("nope"), nullptr);
+    EXPECT_FALSE(Pictures::Has("nope"));
+    EXPECT_EQ(pictures.Find("marble_3"), pictures.Find("marble_3")) << "painted once";
+
+    uint32_t previousCentre = 0;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        for (const PictureLevel& l : pictures.Find("marble_" + std::to_string(i))->levels) {
+            if (l.width < 16) continue;
+            int w = l.width, h = l.height;
+            EXPECT_EQ(l.Alpha(w / 2, h / 2), 255);
+            for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) EXPECT_EQ(l.Alpha(x, y), 0);
+        }
+        uint32_t centre = pictures.Find("marble_" + std::to_string(i))->levels[0].Pixel(128, 128);
+        EXPECT_NE(centre, previousCentre) << "each marble has its own colour";
+        previousCentre = centre;
+    }
+}
+
+TEST_F(RenderTest, UnknownPictureWarnsOncePerName) {
+    Sprite("a", {0, 0, 0}, "no_such_picture");
+    Sprite("b", {1, 0, 0}, "no_such_picture");
+    Sprite("c", {2, 0, 0}, "marble_0");
+    render.BuildFrame();
+    render.BuildFrame();
+    EXPECT_EQ(engine.log().Count("no_such_picture"), 1u);
+    EXPECT_EQ(engine.log().Count("marble_0"), 0u);
+}
+
+TEST_F(RenderTest, OffscreenFrameShowsSpritesOverTheBackground) {
+    UseScreen({180, 320});  // 25 pixels a unit
+    render.background = {0, 0, 1, 1};
+    auto& red = Sprite("red", {-2, 3, 0});  // centre (40, 85), 50 pixels wide
+    red.size = {2, 2};
+    red.color = {1, 0, 0, 1};
+    auto& covered = Sprite("covered", {2, -3, 1});
+    covered.color = {0, 1, 0, 1};
+    auto& over = Sprite("over", {2, -3, 0});  // nearer, so drawn on top
+    over.color = {1, 1, 0, 1};
+    auto& unknown = Sprite("unknown", {2, 3, 0}, "missing");
+    unknown.size = {1.2f, 1.2f};
+
+    std::vector<uint8_t> rgba;
+    std::string why;
+    ASSERT_TRUE(render.RenderOffscreen(rgba, why)) << why;
+    ASSERT_EQ(rgba.size(), 180u * 320 * 4);
+    EXPECT_EQ(Rgb(rgba, 180, 40, 85), 0xff0000u);
+    EXPECT_EQ(Rgb(rgba, 180, 40 + 22, 85 - 22), 0xff0000u);
+    EXPECT_EQ(Rgb(rgba, 180, 40 + 28, 85), 0x0000ffu) << "just outside the sprite";
+    EXPECT_EQ(Rgb(rgba, 180, 140, 235), 0xffff00u);
+    EXPECT_EQ(Rgb(rgba, 180, 140, 85), 0xff00ffu);
+    EXPECT_EQ(Rgb(rgba, 180, 90, 300), 0x0000ffu);
+    EXPECT_EQ(rgba[3], 255);
+}
+
+TEST_F(RenderTest, OffscreenMirrorsRotatesAndClips) {
+    UseScreen({100, 100});
+    render.orthographicSize = 1;  // 50 pixels a unit; the middle is (50, 50)
+    render.background = Color::Black();
+    // Probes on one side of the arrow's head, and where the same side of its tail would be.
+    struct Case {
+        bool flipX;
+        float angle;
+        int headX, headY, tailX, tailY;
+    };
+    const Case cases[] = {{false, 0, 60, 35, 27, 35},
+                          {true, 0, 40, 35, 73, 35},
+                          {false, 90, 35, 40, 35, 72},
+                          {false, -90, 65, 60, 65, 27}};
+    auto& arrow = Sprite("arrow", {0, 0, 0}, "arrow");
+    arrow.size = {1.8f, 1.8f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flipX) + " " + std::to_string(c.angle));
+        arrow.flipX = c.flipX;
+        arrow.transform().SetEulerAngles({0, 0, c.angle});
+        std::vector<uint8_t> rgba;
+        std::string why;
+        ASSERT_TRUE(render.RenderOffscreen(rgba, why)) << why;
+        EXPECT_EQ(Rgb(rgba, 100, c.headX, c.headY), 0xffffffu);
+        EXPECT_EQ(Rgb(rgba, 100, c.tailX, c.tailY), 0u);
+    }
+
+    arrow.gameObject().SetActive(false);
+    render.AddOverlay([](DrawList& list) {
+        DrawItem item;
+        item.center = {50, 50};
+        item.size = {80, 80};
+        item.color = {0, 1, 0, 1};
+        item.layer = 1;
+        item.clipped = true;
+        item.clip = {0, 0, 50, 100};
+        list.Add(item);
+    });
+    std::vector<uint8_t> rgba;
+    std::string why;
+    ASSERT_TRUE(render.RenderOffscreen(rgba, why)) << why;
+    EXPECT_EQ(Rgb(rgba, 100, 30, 50), 0x00ff00u) << "an empty picture name is a solid rectangle";
+    EXPECT_EQ(Rgb(rgba, 100, 70, 50), 0u) << "clipped away";
+}
+
+TEST_F(RenderTest, OffscreenTextAndAMissingFont) {
+    UseScreen({200, 100});
+    render.orthographicSize = 1;  // 50 pixels a unit
+    render.background = Color::Black();
+    auto& t = engine.CreateObject("label").AddComponent<TextMesh>();
+    t.text = "MMMM";
+    t.fontSize = 0.6f;
+    t.color = {1, 1, 0, 1};
+    auto litPixels = [&](std::vector<uint8_t>& rgba, int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (Rgb(rgba, 200, x, y) != 0) ++n;
+        return n;
+    };
+    std::vector<uint8_t> rgba;
+    std::string why;
+    ASSERT_TRUE(render.RenderOffscreen(rgba, why)) << why;
+    EXPECT_GT(litPixels(rgba, 70, 130), 300);
+    EXPECT_EQ(Rgb(rgba, 200, 5, 50), 0u);
+
+    t.alignment = TextAlign::Left;  // starts at the middle
+    ASSERT_TRUE(render.RenderOffscreen(rgba, why)) << why;
+    EXPECT_EQ(litPixels(rgba, 0, 95), 0);
+    EXPECT_GT(litPixels(rgba, 100, 200), 300);
+
+    render.fontPath = "/nonexistent/font.ttf";
+    ASSERT_TRUE(render.RenderOffscreen(rgba, why)) << why;
+    EXPECT_EQ(litPixels(rgba, 0, 200), 0);
+    EXPECT_TRUE(engine.log().Contains("/nonexistent/font.ttf"));
+}
+
+TEST_F(RenderTest, ScreenshotWritesAPngOrSaysWhyNot) {
+    UseScreen({90, 160});
+    Sprite("m", {0, 0, 0}, "marble_2");
+    TempDir out;
+    std::string why;
+    std::string path = (out.path() / "shot.png").string();
+    ASSERT_TRUE(render.SaveScreenshot(path, why)) << why;
+    std::string png = out.Read("shot.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24 |
+               static_cast<uint32_t>(static_cast<uint8_t>(png[at + 1])) << 16 |
+               static_cast<uint32_t>(static_cast<uint8_t>(png[at + 2])) << 8 | static_cast<uint8_t>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 90u);
+    EXPECT_EQ(be32(20), 160u);
+
+    EXPECT_FALSE(render.SaveScreenshot((out.path() / "no/such/folder/shot.png").string(), why));
+    EXPECT_NE(why.find("does not exist"), std::string::npos) << why;
+    why.clear();
+    EXPECT_FALSE(render.SaveScreenshot(out.path().string(), why)) << "a folder is not a file";
+    EXPECT_NE(why.find(out.path().string()), std::string::npos) << why;
+}
+
+TEST_F(RenderTest, MeasuresTextForLayout) {
+    Vector2 shortText = render.MeasureText("Hi", 32);
+    Vector2 longText = render.MeasureText("Hi there, marbles", 32);
+    Vector2 bigger = render.MeasureText("Hi there, marbles", 64);
+    EXPECT_GT(shortText.x, 10);
+    EXPECT_GT(longText.x, 3 * shortText.x);
+    EXPECT_NEAR(bigger.x / longText.x, 2.0f, 0.15f);
+    EXPECT_GT(longText.y, 20);
+    EXPECT_EQ(render.MeasureText("", 32).x, 0);
+    render.fontPath = "/no/such/font.ttf";
+    RenderSystem fresh(engine);
+    fresh.fontPath = "/no/such/font.ttf";
+    EXPECT_EQ(fresh.MeasureText("Hi", 32).x, 0) << "no font: nothing measured, no crash";
+    EXPECT_TRUE(engine.log().Contains("cannot be opened"));
+}
