@@ -263,6 +263,8 @@ void Engine::Reparent(GameObject& o, GameObject* parent) {
 }
 
 void Engine::MarkDestroyed(GameObject& o) {
+    // Queued once only: a second entry would be freed twice.
+    if (o.destroyed_) return;
     ForSubtree(o, [&](GameObject& x) {
         if (x.destroyed_) return;
         x.destroyed_ = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -173,4 +174,30 @@ TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPose) {
     c.transform().SetParent(&p.transform());
     EXPECT_NEAR(c.transform().localPosition().x, 1, 1e-5);
     EXPECT_EQ(p.transform().Find("c"), &c.transform());
+}
+
+TEST(LifecycleTeardown, DestroyedObjectsAreFreedOnceWhateverTheOrder) {
+    // Each case ends with the engine going away before another frame runs.
+    for (int order = 0; order < 3; ++order) {
+        SCOPED_TRACE(order);
+        std::vector<std::string> journal;
+        {
+            Engine engine{{.echoLog = false}};
+            GameObject& parent = engine.CreateObject("parent");
+            GameObject& child = engine.CreateObject("child", &parent);
+            child.AddComponent<Recorder>(journal, "child");
+            engine.Step(kDt);
+            if (order == 0) {
+                engine.Destroy(&child);
+                engine.Destroy(&parent);
+            } else if (order == 1) {
+                engine.Destroy(&parent);
+                engine.Destroy(&child);
+            } else {
+                engine.Destroy(&child);
+                engine.Destroy(&child);
+            }
+        }
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "child:OnDestroy"), 1);
+    }
 }
