@@ -50,9 +50,10 @@ void OnlyKeys(const json& obj, std::initializer_list<const char*> allowed, const
     }
 }
 
-const json& Required(const json& obj, const char* key, const std::string& where, const char* what) {
+// field is the key's path inside the clip or controller, for the message.
+const json& Required(const json& obj, const char* key, const std::string& where, const std::string& field, const char* what) {
     auto it = obj.find(key);
-    if (it == obj.end()) Fail(where, std::string(key) + ": missing (" + what + ")");
+    if (it == obj.end()) Fail(where, field + ": missing (" + what + ")");
     return *it;
 }
 
@@ -61,6 +62,14 @@ void RequireObject(const json& j, const std::string& where) {
 }
 
 float Number(const json& j) { return detail::ParseValue<float>(j); }
+std::string Text(const json& j) { return detail::ParseValue<std::string>(j); }
+
+template <class F>
+auto ReadRequired(const json& obj, const char* key, const std::string& where, const std::string& field, const char* what,
+                  F&& parse) {
+    const json& v = Required(obj, key, where, field, what);
+    return Read(where, field, [&] { return parse(v); });
+}
 
 // A number scales evenly; [x, y] leaves z at 1.
 Vector3 ScaleValue(const json& j) {
@@ -86,11 +95,11 @@ std::shared_ptr<AnimationClip> ParseClip(const json& j, const std::string& file,
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
     clip->file = file;
-    clip->duration = Read(where, "duration", [&] { return Number(Required(j, "duration", where, "seconds, above 0")); });
+    clip->duration = ReadRequired(j, "duration", where, "duration", "seconds, above 0", Number);
     if (!(clip->duration > 0)) Fail(where, "duration: must be above 0, found " + Num(clip->duration));
     if (j.contains("loop")) clip->loop = Read(where, "loop", [&] { return detail::ParseValue<bool>(j["loop"]); });
 
-    const json& keys = Required(j, "keys", where, "an array of keys");
+    const json& keys = Required(j, "keys", where, "keys", "an array of keys");
     if (!keys.is_array() || keys.empty()) Fail(where, "keys: expected a non-empty array of keys");
     float last = 0;
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -98,7 +107,7 @@ std::shared_ptr<AnimationClip> ParseClip(const json& j, const std::string& file,
         std::string kw = "keys[" + std::to_string(i) + "]";
         if (!k.is_object()) Fail(where, kw + ": expected an object, found " + detail::JsonTypeName(k));
         OnlyKeys(k, {"t", "offset", "scale", "rotation", "tint", "alpha", "frame"}, where + ": " + kw);
-        float t = Read(where, kw + ".t", [&] { return Number(Required(k, "t", where + ": " + kw, "seconds into the clip")); });
+        float t = ReadRequired(k, "t", where, kw + ".t", "seconds into the clip", Number);
         if (t < 0 || t > clip->duration)
             Fail(where, kw + ".t: " + Num(t) + " is outside the clip (0 to " + Num(clip->duration) + ")");
         if (t < last) Fail(where, kw + ".t: keys must be in time order (" + Num(t) + " comes after " + Num(last) + ")");
@@ -127,12 +136,10 @@ std::shared_ptr<AnimationClip> ParseClip(const json& j, const std::string& file,
             std::string ew = "events[" + std::to_string(i) + "]";
             if (!e.is_object()) Fail(where, ew + ": expected an object, found " + detail::JsonTypeName(e));
             OnlyKeys(e, {"t", "call"}, where + ": " + ew);
-            float t = Read(where, ew + ".t", [&] { return Number(Required(e, "t", where + ": " + ew, "seconds into the clip")); });
+            float t = ReadRequired(e, "t", where, ew + ".t", "seconds into the clip", Number);
             if (t < 0 || t > clip->duration)
                 Fail(where, ew + ".t: " + Num(t) + " is outside the clip (0 to " + Num(clip->duration) + ")");
-            std::string call = Read(where, ew + ".call", [&] {
-                return detail::ParseValue<std::string>(Required(e, "call", where + ": " + ew, "a method name"));
-            });
+            std::string call = ReadRequired(e, "call", where, ew + ".call", "a method name", Text);
             if (call.empty()) Fail(where, ew + ".call: must name a method");
             clip->events.push_back({t, std::move(call)});
         }
@@ -149,7 +156,7 @@ std::shared_ptr<AnimatorController> ParseController(const json& j, const std::st
     auto c = std::make_shared<AnimatorController>();
     c->name = name;
     c->file = file;
-    const json& states = Required(j, "states", where, "an object of named states");
+    const json& states = Required(j, "states", where, "states", "an object of named states");
     if (!states.is_object() || states.empty()) Fail(where, "states: expected a non-empty object of named states");
     for (auto it = states.begin(); it != states.end(); ++it) {
         std::string sw = "states." + it.key();
@@ -158,8 +165,7 @@ std::shared_ptr<AnimatorController> ParseController(const json& j, const std::st
         OnlyKeys(s, {"clip", "loop", "speed"}, where + ": " + sw);
         AnimatorController::State state;
         state.name = it.key();
-        state.clip = Read(where, sw + ".clip",
-                          [&] { return detail::ParseValue<std::string>(Required(s, "clip", where + ": " + sw, "a clip name")); });
+        state.clip = ReadRequired(s, "clip", where, sw + ".clip", "a clip name", Text);
         if (s.contains("loop")) state.loop = Read(where, sw + ".loop", [&] { return detail::ParseValue<bool>(s["loop"]); });
         if (s.contains("speed")) {
             state.speed = Read(where, sw + ".speed", [&] { return Number(s["speed"]); });
@@ -167,7 +173,7 @@ std::shared_ptr<AnimatorController> ParseController(const json& j, const std::st
         }
         c->states.emplace(state.name, std::move(state));
     }
-    c->start = Read(where, "start", [&] { return detail::ParseValue<std::string>(Required(j, "start", where, "a state name")); });
+    c->start = ReadRequired(j, "start", where, "start", "a state name", Text);
     if (!c->states.count(c->start)) Fail(where, "start: no state named \"" + c->start + "\"");
 
     if (j.contains("transitions")) {
@@ -186,7 +192,7 @@ std::shared_ptr<AnimatorController> ParseController(const json& j, const std::st
                 return n;
             };
             if (t.contains("from")) tr.from = state("from", t["from"]);
-            tr.to = state("to", Required(t, "to", where + ": " + tw, "a state name"));
+            tr.to = state("to", Required(t, "to", where, tw + ".to", "a state name"));
             if (t.contains("trigger"))
                 tr.trigger = Read(where, tw + ".trigger", [&] { return detail::ParseValue<std::string>(t["trigger"]); });
             if (t.contains("bool")) tr.boolName = Read(where, tw + ".bool", [&] { return detail::ParseValue<std::string>(t["bool"]); });
