@@ -126,6 +126,10 @@ TEST_F(AnimationTest, LoopingAndEndingAndEventsOnce) {
     auto& grow = other.AddComponent<SkeletonAnimation>();
     spin.SetAnimation(0, "spin", true);
     grow.SetAnimation(0, "grow", false);
+    engine.time().timeScale = 0;
+    Steps(3);
+    EXPECT_EQ(l.spins, 1) << "a paused clip does not repeat the event it stands on";
+    engine.time().timeScale = 1;
     Steps(45);  // a quarter into the second pass of the half-second spin
     EXPECT_NEAR(sprite.look.rotation, 90, 1e-3f);
     EXPECT_EQ(l.spins, 2);
