@@ -68,7 +68,6 @@ TEST_F(TweenTest, MoveArrivesExactlyOnTheExpectedFrame) {
         Steps(5);
         EXPECT_EQ(done, 1);
         EXPECT_EQ(Pos(o), c.target);
-        engine.Destroy(&o);
     }
 }
 
