@@ -7,6 +7,7 @@
 
 #include "chain/Paths.h"
 #include "platform/Engine.h"
+#include "platform/Pictures.h"
 #include "platform/Registry.h"
 #include "platform/Render.h"
 
@@ -30,14 +31,21 @@ Vector2 Direction(const TrackPiece& p) {
     return len > 0 ? d * (1 / len) : Vector2{1, 0};
 }
 
-// How far a piece must reach past a joint so the outer corners of two pieces of this
-// width meet there without a notch.
-float JointOverlap(const TrackPiece& a, const TrackPiece& b, float width) {
-    Vector2 da = Direction(a), db = Direction(b);
-    float cosTurn = std::clamp(da.x * db.x + da.y * db.y, -1.0f, 1.0f);
-    // Past 120 degrees the corner would reach far out; a hairpin keeps the notch instead.
-    float half = std::min(std::acos(cosTurn), 2.0944f) / 2;
-    return width / 2 * std::tan(half);
+Vector2 Normal(Vector2 d) { return {-d.y, d.x}; }
+
+// Turns sharper than this keep a notch rather than reach far out at the corner.
+constexpr float kMaxTurnCos = -0.5f;
+
+// How far a line `offset` to the left of the pieces' middle reaches past the joint of
+// pieces a and b to meet the same line of b (negative: it stops short), for a line of
+// `thickness` whose outer edge should close the corner too.
+float JoinReach(Vector2 da, Vector2 db, float offset, float thickness) {
+    float c = std::max(da.x * db.x + da.y * db.y, kMaxTurnCos);
+    float s = da.x * db.y - da.y * db.x;  // > 0 turning left
+    float sinTurn = std::sqrt(std::max(0.0f, 1 - c * c)) * (s < 0 ? -1.0f : 1.0f);
+    float tanHalf = sinTurn / (1 + c);
+    // The miter of the line's middle, then the half thickness that closes its outside.
+    return -offset * tanHalf + thickness / 2 * std::fabs(tanHalf);
 }
 
 platform::Color Tinted(platform::Color c, platform::Color tint) {
@@ -74,28 +82,48 @@ void PathTrack::Draw(platform::DrawList& list) {
     const float ppu = render.PixelsPerUnit();
     const platform::Color tint = Tinted(color, look.tint);
     const uint64_t id = gameObject().id();
+    // One depth for the whole track, so the rails always lie over every piece of bed.
+    const float depth = W.front().z;
+    const float seam = ppu > 0 ? 1 / ppu : 0.0f;
 
     std::vector<TrackPiece> pieces = MergeTrack(W, kTolerance);
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    std::vector<Vector2> dirs;
+    dirs.reserve(pieces.size());
+    for (const TrackPiece& p : pieces) dirs.push_back(Direction(p));
+
+    // A strip along piece i, `offset` left of its middle, reaching past each joint so
+    // neighbouring strips meet there.
+    auto strip = [&](const char* picture, size_t i, float offset, float thickness, float height) {
         const TrackPiece& p = pieces[i];
-        float back = i > 0 ? JointOverlap(pieces[i - 1], p, width) : 0.0f;
-        float ahead = i + 1 < pieces.size() ? JointOverlap(p, pieces[i + 1], width) : 0.0f;
-        Vector2 d = Direction(p);
+        Vector2 d = dirs[i], n = Normal(d);
+        // Joints also overlap by a pixel: edges that only touch can leave a seam.
+        float back = i > 0 ? JoinReach(dirs[i - 1], d, offset, thickness) + seam : 0.0f;
+        float ahead = i + 1 < pieces.size() ? JoinReach(d, dirs[i + 1], offset, thickness) + seam : 0.0f;
         float length = std::hypot(p.to.x - p.from.x, p.to.y - p.from.y) + back + ahead;
+        if (length <= 0) return;
         // The centre moves towards the end that reaches further.
-        Vector3 mid = (p.from + p.to) * 0.5f + Vector3{d.x, d.y, 0} * ((ahead - back) / 2);
+        Vector3 mid = (p.from + p.to) * 0.5f + Vector3{d.x, d.y, 0} * ((ahead - back) / 2) + Vector3{n.x, n.y, 0} * offset;
         platform::DrawItem item;
-        item.picture = "track";
+        item.picture = picture;
         item.center = render.WorldToScreen(mid);
-        item.size = {length * ppu, width * ppu};
+        item.size = {length * ppu, height * ppu};
         // The world turns counter-clockwise with y up; the screen's angle is clockwise.
         item.rotation = -std::atan2(d.y, d.x) * 57.2957795f;
         item.color = tint;
         item.order = sortingOrder;
-        item.depth = mid.z;
+        item.depth = depth;
         item.objectId = id;
         list.Add(std::move(item));
-    }
+    };
+    // The bed first, all of it, then the rails over it: each rail meets its neighbours
+    // on its own line, which a single picture with both rails cannot do at a bend.
+    const float half = width / 2;
+    const float railMiddle = half * (platform::TrackLayout::groove + platform::TrackLayout::rail) / 2;
+    const float railWidth = half * (platform::TrackLayout::rail - platform::TrackLayout::groove);
+    for (size_t i = 0; i < pieces.size(); ++i) strip("track_bed", i, 0, width, width);
+    for (float side : {1.0f, -1.0f})
+        for (size_t i = 0; i < pieces.size(); ++i)
+            strip("track_rail", i, side * railMiddle, railWidth, railWidth / platform::TrackLayout::railFill);
     pieces_ = pieces.size();
 
     auto mark = [&](const char* picture, Vector3 at, float size) {

@@ -659,26 +659,44 @@ Rgba Spark(float x, float y, float px, int) {
 }
 
 // ---- The track: a cross-section across y, the same all along x, so pieces tile and
-// stretch along +x. `across` is 0 in the middle of the groove and 1 at the outer edge.
-Rgba TrackSection(float across, float px) {
+// stretch along +x. `across` is 0 in the middle of the groove and 1 at the outer edge;
+// the rails sit between kGroove and kRail.
+constexpr float kGroove = TrackLayout::groove, kRail = TrackLayout::rail;
+
+Rgba TrackBed(float across, float px) {
     float a = std::fabs(across);
-    const float groove = 0.44f, rail = 0.70f, edge = 1 - 1.5f * px;
+    const float edge = 1 - 1.5f * px;
     Rgba out{0.10f, 0.11f, 0.15f, Cover(a - edge, px)};  // stone bed
     // The groove is hollow: darkest in the middle.
-    float hollow = 0.04f + 0.05f * Smoothstep(0.0f, groove, a);
-    out = Over(out, Rgba{hollow, hollow, hollow * 1.4f + 0.01f, Cover(a - groove, px)});
-    // Rails: rounded metal, lit along their crown.
-    float t = (a - groove) / (rail - groove);
-    float crown = std::sin(Clamp01(t) * kPi);
+    float hollow = 0.04f + 0.05f * Smoothstep(0.0f, kGroove, a);
+    return Over(out, Rgba{hollow, hollow, hollow * 1.4f + 0.01f, Cover(a - kGroove, px)});
+}
+
+// Rounded metal lit along its crown; t runs -1..1 across the rail.
+Rgb RailMetal(float t) {
+    float crown = std::cos(Clamp01(std::fabs(t)) * kPi / 2);
     float metal = 0.40f + 0.45f * crown * crown;
-    float railD = std::max(groove - a, a - rail);
-    return Over(out, Rgba{metal * 0.92f, metal * 0.94f, metal, Cover(railD, px)});
+    return {metal * 0.92f, metal * 0.94f, metal};
+}
+
+Rgba TrackSection(float across, float px) {
+    float a = std::fabs(across);
+    float t = (a - kGroove) / (kRail - kGroove) * 2 - 1;
+    float railD = std::max(kGroove - a, a - kRail);
+    return Over(TrackBed(across, px), WithAlpha(RailMetal(t), Cover(railD, px)));
 }
 
 Rgba Track(float, float y, float px, int) { return TrackSection(y, px); }
 
-Rgba TrackDot(float x, float y, float px, int) { return TrackSection(std::hypot(x, y), px); }
+Rgba TrackBedPicture(float, float y, float px, int) { return TrackBed(y, px); }
 
+// One rail on its own; the metal fills |y| < kRailFill.
+constexpr float kRailFill = TrackLayout::railFill;
+Rgba TrackRail(float, float y, float px, int) {
+    return WithAlpha(RailMetal(y / kRailFill), Cover(std::fabs(y) - kRailFill, px));
+}
+
+Rgba TrackDot(float x, float y, float px, int) { return TrackSection(std::hypot(x, y), px); }
 
 // Pictures are square unless `height` is given; in a wider one x still runs -1..1 across
 // it, so a unit of x is longer than a unit of y there (px is a pixel of y).
@@ -727,6 +745,8 @@ constexpr Entry kEntries[] = {
     {"glow", 128, Glow, 0},
     {"spark", 128, Spark, 0},
     {"track", 32, Track, 0, 64},
+    {"track_bed", 32, TrackBedPicture, 0, 64},
+    {"track_rail", 16, TrackRail, 0, 32},
     {"track_dot", 64, TrackDot, 0},
 };
 

@@ -25,6 +25,15 @@ struct Picture {
     int height() const { return levels.front().height; }
 };
 
+// Where things lie across the track pictures ("track", "track_bed", "track_rail",
+// "track_dot"), as shares of half the picture's height from its middle line: the groove
+// is inside `groove`, each rail between `groove` and `rail`. "track_rail" is one rail whose
+// metal fills `railFill` of its half height, so it draws (rail - groove) / railFill of a
+// track's half width tall to match.
+struct TrackLayout {
+    static constexpr float groove = 0.44f, rail = 0.70f, railFill = 0.8f;
+};
+
 class Pictures {
 public:
     // The picture, painted on the first ask; nullptr for a name the library lacks.

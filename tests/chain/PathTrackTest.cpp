@@ -7,8 +7,10 @@
 #include "chain/PathGeometry.h"
 #include "chain/PathTrack.h"
 #include "chain/Paths.h"
+#include "core/LevelLoader.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/Pictures.h"
 #include "platform/Render.h"
 #include "support/TempDir.h"
 
@@ -31,9 +33,10 @@ struct PathTrackTest : ::testing::Test {
         p.waypoints = {std::move(path0), std::move(path1)};
         return p;
     }
+    // The items of that picture in the last built frame.
     std::vector<const DrawItem*> Items(const std::string& picture) {
         std::vector<const DrawItem*> out;
-        for (const auto& item : engine.render().BuildFrame().items)
+        for (const auto& item : engine.render().lastFrame().items)
             if (item.picture == picture && item.objectId == track.gameObject().id()) out.push_back(&item);
         return out;
     }
@@ -53,24 +56,46 @@ void ExpectNear(Vector2 a, Vector2 b, float tolerance = 0.01f) {
 
 }  // namespace
 
-TEST_F(PathTrackTest, AnLShapedPathIsTwoPiecesWithTheEntryPadAndTheHole) {
+TEST_F(PathTrackTest, AnLShapedPathIsTwoPiecesWithRailsTheEntryPadAndTheHole) {
     PathSet({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}});
     track.color = {1, 0.5f, 0.5f, 1};
-    auto pieces = Items("track");
-    ASSERT_EQ(pieces.size(), 2u) << "collinear segments merge";
-    const DrawItem& first = *pieces[0];
-    const DrawItem& last = *pieces[1];
+    engine.render().BuildFrame();
+    auto beds = Items("track_bed");
+    ASSERT_EQ(beds.size(), 2u) << "collinear segments merge";
+    const DrawItem& first = *beds[0];
+    const DrawItem& last = *beds[1];
     EXPECT_NEAR(first.rotation, 0, 1e-3f);
     EXPECT_NEAR(last.rotation, -90, 1e-3f) << "heading up the board is a quarter turn anticlockwise";
     EXPECT_NEAR(first.size.y, 62, 1e-3f);
     EXPECT_EQ(first.order, -5);
     EXPECT_EQ(first.color, (platform::Color{1, 0.5f, 0.5f, 1}));
-    // The path's own ends are exact; at the corner each piece reaches half a width past it
-    // so the outer corner is filled.
+    // The path's own ends are exact; at the corner each piece reaches half a width (and a
+    // pixel) past it so the outer corner is filled.
     ExpectNear(Ends(first).first, {360, 640});
-    ExpectNear(Ends(first).second, {560 + 31, 640});
-    ExpectNear(Ends(last).first, {560, 640 + 31});
+    ExpectNear(Ends(first).second, {560 + 32, 640});
+    ExpectNear(Ends(last).first, {560, 640 + 32});
     ExpectNear(Ends(last).second, {560, 440});
+
+    // Two rails a piece, drawn after the bed, parallel to it; on each side the rails of
+    // both pieces reach the point where their middle lines cross.
+    auto rails = Items("track_rail");
+    ASSERT_EQ(rails.size(), 4u);
+    EXPECT_GT(rails[0]->sequence, last.sequence);
+    const float off = 31 * (platform::TrackLayout::groove + platform::TrackLayout::rail) / 2;
+    struct Side {
+        const DrawItem *a, *b;
+        Vector2 miter;
+    };
+    for (const Side& side : {Side{rails[0], rails[1], {560 - off, 640 - off}}, Side{rails[2], rails[3], {560 + off, 640 + off}}}) {
+        SCOPED_TRACE(side.miter.x);
+        EXPECT_NEAR(side.a->rotation, 0, 1e-3f);
+        EXPECT_NEAR(side.b->rotation, -90, 1e-3f);
+        EXPECT_NEAR(side.a->center.y, side.miter.y, 1e-3f);
+        EXPECT_NEAR(side.b->center.x, side.miter.x, 1e-3f);
+        EXPECT_GE(Ends(*side.a).second.x, side.miter.x);
+        EXPECT_GE(Ends(*side.b).first.y, side.miter.y);
+        EXPECT_LT(Ends(*side.a).second.x, side.miter.x + 8) << "no rail pokes far into the other piece";
+    }
 
     auto entry = Items("track_dot");
     auto hole = Items("hole");
@@ -82,7 +107,7 @@ TEST_F(PathTrackTest, AnLShapedPathIsTwoPiecesWithTheEntryPadAndTheHole) {
     EXPECT_EQ(hole[0]->order, -4) << "the hole lies over the track's end";
 }
 
-TEST_F(PathTrackTest, ALongCurvedPathStaysOnItsWaypointsWithFewItems) {
+TEST_F(PathTrackTest, ALongCurvedPathMergesSegmentsButStaysOnItsWaypoints) {
     // A wide spiral in to the middle, the shape of a long level path.
     std::vector<Vector3> nodes;
     for (int i = 0; i <= 60; ++i) {
@@ -93,9 +118,9 @@ TEST_F(PathTrackTest, ALongCurvedPathStaysOnItsWaypointsWithFewItems) {
     ASSERT_GT(chain::PathGeometry::Length(w), 50.0f);
     PathSet({}, w);
     track.pathIndex = 1;
-    auto pieces = Items("track");
-    EXPECT_LT(pieces.size(), 400u);
-    EXPECT_LT(pieces.size(), w.size() - 1) << "some segments merge";
+    engine.render().BuildFrame();
+    auto pieces = Items("track_bed");
+    EXPECT_LT(pieces.size(), (w.size() - 1) * 2 / 3) << "segments merge";
     ExpectNear(Ends(*pieces.front()).first, engine.render().WorldToScreen(w.front()));
     ExpectNear(Ends(*pieces.back()).second, engine.render().WorldToScreen(w.back()));
     ExpectNear(Items("hole").at(0)->center, engine.render().WorldToScreen(w.back()));
@@ -115,18 +140,44 @@ TEST_F(PathTrackTest, ALongCurvedPathStaysOnItsWaypointsWithFewItems) {
 }
 
 TEST_F(PathTrackTest, DrawsNothingWithoutAPath) {
-    EXPECT_TRUE(Items("track").empty()) << "no path set";
-    EXPECT_TRUE(Items("hole").empty());
-    Paths& set = PathSet({{0, 0}, {1, 0}});
+    auto drawn = [&] {
+        engine.render().BuildFrame();
+        return Items("track_bed").size() + Items("track_rail").size() + Items("track_dot").size() + Items("hole").size();
+    };
+    EXPECT_EQ(drawn(), 0u) << "no path set";
+    Paths& set = PathSet({{0, 0}, {1, 0}}, {{3, 3}});
     track.pathIndex = 1;
-    EXPECT_TRUE(Items("track").empty()) << "the set has no path 1";
+    EXPECT_EQ(drawn(), 0u) << "a path of one waypoint";
     track.pathIndex = 2;
-    EXPECT_TRUE(Items("hole").empty()) << "no such path";
+    EXPECT_EQ(drawn(), 0u) << "no such path";
     track.pathIndex = 0;
-    EXPECT_EQ(Items("track").size(), 1u);
+    EXPECT_EQ(drawn(), 5u) << "a bed, two rails, the pad and the hole";
     engine.Destroy(&set.gameObject());
     engine.Step(1.0f / 60);
-    EXPECT_TRUE(Items("track").empty()) << "the path set is gone";
+    EXPECT_EQ(drawn(), 0u) << "the path set is gone";
+}
+
+TEST(PathTrackShipped, EveryLevelsTrackStaysWithinTheItemBudget) {
+    platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
+    app::RegisterGameTypes(engine.registry());
+    engine.content().Load();
+    PathTrack& track = engine.CreateObject("track").AddComponent<PathTrack>();
+    int levels = static_cast<int>(engine.content().List("levels").size());
+    ASSERT_GT(levels, 0);
+    for (int level = 1; level <= levels; ++level) {
+        core::Attacks a = core::LoadLevel(engine.content(), level);
+        platform::GameObject* set = engine.Instantiate(a.paths);
+        ASSERT_NE(set, nullptr);
+        for (int k = 0; k < a.numPaths; ++k) {
+            track.pathIndex = k;
+            size_t items = 0;
+            for (const auto& item : engine.render().BuildFrame().items) items += item.objectId == track.gameObject().id();
+            EXPECT_GT(items, 2u) << level << " path " << k;
+            EXPECT_LT(items, 400u) << level << " path " << k << ", " << chain::PathGeometry::Length(Paths::instance->waypoints[k]) << " long";
+        }
+        engine.Destroy(set);
+        engine.Step(1.0f / 60);
+    }
 }
 
 TEST(PathTrackContent, FieldsComeFromContent) {
