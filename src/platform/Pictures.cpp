@@ -373,9 +373,8 @@ Rgba MarbleBlack(float x, float y, float px, int) {
     out.g = Clamp01(out.g + 0.08f * rim);
     out.b = Clamp01(out.b + 0.05f * rim);
     float outside = std::max(0.0f, s.r - s.radius);
-    Rgba halo{0.85f, 0.06f, 0.04f, 0.55f * (1 - Smoothstep(0.0f, 1 - s.radius, outside)) * (1 - Cover(std::hypot(x, y) - 1 + px, px) * 0)};
-    halo.a *= Cover(std::hypot(x, y) - (1 - 1.5f * px), px);
-    return Over(halo, out);
+    float haloA = 0.55f * (1 - Smoothstep(0.0f, 1 - s.radius, outside)) * Cover(s.r - (1 - 1.5f * px), px);
+    return Over(Rgba{0.85f, 0.06f, 0.04f, haloA}, out);
 }
 
 Rgba MarbleGhost(float x, float y, float px, int) {
