@@ -2,9 +2,11 @@
 
 #include "meta/BackgroundChanger.h"
 #include "meta/CurrencyBallance.h"
+#include "meta/GetCanonData.h"
 #include "meta/JobWorker.h"
 #include "meta/Music.h"
 #include "meta/Sound.h"
+#include "meta/Toast.h"
 #include "platform/Registry.h"
 
 namespace meta {
@@ -12,6 +14,10 @@ namespace meta {
 void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<JobWorker>("JobWorker");
     registry.Register<CurrencyBallance>("CurrencyBallance");
+    registry.Register<GetCanonData>("GetCanonData");
+    registry.Register<Toast>("Toast")
+        .Field("backgroundTransform", &Toast::backgroundTransform)
+        .Field("messageTransform", &Toast::messageTransform);
     registry.Register<BackgroundChanger>("BackgroundChanger")
         .Field("image", &BackgroundChanger::image)
         .Field("sprites", &BackgroundChanger::sprites)

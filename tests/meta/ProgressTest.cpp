@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "meta/CPlayerPrefs.h"
+#include "core/MonoUtils.h"
 #include "meta/BackgroundChanger.h"
+#include "meta/GetCanonData.h"
 #include "meta/CUtils.h"
 #include "meta/CurrencyBallance.h"
 #include "meta/CurrencyController.h"
@@ -242,4 +244,49 @@ TEST_F(Fresh, BalanceLabelAndBackgroundFollowTheSave) {
     changer.levelIndexes = thresholds;
     engine.Step(kDt);
     EXPECT_EQ(image.sprite, "board_b");
+}
+
+TEST_F(Fresh, LauncherLookTierClimbsOneStepAFrame) {
+    struct Case {
+        int level;
+        std::vector<int> tiersByFrame;  // after frames 1, 2, 3
+    };
+    const Case cases[] = {
+        {25, {2, 3, 3}},  // two thresholds below 25
+        {10, {1, 1, 1}},  // the comparison is strict
+        {99, {2, 3, 3}},  // never past the table's length
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        auto& holder = engine.CreateObject("Utils");
+        holder.AddComponent<core::MonoUtils>().levelCannon = {10, 20, 30};
+        LevelController::SetCurrentLevel(c.level);
+        auto& tier = engine.CreateObject("Canon").AddComponent<GetCanonData>();
+        EXPECT_EQ(GetCanonData::i, 1);
+        EXPECT_EQ(tier.level, c.level);
+        std::vector<int> seen;
+        for (int f = 0; f < 3; ++f) {
+            engine.Step(kDt);
+            seen.push_back(GetCanonData::i);
+        }
+        EXPECT_EQ(seen, c.tiersByFrame);
+        EXPECT_EQ(CPlayerPrefs::GetInt("levelCanon"), seen.back());
+        engine.Destroy(&holder);
+        engine.Destroy(&tier.gameObject());
+        engine.Step(kDt);
+    }
+}
+
+TEST(MarbleKinds, NormalAndSpecialBalls) {
+    using T = core::SphereDefs::Type;
+    struct Marble {
+        T type;
+    };
+    const std::vector<T> normal{T::Sphere1, T::Sphere2, T::Sphere3, T::Sphere4, T::Sphere5};
+    const std::vector<T> special{T::MultiColor, T::Bomb, T::Color, T::Hidden};
+    for (int v = 0; v <= static_cast<int>(T::BombTime); ++v) {
+        auto t = static_cast<T>(v);
+        EXPECT_EQ(Velmora::Utils::IsNormalBall(Marble{t}), std::count(normal.begin(), normal.end(), t) == 1) << v;
+        EXPECT_EQ(Velmora::Utils::IsSpecialBall(Marble{t}), std::count(special.begin(), special.end(), t) == 1) << v;
+    }
 }
