@@ -2,6 +2,16 @@
 // The picture library: every picture the game draws is painted here in code, once, into
 // RGBA pixels. Each picture keeps a chain of halved copies so that small on-screen sizes
 // stay smooth instead of shimmering.
+//
+// Marbles ("marble_0".."marble_4" by colour and the special ones "marble_hidden",
+// "marble_black", "marble_ghost", "marble_multicolor", "marble_bomb", "marble_fire",
+// "marble_thunder", "marble_ultimate", "marble_bombtime") fill their box. "symbol_0".."4"
+// (circle, triangle, square, diamond, star: colours told apart without hue) and
+// "ice_1".."3" (one to three ice layers) are drawn over a marble in the same box.
+// "cart" is the pusher seen from above with its front towards +y at rotation 0; "wheel"
+// turns about its centre. "glow", "spark", "ring", "circle" and "star" are white, for
+// tinting. "track", "track_bed" and "track_rail" are the same all along x, so they stretch
+// along a path; "track_dot" is the track's round end pad.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -23,6 +33,15 @@ struct Picture {
     std::vector<PictureLevel> levels;  // levels[0] is the full size, each next one half of it
     int width() const { return levels.front().width; }
     int height() const { return levels.front().height; }
+};
+
+// Where things lie across the track pictures ("track", "track_bed", "track_rail",
+// "track_dot"), as shares of half the picture's height from its middle line: the groove
+// is inside `groove`, each rail between `groove` and `rail`. "track_rail" is one rail whose
+// metal fills `railFill` of its half height, so it draws (rail - groove) / railFill of a
+// track's half width tall to match.
+struct TrackLayout {
+    static constexpr float groove = 0.44f, rail = 0.70f, railFill = 0.8f;
 };
 
 class Pictures {

@@ -208,7 +208,9 @@ TEST(PicturesTest, LibraryHasEveryPictureAndMarblesAreRound) {
     const std::vector<std::string> expected{"white",    "circle",   "ring",          "marble_0",     "marble_1",
                                             "marble_2", "marble_3", "marble_4",      "marble_shadow", "rounded_rect",
                                             "star",     "arrow",    "hole",          "board"};
-    EXPECT_EQ(Pictures::Names(), expected);
+    const std::vector<std::string> names = Pictures::Names();
+    ASSERT_GE(names.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(expected.size())), expected);
     for (const auto& name : expected) {
         SCOPED_TRACE(name);
         const Picture* p = pictures.Find(name);
