@@ -1,4 +1,3 @@
-#include "app/HomeDemo.h"
 #include "app/Runner.h"
 #include "chain/ChainTypes.h"
 #include "core/CoreTypes.h"
@@ -17,7 +16,6 @@ void RegisterGameTypes(platform::ComponentRegistry& registry) {
     meta::RegisterTypes(registry);
     core::RegisterTypes(registry);
     chain::RegisterTypes(registry);
-    RegisterHomeDemo(registry);
 }
 
 void ConfigureGame(platform::Engine& engine) {
