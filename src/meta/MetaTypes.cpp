@@ -11,6 +11,8 @@
 #include "meta/ButtonReplay.h"
 #include "meta/ButtonSoundToggle.h"
 #include "meta/CButton.h"
+#include "meta/CompleteDialog.h"
+#include "meta/CompleteStars.h"
 #include "meta/DevelopmentOnly.h"
 #include "meta/DialogController.h"
 #include "meta/DialogOverlay.h"
@@ -104,6 +106,22 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("replayButton", &PauseDialog::replayButton)
         .Field("music", &PauseDialog::music)
         .Field("sound", &PauseDialog::sound);
+    registry.Register<CompleteDialog>("CompleteDialog")
+        .Field("anim", &CompleteDialog::anim)
+        .Field("hidingAnimation", &CompleteDialog::hidingAnimation)
+        .Field("title", &CompleteDialog::title)
+        .Field("message", &CompleteDialog::message)
+        .Field("closeButton", &CompleteDialog::closeButton)
+        .Field("starsAnim", &CompleteDialog::starsAnim)
+        .Field("scoreAnim", &CompleteDialog::scoreAnim)
+        .Field("scoreText", &CompleteDialog::scoreText)
+        .Field("complete", &CompleteDialog::complete)
+        .Field("fail", &CompleteDialog::fail);
+    registry.Register<CompleteStars>("CompleteStars")
+        .Field("stars", &CompleteStars::stars)
+        .Method("LightStar1", &CompleteStars::LightStar1)
+        .Method("LightStar2", &CompleteStars::LightStar2)
+        .Method("LightStar3", &CompleteStars::LightStar3);
     registry.Register<ScreenFader>("ScreenFader")
         .Field("animator", &ScreenFader::animator)
         .Field("overlay", &ScreenFader::overlay);

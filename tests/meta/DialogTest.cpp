@@ -7,6 +7,8 @@
 #include "core/GameState.h"
 #include "meta/ButtonReplay.h"
 #include "meta/CPlayerPrefs.h"
+#include "meta/CompleteDialog.h"
+#include "meta/CompleteStars.h"
 #include "meta/DialogController.h"
 #include "meta/Music.h"
 #include "meta/OkDialog.h"
@@ -290,4 +292,62 @@ TEST_F(Dialogs, PauseFreezesLateAndWritesTheSwitchesOnContinue) {
     EXPECT_TRUE(core::GameState::pauseGame);
     Press("Close");
     EXPECT_FALSE(core::GameState::pauseGame);
+}
+
+TEST_F(Dialogs, LevelEndCountsTheScoreAndLightsTheStars) {
+    struct Case {
+        int stars, score;
+        bool win;
+        int step;
+        const char* starState;  // after 0.75 s
+        int lit;                // after 2 s
+    };
+    const Case cases[] = {
+        {3, 30, true, 1, "Three", 3},
+        {2, 5200, true, 100, "Two", 2},
+        {3, 800, false, 15, "Idle", 0},  // a lost level lights nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        auto* d = meta::CompleteDialog::ShowResult(c.stars, c.score, c.win);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->dialogType, DialogType::Complete);
+        auto* stars = d->starsAnim.get();
+        auto* scoreAnim = d->scoreAnim.get();
+        std::vector<int> seen;
+        bool pulsedEarly = false, pulsed = false;
+        for (int frame = 0; frame < 150; ++frame) {
+            engine.Step(kDt);
+            if (frame == 40) {
+                EXPECT_TRUE(stars->IsInState("Idle")) << "not before 0.7 s";
+            }
+            if (frame == 44) {
+                EXPECT_TRUE(stars->IsInState(c.starState));
+            }
+            pulsed |= scoreAnim->IsInState("Pulse");
+            const std::string& t = d->scoreText->text;
+            if (!t.empty() && (seen.empty() || std::stoi(t) != seen.back())) {
+                seen.push_back(std::stoi(t));
+                pulsedEarly |= scoreAnim->IsInState("Pulse") && seen.back() != c.score;
+            }
+        }
+        // The template starts at 0; then every step adds the same amount, the last one
+        // stopping at the score.
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen.front(), 0);
+        EXPECT_EQ(seen.back(), c.score);
+        for (size_t i = 1; i + 1 < seen.size(); ++i) EXPECT_EQ(seen[i] - seen[i - 1], c.step) << i;
+        EXPECT_LE(seen.back() - seen[seen.size() - 2], c.step);
+        EXPECT_TRUE(pulsed) << "the score pulses once it is complete";
+        EXPECT_FALSE(pulsedEarly);
+        EXPECT_EQ(d->complete->activeSelf(), c.win);
+        EXPECT_EQ(d->fail->activeSelf(), !c.win);
+        EXPECT_EQ(d->starsAnim->GetComponent<meta::CompleteStars>()->litCount(), c.lit);
+
+        engine.input().KeyDown(platform::Key::Escape);
+        engine.Step(kDt);
+        EXPECT_TRUE(d->IsShowing()) << "Back does not close the level end";
+        d->Close();
+        Seconds(0.5f);
+    }
 }
