@@ -30,6 +30,9 @@
 #include "meta/CurrencyBallance.h"
 #include "meta/GetCanonData.h"
 #include "meta/JobWorker.h"
+#include "meta/LayoutAdapters.h"
+#include "meta/LevelButton.h"
+#include "meta/MapController.h"
 #include "meta/Music.h"
 #include "meta/Sound.h"
 #include "meta/Toast.h"
@@ -135,6 +138,44 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("sceneName", &HomeController::sceneName)
         .Field("music", &HomeController::music);
     registry.Register<FirstSceneController>("FirstSceneController");
+    registry.Register<MapController>("MapController")
+        .Field("donotDestroyOnLoad", &MapController::donotDestroyOnLoad)
+        .Field("sceneName", &MapController::sceneName)
+        .Field("music", &MapController::music)
+        .Field("levelButtons", &MapController::levelButtons)
+        .Field("content", &MapController::content)
+        .Field("levelButton", &MapController::levelButton)
+        .Field("trail", &MapController::trail)
+        .Field("trailDot", &MapController::trailDot)
+        .Field("firstButtonY", &MapController::firstButtonY)
+        .Field("buttonSpacing", &MapController::buttonSpacing)
+        .Field("trailAmplitude", &MapController::trailAmplitude)
+        .Field("trailPeriod", &MapController::trailPeriod)
+        .Field("trailPhase", &MapController::trailPhase)
+        .Field("trailDotSpacing", &MapController::trailDotSpacing)
+        .Field("trailGap", &MapController::trailGap)
+        .Field("topMargin", &MapController::topMargin)
+        .Field("minBoardHeight", &MapController::minBoardHeight)
+        .Field("trailOpenColor", &MapController::trailOpenColor)
+        .Field("trailLockedColor", &MapController::trailLockedColor)
+        .Field("interfaceCameraHeight", &MapController::interfaceCameraHeight)
+        .Method("OpenShop", &MapController::OpenShop);
+    registry.Register<LevelButton>("LevelButton")
+        .Field("stars", &LevelButton::stars)
+        .Field("star1", &LevelButton::star1)
+        .Field("star2", &LevelButton::star2)
+        .Field("star3", &LevelButton::star3)
+        .Field("starEffect", &LevelButton::starEffect)
+        .Field("levelText", &LevelButton::levelText)
+        .Field("lockMark", &LevelButton::lockMark)
+        .Field("button", &LevelButton::button);
+    registry.Register<footerinmain>("footerinmain").Field("rectTransform", &footerinmain::rectTransform);
+    registry.Register<homebg>("homebg").Field("rectTransform", &homebg::rectTransform);
+    registry.Register<logox>("logox").Field("rectTransform", &logox::rectTransform);
+    registry.Register<nuthome>("nuthome").Field("rectTransform", &nuthome::rectTransform);
+    registry.Register<Headerinmain>("Headerinmain").Field("rectTransform", &Headerinmain::rectTransform);
+    registry.Register<Headerinmain1>("Headerinmain1").Field("rectTransform", &Headerinmain1::rectTransform);
+    registry.Register<MapFooter>("MapFooter").Field("rectTransform", &MapFooter::rectTransform);
     registry.Register<MyButton>("MyButton").Field("button", &MyButton::button);
     registry.Register<TButton>("TButton")
         .Field("button", &TButton::button)

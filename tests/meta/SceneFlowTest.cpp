@@ -124,11 +124,13 @@ TEST_F(Scenes, PlayFadesToTheMapAndInAgainWithTheRootKept) {
 
 TEST_F(Scenes, MissingSceneLogsAndStaysWithoutFading) {
     Start(false);
+    // The shipped content has the map now; point the button past the last scene.
+    engine->Find("PlayButton")->GetComponent<meta::ButtonPlay>()->gotoIndex = 9;
     Press("PlayButton");
     Seconds(0.5f);
     EXPECT_EQ(engine->sceneIndex(), 0);
     EXPECT_FALSE(FaderOverlay()) << "never left on a black screen";
-    EXPECT_EQ(engine->log().Count("there is no scene 1"), 1u);
+    EXPECT_EQ(engine->log().Count("there is no scene 9"), 1u);
 }
 
 TEST_F(Scenes, LaterCopyOfTheRootDestroysItselfBeforeItsServicesWake) {

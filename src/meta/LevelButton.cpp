@@ -1,0 +1,98 @@
+#include "meta/LevelButton.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "meta/CButton.h"
+#include "meta/CUtils.h"
+#include "meta/LevelController.h"
+#include "platform/Engine.h"
+
+namespace meta {
+
+LevelButton* LevelButton::instance = nullptr;
+
+namespace {
+// The button's place among its parent's live children, from 0.
+int SiblingIndex(const platform::GameObject& o) {
+    const platform::GameObject* parent = o.parent();
+    if (!parent) return 0;
+    int i = 0;
+    for (const auto& ch : parent->children()) {
+        if (ch.get() == &o) return i;
+        if (!ch->destroyed()) ++i;
+    }
+    return 0;
+}
+
+void SetActive(const platform::Ref<platform::GameObject>& o, bool active) {
+    if (auto* g = o.get()) g->SetActive(active);
+}
+}  // namespace
+
+void LevelButton::Awake() {
+    instance = this;
+    if (!button)
+        if (auto* b = GetComponent<platform::UIButton>()) button = b->Self<platform::UIButton>();
+}
+
+void LevelButton::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void LevelButton::Start() {
+    level = SiblingIndex(gameObject()) + 1;
+    if (auto* t = levelText.get()) t->text = std::to_string(level);
+    int u = LevelController::GetUnlockLevel();
+
+    locked_ = level > u;
+    if (locked_)
+        if (auto* look = GetComponent<CButton>()) look->SetActiveSprite(false);
+    SetActive(lockMark, locked_);
+
+    if (level < u) {
+        SetActive(stars, true);
+        int n = LevelController::GetNumStar(level, 1);
+        int shown = (n >= 1 && n <= 3) ? n : 0;
+        SetActive(star1, shown >= 1);
+        SetActive(star2, shown >= 2);
+        SetActive(star3, shown >= 3);
+    } else {
+        SetActive(stars, false);
+    }
+
+    if (level == u && !starEffect.empty()) {
+        platform::Vector3 at = transform().position() + platform::Vector3{0, 0, -1};
+        if (auto* m = engine().Instantiate(starEffect, at, &gameObject())) marker_ = m->Self();
+    }
+    // The boosters' ruby-increase flag is not part of the game yet; nothing to clear here.
+
+    if (auto* b = button.get())
+        b->onClick.push_back([self = Self<LevelButton>()] {
+            if (auto* me = self.get(); me && me->isActiveAndEnabled()) me->OnClick();
+        });
+}
+
+void LevelButton::OnClick() {
+    LevelController::SetCurrentLevel(level);
+    CUtils::LoadScene(2, true);
+}
+
+int LevelButton::shownStars() const {
+    const platform::GameObject* holder = stars.get();
+    if (!holder || !holder->activeSelf()) return 0;
+    int n = 0;
+    for (const auto* s : {&star1, &star2, &star3})
+        if (const auto* g = s->get(); g && g->activeSelf()) ++n;
+    return n;
+}
+
+void LevelButton::DumpState(nlohmann::json& out) const {
+    out["level"] = level;
+    out["stars"] = shownStars();
+    out["locked"] = locked_;
+    out["newest"] = static_cast<bool>(marker_);
+}
+
+}  // namespace meta

@@ -1,0 +1,172 @@
+#include "meta/MapController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/LevelLoader.h"
+#include "meta/CUtils.h"
+#include "meta/DialogController.h"
+#include "meta/LevelButton.h"
+#include "meta/LevelController.h"
+#include "meta/TabBehaviour.h"
+#include "meta/Utils.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/UIImage.h"
+
+namespace meta {
+
+namespace {
+// The board opens here while the newest level is on the first screen.
+constexpr platform::Vector2 kFirstScreenPosition{-568, 320};
+constexpr int kFirstScreenLevels = 8;
+constexpr int kFirstRateLevel = 6;
+constexpr int kRateLevelStep = 5;
+constexpr double kRateRepeatSeconds = 1800;
+
+// Clamps like the engine's float clamp: the lower bound wins when the bounds cross.
+float ClampLowFirst(float v, float lo, float hi) {
+    if (v < lo) return lo;
+    if (v > hi) return hi;
+    return v;
+}
+}  // namespace
+
+int MapController::ShippedLevelCount(const platform::Content& content) {
+    std::vector<std::string> files = content.List("levels");
+    std::set<std::string> present(files.begin(), files.end());
+    int n = 0;
+    while (present.count(core::LevelFile(n + 1))) ++n;
+    return n;
+}
+
+std::optional<platform::Vector2> MapController::BoardPosition(int unlockLevel, const std::vector<float>& buttonYs,
+                                                              float cameraHeightPixels, float boardHeight) {
+    if (unlockLevel <= kFirstScreenLevels) return kFirstScreenPosition;
+    if (buttonYs.empty()) return std::nullopt;
+    float h = cameraHeightPixels;
+    size_t k = static_cast<size_t>(std::min(unlockLevel - 1, static_cast<int>(buttonYs.size()) - 1));
+    float x = ClampLowFirst(-(buttonYs[k] - 0.6f * h), -(boardHeight - 2 * h), 0);
+    return platform::Vector2{x, kFirstScreenPosition.y};
+}
+
+bool MapController::ShouldAskRate(int unlockLevel, double now, double askRateTime, bool rated) {
+    if (rated) return false;
+    bool atStep = unlockLevel == kFirstRateLevel || (unlockLevel > kFirstRateLevel && unlockLevel % kRateLevelStep == 0);
+    return atStep && now - askRateTime > kRateRepeatSeconds;
+}
+
+void MapController::Awake() {
+    BaseController::Awake();
+    unlockLevel = LevelController::GetUnlockLevel();
+    BuildBoard();
+    PlaceBoard();
+}
+
+void MapController::Start() {
+    BaseController::Start();
+    if (ShouldAskRate(unlockLevel, CUtils::GetCurrentTime(), Velmora::Utils::GetAskRateTime(), CUtils::IsGameRated()))
+        if (DialogController::instance)
+            DialogController::instance->ShowDialog(DialogType::Rate, DialogShow::REPLACE_CURRENT);
+}
+
+void MapController::OpenShop() {
+    DialogController* dialogs = DialogController::instance;
+    if (!dialogs) return;
+    Dialog* shop = dialogs->GetDialog(DialogType::Shop);
+    if (!shop) return;
+    if (auto* tabs = shop->gameObject().GetComponentInChildren<TabBehaviour>(true)) tabs->SetCurrentTab(0);
+    dialogs->ShowDialog(shop, DialogShow::REPLACE_CURRENT);
+}
+
+platform::Vector2 MapController::TrailPoint(float k) const {
+    float x = trailPeriod > 0 ? trailAmplitude * std::sin(2 * platform::kPi * (k + trailPhase) / trailPeriod) : 0;
+    return {x, firstButtonY + k * buttonSpacing};
+}
+
+void MapController::BuildBoard() {
+    platform::RectTransform* parent = levelButtons.get();
+    if (!parent || levelButton.empty()) return;
+    int count = ShippedLevelCount(engine().content());
+    std::vector<platform::Vector2> centres;
+    for (int k = 0; k < count; ++k) {
+        platform::GameObject* b = engine().Instantiate(levelButton, {}, &parent->gameObject());
+        if (!b) return;
+        b->SetName("Level" + std::to_string(k + 1));
+        platform::Vector2 at = TrailPoint(static_cast<float>(k));
+        if (auto* rt = b->GetComponent<platform::RectTransform>()) {
+            // Measured from the board's bottom centre, so a button's y is its height on the board.
+            rt->anchorMin = rt->anchorMax = {0.5f, 0};
+            rt->anchoredPosition = at;
+        }
+        centres.push_back(at);
+    }
+    if (auto* board = content.get()) {
+        float top = centres.empty() ? 0 : centres.back().y + topMargin;
+        board->sizeDelta.y = std::max(minBoardHeight, top);
+    }
+    BuildTrail(centres);
+}
+
+void MapController::BuildTrail(const std::vector<platform::Vector2>& centres) {
+    platform::RectTransform* parent = trail.get();
+    if (!parent || trailDot.empty() || trailDotSpacing <= 0) return;
+    constexpr int kSamples = 64;  // per segment, enough for an even spacing by eye
+    for (size_t k = 0; k + 1 < centres.size(); ++k) {
+        // Walk the curve from button k to k + 1 and drop a dot every trailDotSpacing.
+        bool open = static_cast<int>(k) + 2 <= unlockLevel;
+        platform::Vector2 prev = centres[k];
+        float travelled = 0, next = trailDotSpacing / 2;
+        for (int s = 1; s <= kSamples; ++s) {
+            platform::Vector2 p = TrailPoint(static_cast<float>(k) + static_cast<float>(s) / kSamples);
+            travelled += (p - prev).Length();
+            prev = p;
+            if (travelled < next) continue;
+            next += trailDotSpacing;
+            if ((p - centres[k]).Length() < trailGap || (p - centres[k + 1]).Length() < trailGap) continue;
+            platform::GameObject* dot = engine().Instantiate(trailDot, {}, &parent->gameObject());
+            if (!dot) return;
+            if (auto* rt = dot->GetComponent<platform::RectTransform>()) {
+                rt->anchorMin = rt->anchorMax = {0.5f, 0};
+                rt->anchoredPosition = p;
+            }
+            if (auto* image = dot->GetComponent<platform::UIImage>()) image->color = open ? trailOpenColor : trailLockedColor;
+        }
+    }
+}
+
+void MapController::PlaceBoard() {
+    platform::RectTransform* board = content.get();
+    if (!board) return;
+    std::vector<float> ys;
+    if (auto* parent = levelButtons.get())
+        for (const auto& ch : parent->gameObject().children())
+            if (!ch->destroyed())
+                if (auto* rt = ch->GetComponent<platform::RectTransform>()) ys.push_back(rt->anchoredPosition.y);
+    boardPosition_ = BoardPosition(unlockLevel, ys, interfaceCameraHeight * 100, board->rectSize().y);
+    // Our board scrolls up and down, so the position along it goes to y and the fixed
+    // cross position to x.
+    if (boardPosition_) board->anchoredPosition = {boardPosition_->y, boardPosition_->x};
+}
+
+void MapController::DumpState(nlohmann::json& out) const {
+    BaseController::DumpState(out);
+    out["unlockLevel"] = unlockLevel;
+    if (boardPosition_)
+        out["boardPosition"] = {boardPosition_->x, boardPosition_->y};
+    else
+        out["boardPosition"] = nullptr;
+    nlohmann::json buttons = nlohmann::json::array();
+    if (auto* parent = levelButtons.get())
+        for (const auto& ch : parent->gameObject().children())
+            if (auto* b = ch->GetComponent<LevelButton>(); b && !ch->destroyed())
+                buttons.push_back({{"level", b->level}, {"stars", b->shownStars()}, {"locked", b->locked()},
+                                   {"newest", b->marker() != nullptr}});
+    out["buttons"] = std::move(buttons);
+}
+
+}  // namespace meta

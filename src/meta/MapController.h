@@ -1,0 +1,75 @@
+#pragma once
+// The level map's scene controller: builds one button per shipped level along a winding
+// trail, scrolls the board to the newest level and asks for a rating at set progress points.
+#include <optional>
+#include <vector>
+
+#include "meta/BaseController.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/UIRectTransform.h"
+
+namespace platform {
+class Content;
+}
+
+namespace meta {
+
+class MapController : public BaseController {
+public:
+    // The parent of the level buttons, in level order.
+    platform::Ref<platform::RectTransform> levelButtons;
+    // The scrolling board.
+    platform::Ref<platform::RectTransform> content;
+    int unlockLevel = 0;
+
+    // How the board is built. Buttons sit along
+    // x = trailAmplitude * sin(2 pi (k + trailPhase) / trailPeriod),
+    // y = firstButtonY + k * buttonSpacing, measured from the board's bottom centre.
+    platform::TemplateRef levelButton;
+    platform::Ref<platform::RectTransform> trail;  // the parent of the trail dots
+    platform::TemplateRef trailDot;
+    float firstButtonY = 700;
+    float buttonSpacing = 150;
+    float trailAmplitude = 180;
+    float trailPeriod = 6;         // buttons per full swing of the trail
+    float trailPhase = 0.5f;       // in buttons; off the axis, so no two buttons line up
+    float trailDotSpacing = 34;    // canvas pixels between dots
+    float trailGap = 72;           // no dots this close to a button's centre
+    float topMargin = 420;         // board above the last button
+    float minBoardHeight = 1920;   // the opening position needs this much board
+    platform::Color trailOpenColor{1, 0.84f, 0.35f, 1};
+    platform::Color trailLockedColor{1, 1, 1, 0.35f};
+    // Visible height of the interface camera in world units; 100 canvas pixels a unit.
+    float interfaceCameraHeight = 6.4f;
+
+    void Awake() override;
+    void Start() override;
+    void DumpState(nlohmann::json& out) const override;
+
+    // Opens the shop on its first tab.
+    void OpenShop();
+
+    // Levels 1..N that the content ships, N the last of an unbroken run from 1.
+    static int ShippedLevelCount(const platform::Content& content);
+    // Where the board opens for the unlocked level: the text's (x, 320), x along the board.
+    // Nothing when the newest level lies beyond the first screen and there are no buttons.
+    static std::optional<platform::Vector2> BoardPosition(int unlockLevel, const std::vector<float>& buttonYs,
+                                                          float cameraHeightPixels, float boardHeight);
+    // Whether the map asks for a rating: at level 6, then at every multiple of 5, at most
+    // once per 1800 seconds, never once rated.
+    static bool ShouldAskRate(int unlockLevel, double now, double askRateTime, bool rated);
+
+    // The opening position applied to this map's board (after Awake).
+    std::optional<platform::Vector2> boardPosition() const { return boardPosition_; }
+
+private:
+    void BuildBoard();
+    void BuildTrail(const std::vector<platform::Vector2>& centres);
+    void PlaceBoard();
+    platform::Vector2 TrailPoint(float k) const;
+
+    std::optional<platform::Vector2> boardPosition_;
+};
+
+}  // namespace meta
