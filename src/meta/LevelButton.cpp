@@ -48,7 +48,11 @@ void LevelButton::Start() {
 
     locked_ = level > u;
     if (locked_)
-        if (auto* look = GetComponent<CButton>()) look->SetActiveSprite(false);
+        if (auto* look = GetComponent<CButton>()) {
+            // The look switches off the button it sits beside unless told of another.
+            if (!look->button) look->button = button;
+            look->SetActiveSprite(false);
+        }
     SetActive(lockMark, locked_);
 
     if (level < u) {

@@ -1,0 +1,344 @@
+// The level map from the shipped content: one button per level file, stars and locks
+// from the save, the newest-level ring, where the board opens, playing a level, the rate
+// prompt and the tall-screen adapters.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Runner.h"
+#include "meta/CButton.h"
+#include "meta/CPlayerPrefs.h"
+#include "meta/CUtils.h"
+#include "meta/DialogController.h"
+#include "meta/LayoutAdapters.h"
+#include "meta/LevelButton.h"
+#include "meta/LevelController.h"
+#include "meta/MapController.h"
+#include "meta/ScreenFader.h"
+#include "meta/Utils.h"
+#include "platform/Backend.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/UI.h"
+#include "support/TempDir.h"
+
+using meta::DialogController;
+using meta::DialogType;
+using meta::LevelButton;
+using meta::LevelController;
+using meta::MapController;
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+constexpr double kNow = 1'800'000'000.0;
+
+// The play scene belongs to the level driver; the map only needs something at index 2.
+constexpr const char* kPlayScene = R"({ "format": 1, "index": 2, "name": "play", "objects": [
+  { "name": "Controller", "components": [ { "type": "BaseController", "sceneName": "play" } ] } ] })";
+
+// Level files in the shipped folder, counted without the game's code.
+int LevelFilesOnDisk() {
+    int n = 0;
+    std::regex name("Level_[0-9]+\\.json");
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(MARBLECHAIN_CONTENT_DIR) / "levels"))
+        if (std::regex_match(e.path().filename().string(), name)) ++n;
+    return n;
+}
+
+struct Map : ::testing::Test {
+    testsupport::TempDir dir;
+    std::unique_ptr<platform::Engine> engine;
+    platform::HeadlessBackend* backend = nullptr;
+
+    Map() {
+        dir.Write("content/scenes/play.json", kPlayScene);
+        engine = std::make_unique<platform::Engine>(platform::EngineConfig{.contentDir = MARBLECHAIN_CONTENT_DIR,
+                                                                           .overrideContentDir = dir.path() / "content",
+                                                                           .dataDir = dir.path() / "data",
+                                                                           .echoLog = false});
+        auto b = std::make_unique<platform::HeadlessBackend>();
+        backend = b.get();
+        backend->fixedWallClock = kNow;
+        engine->SetBackend(std::move(b));
+        app::RegisterGameTypes(engine->registry());
+        engine->content().Load();
+        app::ConfigureGame(*engine);
+        meta::CPlayerPrefs::useRijndael(true);
+    }
+    // Opens the map and runs its first frames.
+    void Open() {
+        engine->LoadSceneNow(1);
+        engine->Step(kDt);
+        engine->Step(kDt);
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine->Step(kDt);
+    }
+    MapController& Controller() const {
+        auto* c = engine->FindObjectOfType<MapController>();
+        EXPECT_NE(c, nullptr);
+        return *c;
+    }
+    std::vector<LevelButton*> Buttons() const {
+        std::vector<LevelButton*> out;
+        for (const auto& ch : Controller().levelButtons->gameObject().children())
+            if (auto* b = ch->GetComponent<LevelButton>()) out.push_back(b);
+        return out;
+    }
+    LevelButton& Button(int level) const { return *Buttons().at(static_cast<size_t>(level - 1)); }
+    bool RateShowing() const { return DialogController::instance->IsDialogShowing(DialogType::Rate); }
+};
+
+struct Seen {
+    int stars;
+    bool locked;
+    bool newest;
+};
+
+void ExpectButton(const LevelButton& b, Seen want) {
+    SCOPED_TRACE("level " + std::to_string(b.level));
+    EXPECT_EQ(b.shownStars(), want.stars);
+    EXPECT_EQ(b.locked(), want.locked);
+    EXPECT_EQ(b.lockMark->activeSelf(), want.locked);
+    EXPECT_EQ(b.GetComponent<meta::CButton>()->isActive, !want.locked);
+    EXPECT_EQ(b.button->interactable, !want.locked);
+    EXPECT_EQ(b.marker() != nullptr, want.newest);
+    // Stars go on in order: two stars are the first two.
+    EXPECT_EQ(b.star1->activeSelf() && b.stars->activeSelf(), want.stars >= 1);
+    EXPECT_EQ(b.star2->activeSelf() && b.stars->activeSelf(), want.stars >= 2);
+    EXPECT_EQ(b.star3->activeSelf() && b.stars->activeSelf(), want.stars >= 3);
+}
+}  // namespace
+
+TEST_F(Map, OneButtonPerShippedLevelInOrder) {
+    Open();
+    int files = LevelFilesOnDisk();
+    ASSERT_GT(files, 8) << "the opening position tests want levels past the first screen";
+    EXPECT_EQ(MapController::ShippedLevelCount(engine->content()), files);
+    auto buttons = Buttons();
+    ASSERT_EQ(static_cast<int>(buttons.size()), files);
+    float lastY = -1;
+    for (int i = 0; i < files; ++i) {
+        EXPECT_EQ(buttons[i]->level, i + 1);
+        EXPECT_EQ(buttons[i]->levelText->text, std::to_string(i + 1));
+        float y = buttons[i]->GetComponent<platform::RectTransform>()->anchoredPosition.y;
+        EXPECT_GT(y, lastY) << "the trail climbs the board level by level";
+        lastY = y;
+    }
+    EXPECT_GT(Controller().trail->gameObject().children().size(), 0u) << "dots between the buttons";
+    // The board is tall enough for the last button and its margin.
+    EXPECT_GE(Controller().content->rectSize().y, lastY + Controller().topMargin - 0.5f);
+}
+
+TEST_F(Map, ALevelAddedToTheContentGetsAButton) {
+    int files = LevelFilesOnDisk();
+    std::string last = engine->content().ReadText("levels/Level_" + std::to_string(files) + ".json");
+    dir.Write("content/levels/Level_" + std::to_string(files + 1) + ".json", last);
+    // A gap ends the run: a stray far-off level does not appear.
+    dir.Write("content/levels/Level_" + std::to_string(files + 5) + ".json", last);
+    Open();
+    EXPECT_EQ(static_cast<int>(Buttons().size()), files + 1);
+}
+
+TEST_F(Map, FreshInstallOpensLevelOneOnly) {
+    Open();
+    ExpectButton(Button(1), {0, false, true});
+    for (size_t i = 1; i < Buttons().size(); ++i) ExpectButton(*Buttons()[i], {0, true, false});
+    auto* marker = Button(1).marker();
+    EXPECT_EQ(marker->parent(), &Button(1).gameObject());
+    EXPECT_FLOAT_EQ(marker->transform().position().z, Button(1).transform().position().z - 1);
+    EXPECT_EQ(*Controller().boardPosition(), (platform::Vector2{-568, 320}));
+    // Our board runs up the screen: along it is y, across it x.
+    EXPECT_EQ(Controller().content->anchoredPosition, (platform::Vector2{320, -568}));
+    EXPECT_FALSE(RateShowing());
+}
+
+TEST_F(Map, StarsOfPassedLevelsAfterWins) {
+    LevelController::RecordWin(1, 3);
+    LevelController::RecordWin(2, 2);
+    LevelController::RecordWin(3, 0);  // passed with no star at all
+    LevelController::RecordWin(4, 1);
+    LevelController::RecordWin(2, 1);  // a worse replay keeps the two
+    LevelController::SetUnlockLevel(6);  // level 5 passed with nothing stored
+    Open();
+    ExpectButton(Button(1), {3, false, false});
+    ExpectButton(Button(2), {2, false, false});
+    ExpectButton(Button(3), {0, false, false});
+    ExpectButton(Button(4), {1, false, false});
+    ExpectButton(Button(5), {1, false, false});
+    ExpectButton(Button(6), {0, false, true});
+    ExpectButton(Button(7), {0, true, false});
+
+    nlohmann::json dump;
+    Controller().DumpState(dump);
+    EXPECT_EQ(dump["unlockLevel"], 6);
+    EXPECT_EQ(dump["buttons"][0], (nlohmann::json{{"level", 1}, {"stars", 3}, {"locked", false}, {"newest", false}}));
+    EXPECT_EQ(dump["buttons"][5]["newest"], true);
+    EXPECT_EQ(dump["buttons"][6]["locked"], true);
+}
+
+TEST_F(Map, EveryLevelWonLeavesNoLockAndNoMarker) {
+    int n = LevelFilesOnDisk();
+    LevelController::SetUnlockLevel(n + 1);
+    Open();
+    for (auto* b : Buttons()) ExpectButton(*b, {1, false, false});
+}
+
+TEST_F(Map, PressingAnUnlockedLevelPlaysIt) {
+    LevelController::SetUnlockLevel(4);
+    Open();
+    std::string why;
+    EXPECT_FALSE(platform::PressButton(*engine, "Level5", why)) << "locked";
+    Seconds(0.5f);
+    EXPECT_EQ(LevelController::GetCurrentLevel(), 1);
+    EXPECT_EQ(engine->sceneIndex(), 1);
+    EXPECT_FALSE(meta::ScreenFader::instance->overlay->enabled());
+
+    ASSERT_TRUE(platform::PressButton(*engine, "Level2", why)) << why;
+    EXPECT_EQ(LevelController::GetCurrentLevel(), 2);
+    engine->Step(kDt);
+    EXPECT_EQ(engine->sceneIndex(), 1) << "the fade runs first";
+    EXPECT_TRUE(meta::ScreenFader::instance->overlay->enabled());
+    Seconds(0.5f);
+    EXPECT_EQ(engine->sceneIndex(), 2);
+}
+
+TEST_F(Map, BoardPositionRule) {
+    // Buttons 200 apart from 100 up, a 2000 high board, H 640: c - 2H = 720.
+    std::vector<float> ys{100, 300, 500, 700, 900, 1100, 1300, 1500, 1700, 1900};
+    struct Case {
+        int unlock;
+        float x;
+    } cases[] = {
+        {1, -568}, {8, -568},  // the first screen
+        {9, -720},             // button 9 at 1700 wants -1316; the board's end holds it at -720
+        {100, -720},           // beyond the buttons: the last one
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.unlock);
+        EXPECT_EQ(*MapController::BoardPosition(c.unlock, ys, 640, 2000), (platform::Vector2{c.x, 320}));
+    }
+    EXPECT_EQ(*MapController::BoardPosition(9, ys, 640, 4000), (platform::Vector2{-1316, 320})) << "unclamped";
+    EXPECT_EQ(*MapController::BoardPosition(9, {0, 0, 0, 0, 0, 0, 0, 0, 200}, 640, 4000), (platform::Vector2{0, 320}))
+        << "never past the board's start";
+    EXPECT_FALSE(MapController::BoardPosition(9, {}, 640, 2000)) << "no buttons, nothing to scroll to";
+}
+
+TEST_F(Map, BoardOpensAtTheNewestLevelAndDragScrolls) {
+    for (int unlock : {9, 99}) {
+        SCOPED_TRACE(unlock);
+        LevelController::SetUnlockLevel(unlock);
+        Open();
+        MapController& map = Controller();
+        int newest = std::min(unlock, static_cast<int>(Buttons().size()));
+        float y = Button(newest).GetComponent<platform::RectTransform>()->anchoredPosition.y;
+        float h = map.interfaceCameraHeight * 100, c = map.content->rectSize().y;
+        float along = std::clamp(-(y - 0.6f * h), -(c - 2 * h), 0.0f);
+        EXPECT_FLOAT_EQ(map.boardPosition()->x, along);
+        // Still there after the scroll rect had its frames: the layout agrees with the rule.
+        EXPECT_FLOAT_EQ(map.content->anchoredPosition.y, along);
+        auto r = Button(newest).GetComponent<platform::RectTransform>()->screenRect();
+        EXPECT_GT(r.y, 0);
+        EXPECT_LT(r.y + r.h, platform::Screen::height()) << "the newest button is on screen";
+    }
+    // A finger pushed up the screen lifts the board, bringing level 1 back into view.
+    float before = Controller().content->anchoredPosition.y;
+    auto& in = engine->input();
+    in.PointerDown({360, 800});
+    engine->Step(kDt);
+    for (int i = 1; i <= 10; ++i) {
+        in.PointerMove({360, 800.0f - 30 * i});
+        engine->Step(kDt);
+    }
+    in.PointerUp();
+    engine->Step(kDt);
+    EXPECT_GT(Controller().content->anchoredPosition.y, before + 200);
+}
+
+TEST_F(Map, RatePromptTiming) {
+    struct Case {
+        int unlock;
+        double now, asked;
+        bool rated, ask;
+    } cases[] = {
+        {6, kNow, 0, false, true},          {5, kNow, 0, false, false},
+        {7, kNow, 0, false, false},         {10, kNow, 0, false, true},
+        {15, kNow, 0, false, true},         {12, kNow, 0, false, false},
+        {6, kNow, kNow - 1800, false, false}, {6, kNow, kNow - 1800.5, false, true},
+        {10, kNow, 0, true, false},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.unlock);
+        EXPECT_EQ(MapController::ShouldAskRate(c.unlock, c.now, c.asked, c.rated), c.ask);
+    }
+
+    LevelController::SetUnlockLevel(6);
+    Open();
+    ASSERT_TRUE(RateShowing()) << "first visit at level 6";
+    Seconds(0.5f);
+    std::string why;
+    ASSERT_TRUE(platform::PressButton(*engine, "No", why)) << why;
+    EXPECT_DOUBLE_EQ(Velmora::Utils::GetAskRateTime(), kNow);
+    backend->fixedWallClock = kNow + 1000;
+    Open();
+    EXPECT_FALSE(RateShowing()) << "put off for half an hour";
+    backend->fixedWallClock = kNow + 1801;
+    Open();
+    ASSERT_TRUE(RateShowing());
+    Seconds(0.5f);
+    ASSERT_TRUE(platform::PressButton(*engine, "Yes", why)) << why;
+    EXPECT_TRUE(meta::CUtils::IsGameRated());
+    LevelController::SetUnlockLevel(10);
+    backend->fixedWallClock = kNow + 100000;
+    Open();
+    EXPECT_FALSE(RateShowing()) << "rated once, never asked again";
+}
+
+TEST_F(Map, TallScreensMoveTheFooter) {
+    EXPECT_FLOAT_EQ(meta::LayoutAdapter::RoundRatio(0.625), 0.62f) << "halves to even";
+    EXPECT_FLOAT_EQ(meta::LayoutAdapter::RoundRatio(0.375), 0.38f);
+    EXPECT_FLOAT_EQ(meta::LayoutAdapter::RoundRatio(1920.0 / 1080.0), 1.78f);
+
+    auto footerAt = [&](platform::Vector2 screen) {
+        backend->SetScreenSize(screen);
+        Open();
+        auto* f = engine->FindObjectOfType<meta::MapFooter>();
+        EXPECT_NE(f, nullptr);
+        return f->GetComponent<platform::RectTransform>()->anchoredPosition;
+    };
+    platform::Vector2 authored = footerAt({1080, 1920});
+    EXPECT_NE(authored, (platform::Vector2{-119, 340}));
+    EXPECT_EQ(engine->log().Count("TileManHInh1.78"), 1u);
+    EXPECT_EQ(footerAt({1080, 2160}), (platform::Vector2{-119, 340}));
+    EXPECT_EQ(engine->log().Count("TileManHInh2"), 1u);
+
+    // The home adapters, on widgets of their own; the header ones read width / height.
+    auto& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    auto add = [&](auto tag) -> platform::RectTransform& {
+        using A = typename decltype(tag)::type;
+        auto& o = engine->CreateObject("Widget", &canvas);
+        auto& rt = o.AddComponent<platform::RectTransform>();
+        rt.anchoredPosition = {5, 5};
+        o.AddComponent<A>();
+        return rt;
+    };
+    auto& footer = add(std::type_identity<meta::footerinmain>{});
+    auto& bg = add(std::type_identity<meta::homebg>{});
+    auto& logo = add(std::type_identity<meta::logox>{});
+    auto& row = add(std::type_identity<meta::nuthome>{});
+    auto& header = add(std::type_identity<meta::Headerinmain>{});
+    auto& header1 = add(std::type_identity<meta::Headerinmain1>{});
+    engine->Step(kDt);
+    engine->Step(kDt);
+    EXPECT_EQ(footer.anchoredPosition, (platform::Vector2{0, -600}));
+    EXPECT_EQ(bg.transform().localScale(), (platform::Vector3{1, 1.2f, 1}));
+    EXPECT_EQ(logo.anchoredPosition, (platform::Vector2{0, 420}));
+    EXPECT_EQ(row.anchoredPosition, (platform::Vector2{-191, -460}));
+    EXPECT_EQ(header.anchoredPosition, (platform::Vector2{5, 5}));
+    EXPECT_EQ(header1.anchoredPosition, (platform::Vector2{5, 5}));
+    EXPECT_FLOAT_EQ(header.GetComponent<meta::Headerinmain>()->tile(), 0.5f);
+}
