@@ -18,6 +18,7 @@
 #include "meta/LevelController.h"
 #include "meta/MapController.h"
 #include "meta/ScreenFader.h"
+#include "meta/TabBehaviour.h"
 #include "meta/Utils.h"
 #include "platform/Backend.h"
 #include "platform/Content.h"
@@ -39,6 +40,16 @@ constexpr double kNow = 1'800'000'000.0;
 constexpr const char* kPlayScene = R"({ "format": 1, "index": 2, "name": "play", "objects": [
   { "name": "Controller", "components": [ { "type": "BaseController", "sceneName": "play" } ] } ] })";
 
+// A stand-in shop: the real one comes with the booster shop. Its second tab starts open.
+constexpr const char* kShopTemplate = R"({ "format": 1, "templates": { "TestShop": {
+  "components": [
+    { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+    { "type": "Animator", "controller": "dialog" },
+    { "type": "Dialog" } ],
+  "children": [
+    { "name": "Tabs", "components": [ { "type": "TabBehaviour", "tabContents": ["Tabs/Rubies", "Tabs/Boosters"] } ],
+      "children": [ { "name": "Rubies", "active": false }, { "name": "Boosters" } ] } ] } } })";
+
 // Level files in the shipped folder, counted without the game's code.
 int LevelFilesOnDisk() {
     int n = 0;
@@ -55,6 +66,7 @@ struct Map : ::testing::Test {
 
     Map() {
         dir.Write("content/scenes/play.json", kPlayScene);
+        dir.Write("content/templates/testshop.json", kShopTemplate);
         engine = std::make_unique<platform::Engine>(platform::EngineConfig{.contentDir = MARBLECHAIN_CONTENT_DIR,
                                                                            .overrideContentDir = dir.path() / "content",
                                                                            .dataDir = dir.path() / "data",
@@ -341,4 +353,22 @@ TEST_F(Map, TallScreensMoveTheFooter) {
     EXPECT_EQ(header.anchoredPosition, (platform::Vector2{5, 5}));
     EXPECT_EQ(header1.anchoredPosition, (platform::Vector2{5, 5}));
     EXPECT_FLOAT_EQ(header.GetComponent<meta::Headerinmain>()->tile(), 0.5f);
+}
+
+TEST_F(Map, ShopOpensOnItsFirstTab) {
+    Open();
+    Controller().OpenShop();
+    EXPECT_FALSE(DialogController::instance->IsDialogShowing()) << "this game has no shop dialog yet";
+    DialogController::instance->baseDialogs.at(static_cast<size_t>(DialogType::Shop)) = {"TestShop"};
+    DialogController::instance->ShowDialog(DialogType::Ok, meta::DialogShow::STACK);
+    Seconds(0.5f);
+    Controller().OpenShop();
+    Seconds(0.5f);
+    EXPECT_TRUE(DialogController::instance->IsDialogShowing(DialogType::Shop));
+    EXPECT_EQ(DialogController::instance->dialogs.size(), 1u) << "the shop replaces what was up";
+    auto* tabs = DialogController::instance->current->gameObject().GetComponentInChildren<meta::TabBehaviour>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->currentTab, 0);
+    EXPECT_TRUE(tabs->tabContents[0]->activeSelf());
+    EXPECT_FALSE(tabs->tabContents[1]->activeSelf());
 }
