@@ -1,9 +1,19 @@
 #include "chain/ChainTypes.h"
 
 #include "chain/Paths.h"
+#include "chain/Pusher.h"
+#include "chain/Sphere.h"
+#include "chain/SphereController.h"
+#include "chain/Trace.h"
 
 namespace chain {
 
-void RegisterTypes(platform::ComponentRegistry& registry) { RegisterPathTypes(registry); }
+void RegisterTypes(platform::ComponentRegistry& registry) {
+    RegisterPathTypes(registry);
+    Sphere::Register(registry);
+    Pusher::Register(registry);
+    Trace::Register(registry);
+    SphereController::Register(registry);
+}
 
 }  // namespace chain
