@@ -2,6 +2,7 @@
 
 #include "meta/BackgroundChanger.h"
 #include "meta/CurrencyBallance.h"
+#include "meta/GetCanonData.h"
 #include "meta/JobWorker.h"
 #include "meta/Music.h"
 #include "meta/Sound.h"
@@ -12,6 +13,7 @@ namespace meta {
 void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<JobWorker>("JobWorker");
     registry.Register<CurrencyBallance>("CurrencyBallance");
+    registry.Register<GetCanonData>("GetCanonData");
     registry.Register<BackgroundChanger>("BackgroundChanger")
         .Field("image", &BackgroundChanger::image)
         .Field("sprites", &BackgroundChanger::sprites)

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "meta/CPlayerPrefs.h"
+#include "core/MonoUtils.h"
 #include "meta/BackgroundChanger.h"
+#include "meta/GetCanonData.h"
 #include "meta/CUtils.h"
 #include "meta/CurrencyBallance.h"
 #include "meta/CurrencyController.h"
@@ -242,4 +244,35 @@ TEST_F(Fresh, BalanceLabelAndBackgroundFollowTheSave) {
     changer.levelIndexes = thresholds;
     engine.Step(kDt);
     EXPECT_EQ(image.sprite, "board_b");
+}
+
+TEST_F(Fresh, LauncherLookTierClimbsOneStepAFrame) {
+    struct Case {
+        int level;
+        std::vector<int> tiersByFrame;  // after frames 1, 2, 3
+    };
+    const Case cases[] = {
+        {25, {2, 3, 3}},  // two thresholds below 25
+        {10, {1, 1, 1}},  // the comparison is strict
+        {99, {2, 3, 3}},  // never past the table's length
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        auto& holder = engine.CreateObject("Utils");
+        holder.AddComponent<core::MonoUtils>().levelCannon = {10, 20, 30};
+        LevelController::SetCurrentLevel(c.level);
+        auto& tier = engine.CreateObject("Canon").AddComponent<GetCanonData>();
+        EXPECT_EQ(GetCanonData::i, 1);
+        EXPECT_EQ(tier.level, c.level);
+        std::vector<int> seen;
+        for (int f = 0; f < 3; ++f) {
+            engine.Step(kDt);
+            seen.push_back(GetCanonData::i);
+        }
+        EXPECT_EQ(seen, c.tiersByFrame);
+        EXPECT_EQ(CPlayerPrefs::GetInt("levelCanon"), seen.back());
+        engine.Destroy(&holder);
+        engine.Destroy(&tier.gameObject());
+        engine.Step(kDt);
+    }
 }
