@@ -13,6 +13,8 @@ namespace chain {
 
 class Pusher : public Sphere {
 public:
+    Pusher() { type = Type::Pusher; }
+
     platform::Ref<platform::Animator> anim1, anim2;
 
     void UpdateRotation(float speed) override;

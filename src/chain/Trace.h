@@ -12,6 +12,8 @@ namespace chain {
 
 class Trace : public Sphere {
 public:
+    Trace() { type = Type::Trace; }
+
     void Update() override { MyUpdate(); }
 
     static void Register(platform::ComponentRegistry& registry);

@@ -18,6 +18,10 @@ public:
     void Start() override;
 
     static void Register(platform::ComponentRegistry& registry);
+
+private:
+    // A hole picture at the end of every path.
+    platform::Task MarkHoles(int numPaths);
 };
 
 // Registers the components of this folder that content may name.
