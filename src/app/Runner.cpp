@@ -14,6 +14,8 @@
 #include "platform/Loop.h"
 #include "platform/Render.h"
 #include "platform/Settings.h"
+#include "platform/Tween.h"
+#include "platform/Animation.h"
 
 namespace app {
 
@@ -52,6 +54,7 @@ int Run(const Options& o) {
         } catch (const platform::ContentError& e) {
             problems.push_back(e.what());
         }
+        for (auto& p : engine.tweens().animations().Load()) problems.push_back(std::move(p));
         for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
         if (problems.empty()) std::fprintf(stdout, "content is fine\n");
         return problems.empty() ? 0 : 1;
@@ -67,6 +70,8 @@ int Run(const Options& o) {
     try {
         engine.content().Load();
         engine.audio().LoadClips();
+        if (auto problems = engine.tweens().animations().Load(); !problems.empty())
+            throw platform::ContentError(problems.front());
         ConfigureGame(engine);
     } catch (const platform::ContentError& e) {
         std::fprintf(stderr, "marblechain: content error: %s\n", e.what());

@@ -6,6 +6,7 @@
 #include "meta/JobWorker.h"
 #include "meta/Music.h"
 #include "meta/Sound.h"
+#include "meta/Toast.h"
 #include "platform/Registry.h"
 
 namespace meta {
@@ -14,6 +15,9 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<JobWorker>("JobWorker");
     registry.Register<CurrencyBallance>("CurrencyBallance");
     registry.Register<GetCanonData>("GetCanonData");
+    registry.Register<Toast>("Toast")
+        .Field("backgroundTransform", &Toast::backgroundTransform)
+        .Field("messageTransform", &Toast::messageTransform);
     registry.Register<BackgroundChanger>("BackgroundChanger")
         .Field("image", &BackgroundChanger::image)
         .Field("sprites", &BackgroundChanger::sprites)

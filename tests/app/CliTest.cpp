@@ -71,6 +71,32 @@ TEST(Cli, CheckLevelsNamesTheBadLevel) {
     }
 }
 
+TEST(Cli, CheckContentReadsEveryKindOfFile) {
+    // One broken file of each kind the program reads at start-up.
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"audio/clips.json", R"({"format": 1, "clips": {"click": {"layers": [{"wave": "hum"}]}}})", "audio/clips.json: click"},
+        {"animations/common.json", R"({"format": 1, "clips": {"pop": {"duration": "long"}}})", "animations/common.json"},
+        {"config/prefs.json", R"({"format": 1, "salt": 1})", "config/prefs.json: derivationSalt"},
+        {"config/game.json", R"({"format": 1, "packageName": "com.x;rm -rf"})", "config/game.json: packageName"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        dir.Write(std::string("override/") + c.file, c.text);
+        std::string override = " --content-dir \"" + (dir.path() / "override").string() + "\"";
+        auto check = RunProgram(dir, "--check-content" + override);
+        EXPECT_EQ(check.exitCode, 1) << c.file << "\n" << check.output;
+        EXPECT_NE(check.output.find(c.says), std::string::npos) << c.file << "\n" << check.output;
+        auto run = RunProgram(dir, "--headless --frames 2" + override);
+        EXPECT_EQ(run.exitCode, 1) << c.file << "\n" << run.output;
+        EXPECT_NE(run.output.find("content error"), std::string::npos) << c.file << "\n" << run.output;
+    }
+}
+
 TEST(Cli, NoDisplaySuggestsHeadless) {
     testsupport::TempDir dir;
     auto r = RunProgram(dir, "--seconds 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=");

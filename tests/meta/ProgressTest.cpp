@@ -276,3 +276,17 @@ TEST_F(Fresh, LauncherLookTierClimbsOneStepAFrame) {
         engine.Step(kDt);
     }
 }
+
+TEST(MarbleKinds, NormalAndSpecialBalls) {
+    using T = core::SphereDefs::Type;
+    struct Marble {
+        T type;
+    };
+    const std::vector<T> normal{T::Sphere1, T::Sphere2, T::Sphere3, T::Sphere4, T::Sphere5};
+    const std::vector<T> special{T::MultiColor, T::Bomb, T::Color, T::Hidden};
+    for (int v = 0; v <= static_cast<int>(T::BombTime); ++v) {
+        auto t = static_cast<T>(v);
+        EXPECT_EQ(Velmora::Utils::IsNormalBall(Marble{t}), std::count(normal.begin(), normal.end(), t) == 1) << v;
+        EXPECT_EQ(Velmora::Utils::IsSpecialBall(Marble{t}), std::count(special.begin(), special.end(), t) == 1) << v;
+    }
+}
