@@ -44,6 +44,27 @@ bool Rolls(Sphere::Type t) {
     return t != Sphere::Type::Pusher && t != Sphere::Type::Bomb && t != Sphere::Type::BombTime;
 }
 
+// Euler angles (x, y, 0) in degrees as Quaternion::Euler makes them, without the z turn.
+platform::Quaternion EulerXY(float xDeg, float yDeg) {
+    constexpr float kHalf = std::numbers::pi_v<float> / 360.0f;
+    float sx = std::sin(xDeg * kHalf), cx = std::cos(xDeg * kHalf);
+    float sy = std::sin(yDeg * kHalf), cy = std::cos(yDeg * kHalf);
+    // (0, sy, 0, cy) * (sx, 0, 0, cx)
+    return {cy * sx, sy * cx, -sy * sx, cy * cx};
+}
+
+// Transform::Rotate in world space, reading the parent's rotation once and normalising
+// once: it runs for every marble every frame.
+void RotateWorld(platform::Transform& t, platform::Quaternion q) {
+    platform::Transform* p = t.parent();
+    if (!p) {
+        t.SetLocalRotation((q * t.localRotation()).Normalized());
+        return;
+    }
+    platform::Quaternion pr = p->rotation();
+    t.SetLocalRotation((pr.Inverse() * (q * (pr * t.localRotation()))).Normalized());
+}
+
 void SetSprite(platform::GameObject& o, const std::string& sprite) {
     if (auto* r = o.GetComponent<platform::SpriteRenderer>()) r->sprite = sprite;
 }
@@ -223,7 +244,12 @@ void Sphere::UpdateRotation(float s) {
         Vector3 d = w[next] - w[pathIndex];
         rotateAxis = Vector3{-d.y, d.x, 0}.Normalized();
     }
-    transform().Rotate(rotateAxis * (platform::Time::deltaTime() * kRollDegrees * s), platform::Space::World);
+    // The axis lies in the board plane, so the Euler angles have no z part.
+    Vector3 e = rotateAxis * (platform::Time::deltaTime() * kRollDegrees * s);
+    if (e.z == 0)
+        RotateWorld(transform(), EulerXY(e.x, e.y));
+    else
+        transform().Rotate(e, platform::Space::World);
 }
 
 void Sphere::UpdateRotation(Vector3 v, float s) {
@@ -237,7 +263,8 @@ void Sphere::MyUpdate() {
     if (status != Status::Moving) return;
     SphereController* c = controller.get();
     float defaultSpeed = c ? c->defaultSpeed : 0;
-    if (isHeader()) {
+    Sphere* l = leader();
+    if (!l || l->status == Status::Destroyed) {
         isPausing = (SphereController::isPausing && Approximately(speed, defaultSpeed)) ||
                     (core::GameState::pauseGame && type != Type::Trace);
         needBackwarding = core::GameState::IsBackwarding() && Approximately(speed, defaultSpeed);
@@ -246,12 +273,11 @@ void Sphere::MyUpdate() {
         if (UpdateLeaderPosition(speed)) UpdateRotation(speed);
         return;
     }
-    Sphere* l = leader();
     speed = l->speed;
     tweeningTo = l->tweeningTo;
     SetDirection(l->direction());
     isPausing = l->isPausing;
-    auto p = GetPosition(*l, -1, 2 * RADIUS, pathIndex);
+    auto p = c ? c->GetPosition(l->transform().position(), l->pathIndex, -1, 2 * RADIUS, pathIndex) : std::nullopt;
     // Too close to the entry for a place behind the leader: stay put this frame.
     if (!p) return;
     transform().SetPosition(*p);
@@ -420,7 +446,7 @@ void Sphere::DumpState(nlohmann::json& out) const {
     out["type"] = core::ToString(type);
     out["status"] = core::ToString(status);
     out["pathIndex"] = pathIndex;
-    out["speed"] = speed;
+    out["speed"] = std::round(static_cast<double>(speed) * 1e4) / 1e4;
     out["direction"] = _direction;
     out["iceLayer"] = iceLayer;
     if (type == Type::Hidden) out["hiddenType"] = core::ToString(hiddenType);

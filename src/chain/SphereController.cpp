@@ -393,10 +393,12 @@ void SphereController::OnSphereDestroyed(Sphere& ball) {
 // --- state ---
 
 void SphereController::DumpState(nlohmann::json& out) const {
+    // Four decimals, like the rest of the dump, so float noise does not show.
+    auto round4 = [](float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; };
     out["index"] = index;
-    out["defaultSpeed"] = defaultSpeed;
+    out["defaultSpeed"] = round4(defaultSpeed);
     out["completeSpawning"] = completeSpawning;
-    out["endSlowDownTime"] = endSlowDownTime;
+    out["endSlowDownTime"] = round4(endSlowDownTime);
     auto id = [](const Sphere* s) -> nlohmann::json {
         if (!s) return nullptr;
         return s->gameObject().id();
@@ -412,8 +414,8 @@ void SphereController::DumpState(nlohmann::json& out) const {
         b["hiddenType"] = core::ToString(s->hiddenType);
         b["status"] = core::ToString(s->status);
         b["pathIndex"] = s->pathIndex;
-        b["position"] = {std::round(p.x * 1e4) / 1e4, std::round(p.y * 1e4) / 1e4, std::round(p.z * 1e4) / 1e4};
-        b["speed"] = std::round(s->speed * 1e4) / 1e4;
+        b["position"] = {round4(p.x), round4(p.y), round4(p.z)};
+        b["speed"] = round4(s->speed);
         b["direction"] = s->direction();
         b["iceLayer"] = s->iceLayer;
         b["isBackwarding"] = s->isBackwarding;

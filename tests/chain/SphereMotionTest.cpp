@@ -12,6 +12,10 @@ using chain::Sphere;
 using chaintest::ChainFixture;
 using chaintest::kDt;
 
+namespace {
+platform::Vector3 Vector3Of(float x, float y) { return {x, y, 0}; }
+}  // namespace
+
 TEST_F(ChainFixture, FollowersSitOneSpacingBehindTheirMovedLeader) {
     Sphere* head = AddBall(3.0f);
     Sphere* second = AddBall(2.48f, head);
@@ -178,4 +182,23 @@ TEST_F(ChainFixture, ThePauseStopsHeadsAtTheLevelSpeedOnly) {
     EXPECT_FALSE(nearly->isPausing);
     EXPECT_GT(nearly->transform().position().x, 3.0f);
     EXPECT_GT(easing->transform().position().x, 1.0f) << "a head still easing keeps moving";
+}
+
+TEST_F(ChainFixture, RollingTurnsTheBallAsAWorldSpaceEulerRotation) {
+    auto& parent = engine->CreateObject("Turned");
+    parent.transform().SetEulerAngles({0, 0, 30});
+    auto& ballObject = engine->CreateObject("Ball", &parent);
+    auto& ball = ballObject.AddComponent<Sphere>();
+    auto& reference = engine->CreateObject("Reference", &parent);
+    ballObject.transform().SetLocalEulerAngles({10, 20, 5});
+    reference.transform().SetLocalEulerAngles({10, 20, 5});
+    ball.pathIndex = -1;  // no path: the axis keeps its value
+    ball.rotateAxis = Vector3Of(0.6f, -0.8f);
+    engine->Step(kDt);
+    const platform::Quaternion before = ballObject.transform().rotation();
+    ball.UpdateRotation(2.5f);
+    reference.transform().Rotate(ball.rotateAxis * (kDt * -160.0f * 2.5f), platform::Space::World);
+    platform::Quaternion a = ballObject.transform().rotation(), b = reference.transform().rotation();
+    EXPECT_NEAR(std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 1.0f, 1e-6f);
+    EXPECT_GT(platform::Quaternion::Angle(a, before), 1.0f) << "it did turn";
 }
