@@ -8,6 +8,7 @@
 
 #include "chain/SpawnFixture.h"
 #include "chain/PathGeometry.h"
+#include "platform/Physics.h"
 #include "platform/Sprite.h"
 
 using chain::Sphere;
@@ -232,4 +233,53 @@ TEST(Census, AddRemoveAndChange) {
     EXPECT_EQ(number(Type::Sphere3), 0);
     EXPECT_EQ(SphereController::currentTypes.size(), 1u) << "a special kind is not counted";
     chaintest::ResetChainStatics();
+}
+
+TEST_F(SpawnFixture, BreakingIceChangesTheCoverAndTheLastLayerCountsDown) {
+    Boot();
+    auto* mono = core::MonoUtils::instance;
+    mono->breakIceFx = {{"BreakIceFx1"}, {"BreakIceFx2"}, {"BreakIceFx3"}};
+    StartLevel(OneWave({.listBalls = "1i3"}));
+    ASSERT_TRUE(StepUntil([&] { return !ctrls[0]->spheres.empty() && ctrls[0]->spheres[0]->iceCover; }, 10.0f));
+    Sphere* ball = ctrls[0]->spheres[0].get();
+    Sphere::a = 1;
+    ball->BreakIce();
+    EXPECT_EQ(ball->iceLayer, 2);
+    EXPECT_EQ(ball->iceCover->GetComponent<platform::SpriteRenderer>()->sprite, "ice_2");
+    auto fx = [&](const char* name) { return ball->gameObject().transform().Find(name); };
+    ASSERT_NE(fx("BreakIceFx3"), nullptr) << "entry iceLayer of breakIceFx, on the ball";
+    EXPECT_NEAR(fx("BreakIceFx3")->localPosition().z, -0.3f, 1e-5f);
+    EXPECT_EQ(Sphere::a, 1);
+    ball->BreakIce();
+    ball->BreakIce();
+    EXPECT_EQ(ball->iceLayer, 0);
+    EXPECT_FALSE(ball->iceCover);
+    EXPECT_EQ(Sphere::a, 0) << "the last layer lowers the boss-level count";
+    for (int i = 0; i < 61; ++i) engine->Step(kDt);
+    EXPECT_EQ(fx("BreakIceFx3"), nullptr) << "effects go after a second";
+}
+
+TEST_F(SpawnFixture, AnExplodingBallShrinksAndGoesAfterFourTenths) {
+    Boot();
+    core::MonoUtils::instance->sphereExplosion = {"SphereExplosion"};
+    StartLevel(OneWave({.listBalls = "1 2 3"}));
+    ASSERT_TRUE(StepUntil([&] { return ctrls[0]->completeSpawning; }, 10.0f));
+    for (int i = 0; i < 30; ++i) engine->Step(kDt);
+    auto balls = Balls(*ctrls[0]);
+    Sphere* middle = balls[1];
+    const float speed = middle->speed;
+    middle->Explode();
+    EXPECT_EQ(middle->status, Sphere::Status::Destroyed);
+    EXPECT_FALSE(middle->gameObject().destroyed()) << "it stays for the shrink";
+    EXPECT_FALSE(middle->GetComponent<platform::Collider>()->enabled());
+    EXPECT_EQ(ctrls[0]->spheres.size(), 3u) << "it left the list at once";
+    EXPECT_TRUE(balls[2]->isHeader());
+    EXPECT_EQ(balls[0]->follower(), nullptr);
+    EXPECT_FLOAT_EQ(balls[2]->speed, speed) << "the segment behind keeps the chain's speed";
+    EXPECT_NE(engine->Find("SphereExplosion"), nullptr);
+    for (int i = 0; i < 12; ++i) engine->Step(kDt);
+    EXPECT_LT(middle->transform().localScale().x, 0.7f);
+    for (int i = 0; i < 14; ++i) engine->Step(kDt);
+    EXPECT_TRUE(middle->gameObject().destroyed());
+    EXPECT_EQ(driver->numBallFallHoles, 0);
 }
