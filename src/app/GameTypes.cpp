@@ -7,6 +7,7 @@
 #include "meta/CPlayerPrefs.h"
 #include "meta/CUtils.h"
 #include "meta/MetaTypes.h"
+#include "services/CAnalytics.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes(platform::ComponentRegistry& registry) {
 void ConfigureGame(platform::Engine& engine) {
     meta::CPlayerPrefs::LoadConfig(engine.content());
     meta::CUtils::LoadConfig(engine.content());
+    services::CAnalytics::LoadConfig(engine.content(), engine.config().dataDir.string());
 }
 
 std::vector<std::string> CheckGameContent(platform::Engine& engine) {
@@ -34,6 +36,11 @@ std::vector<std::string> CheckGameContent(platform::Engine& engine) {
         } catch (const platform::ContentError& e) {
             problems.push_back(e.what());
         }
+    }
+    try {
+        services::CAnalytics::LoadConfig(engine.content(), "");
+    } catch (const platform::ContentError& e) {
+        problems.push_back(e.what());
     }
     for (auto& p : core::CheckLevels(engine.content())) problems.push_back(std::move(p));
     return problems;
