@@ -3,6 +3,7 @@
 #include "chain/ChainTypes.h"
 #include "core/CoreTypes.h"
 #include "core/LevelLoader.h"
+#include "level/PlayScene.h"
 #include "meta/CPlayerPrefs.h"
 #include "meta/CUtils.h"
 #include "meta/MetaTypes.h"
@@ -17,6 +18,7 @@ void RegisterGameTypes(platform::ComponentRegistry& registry) {
     meta::RegisterTypes(registry);
     core::RegisterTypes(registry);
     chain::RegisterTypes(registry);
+    level::RegisterTypes(registry);
     RegisterHomeDemo(registry);
 }
 

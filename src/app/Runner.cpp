@@ -7,6 +7,7 @@
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "core/LevelLoader.h"
+#include "level/PlayScene.h"
 #include "platform/Audio.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -88,6 +89,8 @@ int Run(const Options& o) {
             return 2;
         }
     }
+    // Reading the current level from the save comes with the level driver.
+    if (o.level > 0) level::PlayScene::requestedLevel = o.level;
     engine.LoadSceneNow(o.scene);
     if (engine.sceneIndex() != o.scene) {
         std::fprintf(stderr, "marblechain: there is no scene %d\n", o.scene);

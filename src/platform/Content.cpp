@@ -442,6 +442,12 @@ void Content::Finish(InstantiateContext& ctx, GameObject& where) {
     ctx.deferred.clear();
 }
 
+std::optional<Vector3> Content::TemplatePosition(std::string_view templateName) const {
+    auto t = templates_.find(templateName);
+    if (t == templates_.end()) return std::nullopt;
+    return t->second.position;
+}
+
 GameObject* Content::Instantiate(std::string_view templateName, Vector3 position, GameObject* parent) {
     auto t = templates_.find(templateName);
     if (t == templates_.end()) {
