@@ -267,6 +267,7 @@ TEST_F(SpawnFixture, AnExplodingBallShrinksAndGoesAfterFourTenths) {
     for (int i = 0; i < 30; ++i) engine->Step(kDt);
     auto balls = Balls(*ctrls[0]);
     Sphere* middle = balls[1];
+    platform::Ref<platform::GameObject> object = middle->gameObject().Self();
     const float speed = middle->speed;
     middle->Explode();
     EXPECT_EQ(middle->status, Sphere::Status::Destroyed);
@@ -280,6 +281,6 @@ TEST_F(SpawnFixture, AnExplodingBallShrinksAndGoesAfterFourTenths) {
     for (int i = 0; i < 12; ++i) engine->Step(kDt);
     EXPECT_LT(middle->transform().localScale().x, 0.7f);
     for (int i = 0; i < 14; ++i) engine->Step(kDt);
-    EXPECT_TRUE(middle->gameObject().destroyed());
+    EXPECT_EQ(object.get(), nullptr) << "gone after 0.4 s";
     EXPECT_EQ(driver->numBallFallHoles, 0);
 }

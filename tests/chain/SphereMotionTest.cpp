@@ -87,10 +87,13 @@ TEST_F(ChainFixture, AHeadReachingTheHoleHandsOnItsSpeed) {
             head->replacingPusher = true;
             core::GameState::BeginReplacingPusher();
         }
+        // The fallen head is freed at the end of the step: look at it while it goes.
+        bool fell = false;
+        head->onDestroyed.push_back([&](Sphere& s) { fell = s.isFallingHole; });
+        platform::Ref<platform::GameObject> object = head->gameObject().Self();
         engine->Step(kDt);
-        EXPECT_TRUE(head->isFallingHole);
-        EXPECT_EQ(head->status, Sphere::Status::Destroyed);
-        EXPECT_TRUE(head->gameObject().destroyed());
+        EXPECT_TRUE(fell);
+        EXPECT_EQ(object.get(), nullptr);
         EXPECT_TRUE(next->isHeader());
         EXPECT_FLOAT_EQ(next->speed, c.followerSpeed);
         EXPECT_EQ(driver->numBallFallHoles - fallenBefore, c.fallen);
@@ -106,8 +109,9 @@ TEST_F(ChainFixture, ATraceRunnerLeavesThroughTheHoleUncountedAndIgnoresThePause
     auto* runner = AddBall<chain::Trace>(9.0f, nullptr, false);
     Settle({runner}, 6.0f);
     core::GameState::pauseGame = true;
-    for (int i = 0; i < 12 && !runner->gameObject().destroyed(); ++i) engine->Step(kDt);
-    EXPECT_EQ(runner->status, Sphere::Status::Destroyed);
+    platform::Ref<platform::GameObject> object = runner->gameObject().Self();
+    for (int i = 0; i < 12 && object.get(); ++i) engine->Step(kDt);
+    EXPECT_EQ(object.get(), nullptr) << "it left through the hole";
     EXPECT_EQ(driver->numBallFallHoles, 0);
 }
 
