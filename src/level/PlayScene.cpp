@@ -6,6 +6,8 @@
 #include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "core/LevelLoader.h"
+#include "level/Guide.h"
+#include "level/GuideController.h"
 #include "level/MainController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -39,6 +41,11 @@ void PlayScene::Register(platform::ComponentRegistry& registry) { registry.Regis
 void RegisterTypes(platform::ComponentRegistry& registry) {
     MainController::Register(registry);
     PlayScene::Register(registry);
+    registry.Register<Guide>("Guide")
+        .Field("type", &Guide::type)
+        .Field("content", &Guide::content)
+        .Field("autoHideAfterTime", &Guide::autoHideAfterTime);
+    registry.Register<GuideController>("GuideController");
 }
 
 }  // namespace level
