@@ -3,7 +3,7 @@
 #include "chain/ChainTypes.h"
 #include "core/CoreTypes.h"
 #include "core/LevelLoader.h"
-#include "level/PlayScene.h"
+#include "level/LevelTypes.h"
 #include "meta/CPlayerPrefs.h"
 #include "meta/CUtils.h"
 #include "meta/MetaTypes.h"

@@ -50,7 +50,9 @@ struct ChainFixture : ::testing::Test {
         engine->content().Load();
         auto& paths = engine->CreateObject("Paths").AddComponent<chain::Paths>();
         for (int i = 0; i <= 100; ++i) paths.waypoints[0].push_back({0.1f * i, 0, 0});
+        // The driver counts what the tests do; it must not start a level of its own.
         driver = &engine->CreateObject("Level").AddComponent<level::MainController>();
+        driver->SetEnabled(false);
         ctrl = &engine->CreateObject("Chain").AddComponent<chain::SphereController>();
         engine->Step(kDt);  // the controller's first frame: defaultSpeed from the level
     }

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "chain/ChainFixture.h"
-#include "level/PlayScene.h"
+#include "meta/LevelController.h"
 #include "support/TempDir.h"
 
 using chain::Sphere;
@@ -24,14 +24,16 @@ TEST(ChainLevel, EveryBallOfAnUnplayedLevelEndsInTheHole) {
                              .echoLog = false});
     app::RegisterGameTypes(engine.registry());
     engine.content().Load();
-    level::PlayScene::requestedLevel = 1;
+    meta::LevelController::SetCurrentLevel(1);
+    level::MainController::overnomore = 0;
     engine.LoadSceneNow(2);
 
     std::set<uint64_t> spawned;  // chain balls that count when they fall
     auto* driver = level::MainController::instance;
     ASSERT_NE(driver, nullptr);
     int frames = 0;
-    for (; frames < 60 * 120 && !driver->completed(); ++frames) {
+    bool allCleared = false;
+    for (; frames < 60 * 120 && !allCleared; ++frames) {
         engine.Step(kDt);
         int onBoard = 0;
         for (auto* o : engine.FindGameObjectsWithTag("Sphere")) {
@@ -41,8 +43,12 @@ TEST(ChainLevel, EveryBallOfAnUnplayedLevelEndsInTheHole) {
             ++onBoard;
         }
         ASSERT_EQ(static_cast<int>(spawned.size()), driver->numBallFallHoles + onBoard) << "frame " << frames;
+        allCleared = driver->numCompletePaths == 2;
     }
-    ASSERT_TRUE(driver->completed()) << "the level did not end in two minutes";
+    ASSERT_TRUE(allCleared) << "the paths did not empty in two minutes";
+    // The level ended once (how it ends while nobody answers the continue offer depends on
+    // how fast the balls fall after it; the driver's own tests cover the rules).
+    EXPECT_TRUE(driver->completed());
     EXPECT_EQ(driver->numCompletePaths, 2);
     // Two random waves of 8..10 balls and two listed waves of 7.
     EXPECT_GE(spawned.size(), 2u * 8 + 2 * 7);

@@ -36,7 +36,9 @@ struct SpawnFixture : ::testing::Test {
         mono.ballShadow = {"BallShadow"};
         mono.iceCover = {"IceCover"};
         mono.iceCoverSprites = {"ice_1", "ice_2", "ice_3"};
+        // The driver counts what the tests do; it must not start a level of its own.
         driver = &engine->CreateObject("Level").AddComponent<level::MainController>();
+        driver->SetEnabled(false);
     }
     void TearDown() override {
         engine.reset();
