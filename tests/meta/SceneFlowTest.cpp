@@ -24,6 +24,7 @@
 #include "platform/Backend.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/Loop.h"
 #include "platform/Settings.h"
 #include "platform/UI.h"
 #include "support/TempDir.h"
@@ -280,4 +281,18 @@ TEST(Presets, ComponentAndCommandLine) {
     app::ConfigureGame(engine);
     EXPECT_EQ(meta::CurrencyController::GetBalance(), 42);
     EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 5);
+}
+
+TEST(Quit, TheLoopEndsAfterTheStepThatAsked) {
+    platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
+    int steps = 0;
+    platform::LoopHooks hooks;
+    hooks.beforeStep = [&](double) {
+        if (++steps == 5) platform::Application::Quit();
+        return true;
+    };
+    hooks.done = [&] { return steps >= 100; };
+    platform::RunHeadless(engine, hooks);
+    EXPECT_EQ(steps, 5);
+    EXPECT_TRUE(engine.quitRequested());
 }
