@@ -1,4 +1,3 @@
-#include "app/HomeDemo.h"
 #include "app/Runner.h"
 #include "chain/ChainTypes.h"
 #include "core/CoreTypes.h"
@@ -19,7 +18,6 @@ void RegisterGameTypes(platform::ComponentRegistry& registry) {
     core::RegisterTypes(registry);
     chain::RegisterTypes(registry);
     level::RegisterTypes(registry);
-    RegisterHomeDemo(registry);
 }
 
 void ConfigureGame(platform::Engine& engine) {

@@ -37,6 +37,9 @@ const char* UsageText() {
            "  --audio-log FILE    write every sound played, stopped or changed, one JSON line each\n"
            "  --check-content     load every content file, print each problem, exit non-zero on any\n"
            "  --check-levels      load every level file, print each problem, exit non-zero on any\n"
+           "  --ruby N            set the ruby balance to N before the first scene\n"
+           "  --unlock-level N    unlock the levels up to N (1 and up) before the first scene\n"
+           "  --clear-prefs       delete the whole save before the first scene (before --ruby and --unlock-level)\n"
            "  --help              show this text\n";
 }
 
@@ -67,6 +70,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--level needs a level number (1 and up), not \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--clear-prefs") {
+            o.clearPrefs = true;
+        } else if (a == "--ruby") {
+            int n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, n) || n < 0) {
+                error = "--ruby needs a balance (0 and up), not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.ruby = n;
+        } else if (a == "--unlock-level") {
+            int n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, n) || n < 1) {
+                error = "--unlock-level needs a level number (1 and up), not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.unlockLevel = n;
         } else if (a == "--frames") {
             uint64_t n = 0;
             if (!value(v)) return std::nullopt;

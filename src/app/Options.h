@@ -27,6 +27,10 @@ struct Options {
     // Level to play; 0 takes the current level from the save.
     int level = 0;
     bool help = false;
+    // Save presets for trying things out, applied before the first scene.
+    std::optional<int> ruby;
+    std::optional<int> unlockLevel;
+    bool clearPrefs = false;
 };
 
 // Parses argv; on a problem returns nullopt and sets error to a one-line message.

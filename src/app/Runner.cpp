@@ -7,6 +7,7 @@
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "core/LevelLoader.h"
+#include "meta/DevelopmentOnly.h"
 #include "meta/LevelController.h"
 #include "platform/Audio.h"
 #include "platform/Content.h"
@@ -78,6 +79,9 @@ int Run(const Options& o) {
         std::fprintf(stderr, "marblechain: content error: %s\n", e.what());
         return 1;
     }
+    // The wipe comes first here, so it can be combined with the other presets.
+    if (o.clearPrefs) meta::DevelopmentOnly::Apply(std::nullopt, std::nullopt, true);
+    meta::DevelopmentOnly::Apply(o.ruby, o.unlockLevel, false);
     std::optional<ScriptPlayer> player;
     double scriptEnd = 0;
     if (!o.script.empty()) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "meta/CPlayerPrefs.h"
+#include "meta/ScreenFader.h"
 #include "platform/Backend.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -115,5 +116,22 @@ std::vector<platform::GameObject*> CUtils::GetChildren(const platform::GameObjec
         if (!c->destroyed()) out.push_back(c.get());
     return out;
 }
+
+void CUtils::LoadScene(int sceneIndex, bool useScreenFader) {
+    platform::Engine& engine = platform::Engine::Get();
+    if (!engine.content().Scene(sceneIndex)) {
+        // Fading out to nowhere would leave the screen black; stay where we are.
+        engine.log().Write(platform::LogLevel::Warning, "there is no scene " + std::to_string(sceneIndex) + " to load");
+        return;
+    }
+    if (useScreenFader && ScreenFader::instance)
+        ScreenFader::instance->GotoScene(sceneIndex);
+    else
+        DoLoadScene(sceneIndex);
+}
+
+void CUtils::DoLoadScene(int sceneIndex) { platform::Engine::Get().LoadScene(sceneIndex); }
+
+void CUtils::ReloadScene(bool useScreenFader) { LoadScene(platform::Engine::Get().sceneIndex(), useScreenFader); }
 
 }  // namespace meta

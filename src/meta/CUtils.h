@@ -46,6 +46,12 @@ public:
         std::swap(lhs, rhs);
     }
     static std::vector<platform::GameObject*> GetChildren(const platform::GameObject& parent);
+
+    // With the fader: fade out, then load; without: load at the end of this frame.
+    // A scene index the content does not have logs one line and changes nothing.
+    static void LoadScene(int sceneIndex, bool useScreenFader);
+    static void DoLoadScene(int sceneIndex);
+    static void ReloadScene(bool useScreenFader);
 };
 
 }  // namespace meta

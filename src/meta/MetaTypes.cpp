@@ -1,6 +1,33 @@
 #include "meta/MetaTypes.h"
 
 #include "meta/BackgroundChanger.h"
+#include "meta/BaseController.h"
+#include "meta/ButtonGotoScene.h"
+#include "meta/ButtonMusicToggle.h"
+#include "meta/ButtonOpenDialog.h"
+#include "meta/ButtonPause.h"
+#include "meta/ButtonPlay.h"
+#include "meta/ButtonRate.h"
+#include "meta/ButtonReplay.h"
+#include "meta/ButtonSoundToggle.h"
+#include "meta/CButton.h"
+#include "meta/CompleteDialog.h"
+#include "meta/CompleteStars.h"
+#include "meta/DevelopmentOnly.h"
+#include "meta/DialogController.h"
+#include "meta/DialogOverlay.h"
+#include "meta/DonotDestroyOnLoad.h"
+#include "meta/FirstSceneController.h"
+#include "meta/GotoScene.h"
+#include "meta/HomeController.h"
+#include "meta/OkDialog.h"
+#include "meta/PauseDialog.h"
+#include "meta/QuitGameDialog.h"
+#include "meta/RateDialog.h"
+#include "meta/SceneDialogs.h"
+#include "meta/ScreenFader.h"
+#include "meta/TabBehaviour.h"
+#include "meta/YesNoDialog.h"
 #include "meta/CurrencyBallance.h"
 #include "meta/GetCanonData.h"
 #include "meta/JobWorker.h"
@@ -30,6 +57,147 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<Music>("Music")
         .Field("audioSource", &Music::audioSource)
         .Field("musicClips", &Music::musicClips);
+    registry.Register<DialogController>("DialogController").Field("baseDialogs", &DialogController::baseDialogs);
+    registry.Register<SceneDialogs>("SceneDialogs").Field("baseDialogs", &SceneDialogs::baseDialogs);
+    registry.Register<DialogOverlay>("DialogOverlay").Field("overlay", &DialogOverlay::overlay);
+    registry.Register<Dialog>("Dialog")
+        .Field("anim", &Dialog::anim)
+        .Field("hidingAnimation", &Dialog::hidingAnimation)
+        .Field("title", &Dialog::title)
+        .Field("message", &Dialog::message)
+        .Field("closeButton", &Dialog::closeButton);
+    registry.Register<YesNoDialog>("YesNoDialog")
+        .Field("anim", &YesNoDialog::anim)
+        .Field("hidingAnimation", &YesNoDialog::hidingAnimation)
+        .Field("title", &YesNoDialog::title)
+        .Field("message", &YesNoDialog::message)
+        .Field("closeButton", &YesNoDialog::closeButton)
+        .Field("yesButton", &YesNoDialog::yesButton)
+        .Field("noButton", &YesNoDialog::noButton);
+    registry.Register<OkDialog>("OkDialog")
+        .Field("anim", &OkDialog::anim)
+        .Field("hidingAnimation", &OkDialog::hidingAnimation)
+        .Field("title", &OkDialog::title)
+        .Field("message", &OkDialog::message)
+        .Field("closeButton", &OkDialog::closeButton)
+        .Field("okButton", &OkDialog::okButton);
+    registry.Register<QuitGameDialog>("QuitGameDialog")
+        .Field("anim", &QuitGameDialog::anim)
+        .Field("hidingAnimation", &QuitGameDialog::hidingAnimation)
+        .Field("title", &QuitGameDialog::title)
+        .Field("message", &QuitGameDialog::message)
+        .Field("closeButton", &QuitGameDialog::closeButton)
+        .Field("yesButton", &QuitGameDialog::yesButton)
+        .Field("noButton", &QuitGameDialog::noButton);
+    registry.Register<RateDialog>("RateDialog")
+        .Field("anim", &RateDialog::anim)
+        .Field("hidingAnimation", &RateDialog::hidingAnimation)
+        .Field("title", &RateDialog::title)
+        .Field("message", &RateDialog::message)
+        .Field("closeButton", &RateDialog::closeButton)
+        .Field("yesButton", &RateDialog::yesButton)
+        .Field("noButton", &RateDialog::noButton);
+    registry.Register<PauseDialog>("PauseDialog")
+        .Field("anim", &PauseDialog::anim)
+        .Field("hidingAnimation", &PauseDialog::hidingAnimation)
+        .Field("title", &PauseDialog::title)
+        .Field("message", &PauseDialog::message)
+        .Field("closeButton", &PauseDialog::closeButton)
+        .Field("yesButton", &PauseDialog::yesButton)
+        .Field("noButton", &PauseDialog::noButton)
+        .Field("replayButton", &PauseDialog::replayButton)
+        .Field("music", &PauseDialog::music)
+        .Field("sound", &PauseDialog::sound);
+    registry.Register<CompleteDialog>("CompleteDialog")
+        .Field("anim", &CompleteDialog::anim)
+        .Field("hidingAnimation", &CompleteDialog::hidingAnimation)
+        .Field("title", &CompleteDialog::title)
+        .Field("message", &CompleteDialog::message)
+        .Field("closeButton", &CompleteDialog::closeButton)
+        .Field("starsAnim", &CompleteDialog::starsAnim)
+        .Field("scoreAnim", &CompleteDialog::scoreAnim)
+        .Field("scoreText", &CompleteDialog::scoreText)
+        .Field("complete", &CompleteDialog::complete)
+        .Field("fail", &CompleteDialog::fail);
+    registry.Register<CompleteStars>("CompleteStars")
+        .Field("stars", &CompleteStars::stars)
+        .Method("LightStar1", &CompleteStars::LightStar1)
+        .Method("LightStar2", &CompleteStars::LightStar2)
+        .Method("LightStar3", &CompleteStars::LightStar3);
+    registry.Register<ScreenFader>("ScreenFader")
+        .Field("animator", &ScreenFader::animator)
+        .Field("overlay", &ScreenFader::overlay);
+    registry.Register<DonotDestroyOnLoad>("DonotDestroyOnLoad");
+    registry.Register<BaseController>("BaseController")
+        .Field("donotDestroyOnLoad", &BaseController::donotDestroyOnLoad)
+        .Field("sceneName", &BaseController::sceneName)
+        .Field("music", &BaseController::music);
+    registry.Register<HomeController>("HomeController")
+        .Field("donotDestroyOnLoad", &HomeController::donotDestroyOnLoad)
+        .Field("sceneName", &HomeController::sceneName)
+        .Field("music", &HomeController::music);
+    registry.Register<FirstSceneController>("FirstSceneController");
+    registry.Register<MyButton>("MyButton").Field("button", &MyButton::button);
+    registry.Register<TButton>("TButton")
+        .Field("button", &TButton::button)
+        .Field("isOn", &TButton::isOn)
+        .Field("on", &TButton::on)
+        .Field("off", &TButton::off)
+        .Field("image", &TButton::image);
+    registry.Register<ButtonMusicToggle>("ButtonMusicToggle")
+        .Field("button", &ButtonMusicToggle::button)
+        .Field("on", &ButtonMusicToggle::on)
+        .Field("off", &ButtonMusicToggle::off)
+        .Field("image", &ButtonMusicToggle::image);
+    registry.Register<ButtonSoundToggle>("ButtonSoundToggle")
+        .Field("button", &ButtonSoundToggle::button)
+        .Field("on", &ButtonSoundToggle::on)
+        .Field("off", &ButtonSoundToggle::off)
+        .Field("image", &ButtonSoundToggle::image);
+    registry.Register<ButtonPlay>("ButtonPlay")
+        .Field("button", &ButtonPlay::button)
+        .Field("gotoIndex", &ButtonPlay::gotoIndex)
+        .Field("useScreenFader", &ButtonPlay::useScreenFader);
+    registry.Register<ButtonGotoScene>("ButtonGotoScene")
+        .Field("button", &ButtonGotoScene::button)
+        .Field("sceneIndex", &ButtonGotoScene::sceneIndex)
+        .Field("useScreenFader", &ButtonGotoScene::useScreenFader)
+        .Field("useKeyCode", &ButtonGotoScene::useKeyCode)
+        .Field("keyCode", &ButtonGotoScene::keyCode);
+    registry.Register<GotoScene>("GotoScene")
+        .Field("sceneIndex", &GotoScene::sceneIndex)
+        .Field("useScreenFader", &GotoScene::useScreenFader)
+        .Field("useKeyCode", &GotoScene::useKeyCode)
+        .Field("keyCode", &GotoScene::keyCode);
+    registry.Register<ButtonOpenDialog>("ButtonOpenDialog")
+        .Field("button", &ButtonOpenDialog::button)
+        .Field("dialogType", &ButtonOpenDialog::dialogType)
+        .Field("dialogShow", &ButtonOpenDialog::dialogShow);
+    registry.Register<ButtonPause>("ButtonPause").Field("button", &ButtonPause::button);
+    registry.Register<ButtonRate>("ButtonRate").Field("button", &ButtonRate::button);
+    registry.Register<ButtonReplay>("ButtonReplay")
+        .Field("button", &ButtonReplay::button)
+        .Field("showConfirmDialog", &ButtonReplay::showConfirmDialog)
+        .Field("useScreenFader", &ButtonReplay::useScreenFader);
+    registry.Register<CButton>("CButton")
+        .Field("images", &CButton::images)
+        .Field("activeSprites", &CButton::activeSprites)
+        .Field("inactiveSprites", &CButton::inactiveSprites)
+        .Field("activeTextColor", &CButton::activeTextColor)
+        .Field("inActiveTextColor", &CButton::inActiveTextColor)
+        .Field("button", &CButton::button)
+        .Field("buttonText", &CButton::buttonText)
+        .Field("isActive", &CButton::isActive);
+    registry.Register<TabBehaviour>("TabBehaviour")
+        .Field("tabButtons", &TabBehaviour::tabButtons)
+        .Field("tabContents", &TabBehaviour::tabContents)
+        .Field("selectedTabs", &TabBehaviour::selectedTabs);
+    registry.Register<DevelopmentOnly>("DevelopmentOnly")
+        .Field("setRuby", &DevelopmentOnly::setRuby)
+        .Field("ruby", &DevelopmentOnly::ruby)
+        .Field("setUnlockLevel", &DevelopmentOnly::setUnlockLevel)
+        .Field("unlockLevel", &DevelopmentOnly::unlockLevel)
+        .Field("clearAllPrefs", &DevelopmentOnly::clearAllPrefs);
 }
 
 }  // namespace meta

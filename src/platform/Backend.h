@@ -49,6 +49,8 @@ namespace Application {
 void OpenURL(const std::string& url);
 void SetKeepAwake(bool awake);
 void SetTargetFrameRate(int fps);
+// Ends the program's loop after the current step.
+void Quit();
 }  // namespace Application
 
 namespace Clock {

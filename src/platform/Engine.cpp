@@ -447,6 +447,7 @@ namespace Application {
 void OpenURL(const std::string& url) { Engine::Get().backend().OpenURL(url); }
 void SetKeepAwake(bool awake) { Engine::Get().backend().SetKeepAwake(awake); }
 void SetTargetFrameRate(int fps) { Engine::Get().backend().SetTargetFrameRate(fps); }
+void Quit() { Engine::Get().RequestQuit(); }
 }  // namespace Application
 
 namespace Screen {

@@ -133,6 +133,9 @@ public:
 
     // --- application ---
     void ApplicationPause(bool paused);
+    // Asks the running loop to end after the current step.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     // --- internal, for the object layer ---
     void ObjectBecameLive(GameObject& o);
@@ -191,6 +194,7 @@ private:
     int pendingScene_ = -1;
     std::string sceneName_;
     bool inStep_ = false;
+    bool quitRequested_ = false;
     Engine* previous_ = nullptr;
 };
 

@@ -9,7 +9,7 @@ void RunHeadless(Engine& engine, const LoopHooks& hooks, float step) {
         double next = engine.time().unscaledTime + step;
         if (hooks.beforeStep && !hooks.beforeStep(next)) return;
         engine.Step(step);
-        if (hooks.done && hooks.done()) return;
+        if (engine.quitRequested() || (hooks.done && hooks.done())) return;
     }
 }
 

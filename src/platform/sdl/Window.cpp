@@ -128,7 +128,7 @@ private:
             return;
         }
         engine_.Step(kFixedStep);
-        if (hooks_.done && hooks_.done()) running_ = false;
+        if (engine_.quitRequested() || (hooks_.done && hooks_.done())) running_ = false;
     }
 
     void Draw() {

@@ -1,0 +1,67 @@
+#pragma once
+// The base of every modal window: created from a template when shown, destroyed when it
+// closes. Its animator pops it in on "show" and fades it out on "hide"; the hide clip's
+// length is how long the close takes.
+#include <string>
+
+#include "meta/DialogType.h"
+#include "platform/Animation.h"
+#include "platform/Event.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/UIButton.h"
+#include "platform/UIText.h"
+
+namespace meta {
+
+class Dialog : public platform::Component {
+public:
+    platform::Ref<platform::Animator> anim;  // the dialog's own when unset
+    std::string hidingAnimation;             // a clip name; empty closes at once
+    platform::Ref<platform::UIText> title;
+    platform::Ref<platform::UIText> message;
+    // A cross in the corner: reports onButtonCloseClicked, then closes.
+    platform::Ref<platform::UIButton> closeButton;
+    DialogType dialogType = DialogType::YesNo;
+    bool isShowing = false;
+
+    platform::Event<Dialog*> onDialogOpened;
+    platform::Event<Dialog*> onDialogClosed;
+    platform::Event<Dialog*> onButtonCloseClicked;
+    platform::Event<> onDialogCompleteClosed;
+
+    virtual void Show();
+    virtual void Close();
+    // Put away under a stacked dialog: inactive, not showing, kept for later.
+    void Hide();
+    bool IsShowing() const { return isShowing; }
+    bool IsIdle() const;
+    // The close button's click.
+    virtual void CloseDialog();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void DumpState(nlohmann::json& out) const override;
+
+protected:
+    virtual void OnDialogCompleteClosed();
+    // Wires a button of the template to a handler, safe once this dialog is gone.
+    template <class D>
+    void OnClick(const platform::Ref<platform::UIButton>& button, void (D::*handler)()) {
+        if (auto* b = button.get()) {
+            platform::Ref<D> self = Self<D>();
+            b->onClick.push_back([self, handler] {
+                if (D* d = self.get()) (d->*handler)();
+            });
+        }
+    }
+    void PlayButtonSound() const;
+
+private:
+    void FinalClose();
+    void HideUntilAnimated();
+    platform::Event<>::Id completeClosedId_ = 0;
+};
+
+}  // namespace meta

@@ -1,0 +1,61 @@
+#include "meta/ScreenFader.h"
+
+#include <nlohmann/json.hpp>
+
+#include "meta/CUtils.h"
+#include "meta/Timer.h"
+#include "platform/Engine.h"
+
+namespace meta {
+
+ScreenFader* ScreenFader::instance = nullptr;
+
+void ScreenFader::Awake() {
+    instance = this;
+    if (!animator)
+        if (auto* a = GetComponent<platform::Animator>()) animator = a->Self<platform::Animator>();
+    if (!overlay)
+        if (auto* i = GetComponent<platform::UIImage>()) overlay = i->Self<platform::UIImage>();
+    if (auto* i = overlay.get()) i->SetEnabled(false);
+    platform::Ref<ScreenFader> self = Self<ScreenFader>();
+    engine().OnSceneLoaded([self](int) {
+        if (auto* f = self.get()) f->OnSceneLoaded();
+    });
+}
+
+void ScreenFader::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void ScreenFader::FadeOut(std::function<void()> onComplete) {
+    // A trigger the animator cannot take now would wait and fire after the next fade-in.
+    if (auto* a = animator.get(); a && !a->IsInState("ScreenFader_Out")) a->SetTrigger("fade_out");
+    if (auto* i = overlay.get()) i->SetEnabled(true);
+    Timer::Schedule(*this, DURATION, [onComplete = std::move(onComplete)] {
+        if (onComplete) onComplete();
+    });
+}
+
+void ScreenFader::FadeIn(std::function<void()> onComplete) {
+    if (auto* a = animator.get(); a && !a->IsInState("ScreenFader_In")) a->SetTrigger("fade_in");
+    Timer::Schedule(*this, DURATION, [this, onComplete = std::move(onComplete)] {
+        if (auto* i = overlay.get()) i->SetEnabled(false);
+        if (onComplete) onComplete();
+    });
+}
+
+void ScreenFader::GotoScene(int sceneIndex) {
+    FadeOut([sceneIndex] { CUtils::DoLoadScene(sceneIndex); });
+}
+
+void ScreenFader::OnSceneLoaded() {
+    if (auto* a = animator.get(); a && a->IsInState("ScreenFader_Out")) FadeIn(nullptr);
+}
+
+void ScreenFader::DumpState(nlohmann::json& out) const {
+    const auto* i = overlay.get();
+    out["overlay"] = i && i->enabled();
+    if (const auto* a = animator.get()) out["state"] = a->currentState();
+}
+
+}  // namespace meta

@@ -1,0 +1,33 @@
+#pragma once
+// The black fade between scenes. While the overlay is on it swallows every press, so
+// nothing can be tapped twice on the way out.
+#include <functional>
+
+#include "platform/Animation.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/UIImage.h"
+
+namespace meta {
+
+class ScreenFader : public platform::Component {
+public:
+    static constexpr float DURATION = 0.37f;  // seconds of each fade
+    static ScreenFader* instance;
+
+    platform::Ref<platform::Animator> animator;  // its own when unset
+    platform::Ref<platform::UIImage> overlay;    // its own when unset
+
+    void FadeOut(std::function<void()> onComplete);
+    void FadeIn(std::function<void()> onComplete);
+    void GotoScene(int sceneIndex);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void DumpState(nlohmann::json& out) const override;
+
+private:
+    void OnSceneLoaded();
+};
+
+}  // namespace meta

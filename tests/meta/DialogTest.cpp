@@ -1,0 +1,353 @@
+// The dialog manager and the game's dialogs, on the shipped persistent root and templates.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/Runner.h"
+#include "core/GameState.h"
+#include "meta/ButtonReplay.h"
+#include "meta/CPlayerPrefs.h"
+#include "meta/CompleteDialog.h"
+#include "meta/CompleteStars.h"
+#include "meta/DialogController.h"
+#include "meta/Music.h"
+#include "meta/OkDialog.h"
+#include "meta/PauseDialog.h"
+#include "meta/Sound.h"
+#include "meta/Utils.h"
+#include "meta/YesNoDialog.h"
+#include "platform/Backend.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/UI.h"
+
+using meta::Dialog;
+using meta::DialogController;
+using meta::DialogShow;
+using meta::DialogType;
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Dialogs : ::testing::Test {
+    platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
+    DialogController* dc = nullptr;
+    int opened = 0, closed = 0;
+
+    Dialogs() {
+        core::GameState::pauseGame = false;
+        app::RegisterGameTypes(engine.registry());
+        engine.content().Load();
+        app::ConfigureGame(engine);
+        engine.Instantiate("DonotDestroyOnLoad");
+        engine.Step(kDt);
+        dc = DialogController::instance;
+        dc->onDialogsOpened.Subscribe([this] { ++opened; });
+        dc->onDialogsClosed.Subscribe([this] { ++closed; });
+    }
+    ~Dialogs() override { core::GameState::pauseGame = false; }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine.Step(kDt);
+    }
+    Dialog* Open(DialogType type, DialogShow option = DialogShow::DONT_SHOW_IF_OTHERS_SHOWING) {
+        Dialog* d = dc->GetDialog(type);
+        dc->ShowDialog(d, option);
+        return d;
+    }
+    std::vector<std::string> Stack() const {
+        nlohmann::json j;
+        dc->DumpState(j);
+        return j["dialogs"].get<std::vector<std::string>>();
+    }
+    bool OverlayShown() const {
+        return engine.Find("DonotDestroyOnLoad/Dialogs/Overlay")->GetComponent<platform::UIImage>()->enabled();
+    }
+    void Press(const std::string& name) {
+        std::string why;
+        ASSERT_TRUE(platform::PressButton(engine, name, why)) << why;
+    }
+};
+}  // namespace
+
+TEST_F(Dialogs, SecondDialogFollowsTheShowOption) {
+    struct Case {
+        DialogShow option;
+        bool firstShowing, firstActive, firstGone;
+        std::vector<std::string> stack;
+    };
+    const Case cases[] = {
+        {DialogShow::REPLACE_CURRENT, false, true, true, {"Ok"}},
+        {DialogShow::STACK, false, false, false, {"YesNo", "Ok"}},
+        {DialogShow::OVER_CURRENT, true, true, false, {"YesNo", "Ok"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.option));
+        Dialog* first = Open(DialogType::YesNo);
+        Seconds(0.5f);
+        platform::Ref<Dialog> firstRef = first->Self<Dialog>();
+        Dialog* second = Open(DialogType::Ok, c.option);
+        EXPECT_EQ(dc->current.get(), second);
+        EXPECT_TRUE(second->IsShowing());
+        Seconds(0.5f);  // past any hide animation
+        EXPECT_EQ(!firstRef, c.firstGone);
+        if (!c.firstGone) {
+            EXPECT_EQ(first->IsShowing(), c.firstShowing);
+            EXPECT_EQ(first->gameObject().activeSelf(), c.firstActive);
+        }
+        EXPECT_EQ(Stack(), c.stack);
+        EXPECT_TRUE(OverlayShown());
+        // Tidy up for the next case.
+        while (dc->current) {
+            dc->CloseCurrentDialog();
+            Seconds(0.5f);
+        }
+        EXPECT_TRUE(Stack().empty());
+        EXPECT_FALSE(OverlayShown());
+    }
+}
+
+TEST_F(Dialogs, DefaultOptionKeepsTheCurrentDialog) {
+    Dialog* first = Open(DialogType::YesNo);
+    Dialog* second = dc->GetDialog(DialogType::Ok);
+    platform::Ref<Dialog> secondRef = second->Self<Dialog>();
+    dc->ShowDialog(second, DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+    EXPECT_FALSE(secondRef) << "the new dialog is destroyed at once";
+    EXPECT_EQ(dc->current.get(), first);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(dc->IsDialogShowing(DialogType::YesNo));
+    EXPECT_FALSE(dc->IsDialogShowing(DialogType::Ok));
+}
+
+TEST_F(Dialogs, ReplaceWithNothingCurrentJustShows) {
+    Dialog* d = Open(DialogType::Ok, DialogShow::REPLACE_CURRENT);
+    EXPECT_EQ(dc->current.get(), d);
+    EXPECT_TRUE(d->IsShowing());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 0);
+}
+
+TEST_F(Dialogs, ClosingTheLastDialogAfterItsFadeRaisesClosedOnce) {
+    Dialog* d = Open(DialogType::Ok);
+    int reported = 0;
+    d->onDialogClosed.Subscribe([&](Dialog*) { ++reported; });
+    platform::Ref<Dialog> ref = d->Self<Dialog>();
+    Seconds(0.1f);
+    EXPECT_TRUE(OverlayShown());
+    Seconds(0.4f);
+    auto* anim = d->anim.get();
+    EXPECT_TRUE(anim->IsInState("Idle")) << "the pop-in has finished";
+    d->Close();
+    d->Close();  // a dialog closes only once
+    EXPECT_FALSE(d->IsShowing());
+    Seconds(0.1f);
+    EXPECT_TRUE(ref) << "still fading out";
+    EXPECT_TRUE(anim->IsInState("Hide"));
+    EXPECT_EQ(closed, 0);
+    Seconds(0.2f);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(dc->IsDialogShowing());
+    EXPECT_FALSE(OverlayShown());
+}
+
+TEST_F(Dialogs, StackedDialogComesBackWhenTheTopCloses) {
+    Dialog* below = Open(DialogType::YesNo);
+    Seconds(0.1f);  // put away in the middle of its pop-in
+    Dialog* top = Open(DialogType::Ok, DialogShow::STACK);
+    EXPECT_FALSE(below->gameObject().activeSelf());
+    Seconds(0.5f);
+    top->Close();
+    Seconds(0.5f);
+    EXPECT_EQ(dc->current.get(), below);
+    EXPECT_TRUE(below->gameObject().activeSelf()) << "a hidden dialog is brought back";
+    EXPECT_TRUE(below->IsShowing());
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(Stack(), std::vector<std::string>{"YesNo"});
+    // It can close again (it was shown afresh, not left half-shown).
+    below->Close();
+    Seconds(0.5f);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(dc->current);
+}
+
+TEST_F(Dialogs, DestroyedStackEntriesAreSkipped) {
+    Dialog* below = Open(DialogType::YesNo);
+    Dialog* top = Open(DialogType::Ok, DialogShow::STACK);
+    engine.Destroy(&below->gameObject());
+    Seconds(0.5f);
+    top->Close();
+    Seconds(0.5f);
+    EXPECT_FALSE(dc->current);
+    EXPECT_TRUE(Stack().empty());
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(OverlayShown());
+}
+
+TEST_F(Dialogs, ADialogIsNeverShownTwice) {
+    Dialog* below = Open(DialogType::YesNo);
+    Dialog* top = Open(DialogType::Ok, DialogShow::STACK);
+    dc->ShowDialog(top, DialogShow::STACK);
+    dc->ShowDialog(below, DialogShow::OVER_CURRENT);
+    EXPECT_EQ(dc->current.get(), top);
+    EXPECT_TRUE(top->gameObject().activeSelf());
+    EXPECT_FALSE(below->gameObject().activeSelf());
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"YesNo", "Ok"}));
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(Dialogs, BackClosesEveryDialogButTheLevelEnd) {
+    Dialog* d = Open(DialogType::YesNo);
+    Seconds(0.5f);
+    engine.input().KeyDown(platform::Key::Escape);
+    engine.Step(kDt);
+    EXPECT_FALSE(d->IsShowing());
+
+    Seconds(0.5f);
+    Dialog* end = Open(DialogType::Ok);
+    end->dialogType = DialogType::Complete;
+    Seconds(0.5f);
+    engine.input().KeyDown(platform::Key::Escape);
+    engine.Step(kDt);
+    EXPECT_TRUE(end->IsShowing());
+}
+
+TEST_F(Dialogs, YesNoAndOkRunTheirListenersThenClose) {
+    int yes = 0, no = 0, ok = 0;
+    dc->ShowYesNoDialog("", meta::ButtonReplay::CONFIRM_MESSAGE, [&] { ++yes; }, [&] { ++no; }, DialogShow::STACK);
+    auto* yn = dynamic_cast<meta::YesNoDialog*>(dc->current.get());
+    ASSERT_NE(yn, nullptr);
+    EXPECT_EQ(yn->message->text, "Do you want to replay the game ?");
+    EXPECT_EQ(yn->title->text, "");
+    Seconds(0.5f);
+    Press("No");
+    EXPECT_EQ(no, 1);
+    EXPECT_EQ(yes, 0);
+    EXPECT_FALSE(yn->IsShowing());
+    Seconds(0.5f);
+
+    dc->ShowOkDialog("Rubies", "Not enough rubies", [&] { ++ok; }, DialogShow::STACK);
+    auto* okd = dynamic_cast<meta::OkDialog*>(dc->current.get());
+    ASSERT_NE(okd, nullptr);
+    EXPECT_EQ(okd->title->text, "Rubies");
+    Seconds(0.5f);
+    Press("Ok");
+    EXPECT_EQ(ok, 1);
+    Seconds(0.5f);
+    EXPECT_FALSE(dc->IsDialogShowing());
+    EXPECT_EQ(closed, 2);
+}
+
+TEST_F(Dialogs, QuitAndRateAnswers) {
+    Open(DialogType::QuitGame);
+    Seconds(0.5f);
+    Press("No");
+    EXPECT_FALSE(engine.quitRequested());
+    Seconds(0.5f);
+    Open(DialogType::QuitGame);
+    Seconds(0.5f);
+    Press("Yes");
+    EXPECT_TRUE(engine.quitRequested());
+    Seconds(0.5f);
+
+    auto& backend = dynamic_cast<platform::HeadlessBackend&>(engine.backend());
+    Open(DialogType::Rate);
+    Seconds(0.5f);
+    Press("No");
+    EXPECT_GT(Velmora::Utils::GetAskRateTime(), 0.0);
+    EXPECT_TRUE(backend.openedUrls.empty());
+    Seconds(0.5f);
+    Open(DialogType::Rate);
+    Seconds(0.5f);
+    Press("Yes");
+    ASSERT_EQ(backend.openedUrls.size(), 1u);
+    EXPECT_NE(backend.openedUrls[0].find("details?id="), std::string::npos);
+    EXPECT_TRUE(meta::CPlayerPrefs::GetBool("rate_game", false));
+}
+
+TEST_F(Dialogs, PauseFreezesLateAndWritesTheSwitchesOnContinue) {
+    meta::Sound::instance->SetEnabled(false);
+    auto* pause = dynamic_cast<meta::PauseDialog*>(Open(DialogType::Pause, DialogShow::REPLACE_CURRENT));
+    ASSERT_NE(pause, nullptr);
+    Seconds(0.4f);
+    EXPECT_FALSE(core::GameState::pauseGame);
+    EXPECT_TRUE(pause->music->isOn);
+    EXPECT_FALSE(pause->sound->isOn) << "the switches show the saved state";
+    Seconds(0.2f);
+    EXPECT_TRUE(core::GameState::pauseGame);
+
+    pause->music->Click();  // off
+    pause->sound->Click();  // on
+    EXPECT_TRUE(meta::Music::IsEnabled()) << "written only on leaving";
+    Press("Continue");
+    EXPECT_FALSE(core::GameState::pauseGame);
+    EXPECT_FALSE(meta::Music::IsEnabled());
+    EXPECT_TRUE(meta::Sound::IsEnabled());
+    Seconds(0.5f);
+    EXPECT_FALSE(dc->IsDialogShowing());
+
+    // The corner cross also lets the chains go.
+    Open(DialogType::Pause);
+    Seconds(0.6f);
+    EXPECT_TRUE(core::GameState::pauseGame);
+    Press("Close");
+    EXPECT_FALSE(core::GameState::pauseGame);
+}
+
+TEST_F(Dialogs, LevelEndCountsTheScoreAndLightsTheStars) {
+    struct Case {
+        int stars, score;
+        bool win;
+        int step;
+        const char* starState;  // after 0.75 s
+        int lit;                // after 2 s
+    };
+    const Case cases[] = {
+        {3, 30, true, 1, "Three", 3},
+        {2, 5200, true, 100, "Two", 2},
+        {3, 800, false, 15, "Idle", 0},  // a lost level lights nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        auto* d = meta::CompleteDialog::ShowResult(c.stars, c.score, c.win);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->dialogType, DialogType::Complete);
+        auto* stars = d->starsAnim.get();
+        auto* scoreAnim = d->scoreAnim.get();
+        std::vector<int> seen;
+        bool pulsedEarly = false, pulsed = false;
+        for (int frame = 0; frame < 150; ++frame) {
+            engine.Step(kDt);
+            if (frame == 40) {
+                EXPECT_TRUE(stars->IsInState("Idle")) << "not before 0.7 s";
+            }
+            if (frame == 44) {
+                EXPECT_TRUE(stars->IsInState(c.starState));
+            }
+            pulsed |= scoreAnim->IsInState("Pulse");
+            const std::string& t = d->scoreText->text;
+            if (!t.empty() && (seen.empty() || std::stoi(t) != seen.back())) {
+                seen.push_back(std::stoi(t));
+                pulsedEarly |= scoreAnim->IsInState("Pulse") && seen.back() != c.score;
+            }
+        }
+        // The template starts at 0; then every step adds the same amount, the last one
+        // stopping at the score.
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen.front(), 0);
+        EXPECT_EQ(seen.back(), c.score);
+        for (size_t i = 1; i + 1 < seen.size(); ++i) EXPECT_EQ(seen[i] - seen[i - 1], c.step) << i;
+        EXPECT_LE(seen.back() - seen[seen.size() - 2], c.step);
+        EXPECT_TRUE(pulsed) << "the score pulses once it is complete";
+        EXPECT_FALSE(pulsedEarly);
+        EXPECT_EQ(d->complete->activeSelf(), c.win);
+        EXPECT_EQ(d->fail->activeSelf(), !c.win);
+        EXPECT_EQ(d->starsAnim->GetComponent<meta::CompleteStars>()->litCount(), c.lit);
+
+        engine.input().KeyDown(platform::Key::Escape);
+        engine.Step(kDt);
+        EXPECT_TRUE(d->IsShowing()) << "Back does not close the level end";
+        d->Close();
+        Seconds(0.5f);
+    }
+}

@@ -1,0 +1,316 @@
+// Scenes, the fade between them, the persistent root, the scene controllers, the home
+// scene's buttons and the save presets.
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+#include "app/Runner.h"
+#include "core/GameState.h"
+#include "meta/BaseController.h"
+#include "meta/CUtils.h"
+#include "meta/ButtonPlay.h"
+#include "meta/CPlayerPrefs.h"
+#include "meta/CurrencyController.h"
+#include "meta/DevelopmentOnly.h"
+#include "meta/DialogController.h"
+#include "meta/DonotDestroyOnLoad.h"
+#include "meta/FirstSceneController.h"
+#include "meta/LevelController.h"
+#include "meta/Music.h"
+#include "meta/PauseDialog.h"
+#include "meta/ScreenFader.h"
+#include "meta/Sound.h"
+#include "meta/TButton.h"
+#include "meta/Toast.h"
+#include "platform/Backend.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Loop.h"
+#include "platform/Settings.h"
+#include "platform/UI.h"
+#include "support/TempDir.h"
+
+using meta::ScreenFader;
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+
+// The map comes later; this stand-in has what every scene has, its controller.
+constexpr const char* kMapScene = R"({ "format": 1, "index": 1, "name": "map", "objects": [
+  { "name": "Controller", "components": [
+    { "type": "BaseController", "donotDestroyOnLoad": "DonotDestroyOnLoad", "sceneName": "map", "music": "Main1" } ] } ] })";
+
+struct Scenes : ::testing::Test {
+    testsupport::TempDir dir;
+    std::unique_ptr<platform::Engine> engine;
+    int loads = 0;
+
+    // With the map stand-in, or with the shipped content alone.
+    void Start(bool withMap, const char* map = kMapScene) {
+        if (withMap) dir.Write("content/scenes/map.json", map);
+        engine = std::make_unique<platform::Engine>(platform::EngineConfig{
+            .contentDir = MARBLECHAIN_CONTENT_DIR,
+            .overrideContentDir = withMap ? dir.path() / "content" : std::filesystem::path(),
+            .dataDir = dir.path() / "data",
+            .echoLog = false});
+        app::RegisterGameTypes(engine->registry());
+        engine->content().Load();
+        app::ConfigureGame(*engine);
+        engine->OnSceneLoaded([this](int) { ++loads; });
+        engine->LoadSceneNow(0);
+        engine->Step(kDt);
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine->Step(kDt);
+    }
+    void Press(const std::string& name) {
+        std::string why;
+        ASSERT_TRUE(platform::PressButton(*engine, name, why)) << why;
+    }
+    bool FaderOverlay() const { return ScreenFader::instance->overlay->enabled(); }
+    // What a tap at the centre of the screen would land on.
+    platform::GameObject* TopAtCentre() const {
+        auto hits = engine->ui().Raycast({360, 640});
+        return hits.empty() ? nullptr : hits.front();
+    }
+};
+}  // namespace
+
+TEST_F(Scenes, FadeTimings) {
+    Start(false);
+    ScreenFader* fader = ScreenFader::instance;
+    ASSERT_NE(fader, nullptr);
+    EXPECT_FALSE(FaderOverlay());
+    int outDone = 0, inDone = 0;
+    fader->FadeOut([&] { ++outDone; });
+    EXPECT_TRUE(FaderOverlay()) << "presses are blocked at once";
+    Seconds(0.35f);
+    EXPECT_EQ(outDone, 0);
+    EXPECT_TRUE(fader->animator->IsInState("ScreenFader_Out"));
+    Seconds(0.04f);
+    EXPECT_EQ(outDone, 1);
+    EXPECT_EQ(TopAtCentre(), &fader->gameObject());
+
+    fader->FadeIn([&] { ++inDone; });
+    Seconds(0.35f);
+    EXPECT_TRUE(FaderOverlay());
+    EXPECT_EQ(inDone, 0);
+    Seconds(0.04f);
+    EXPECT_EQ(inDone, 1);
+    EXPECT_FALSE(FaderOverlay());
+    EXPECT_NE(TopAtCentre(), &fader->gameObject());
+}
+
+TEST_F(Scenes, PlayFadesToTheMapAndInAgainWithTheRootKept) {
+    Start(true);
+    auto* root = meta::DonotDestroyOnLoad::instance;
+    auto* sound = meta::Sound::instance;
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(engine->persistentRoots().size(), 1u);
+    Press("PlayButton");
+    EXPECT_TRUE(FaderOverlay());
+    Seconds(0.35f);
+    EXPECT_EQ(engine->sceneIndex(), 0);
+    Seconds(0.05f);
+    EXPECT_EQ(engine->sceneIndex(), 1);
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(meta::DonotDestroyOnLoad::instance, root) << "the root survives the load";
+    EXPECT_EQ(meta::Sound::instance, sound);
+    EXPECT_TRUE(ScreenFader::instance->animator->IsInState("ScreenFader_In")) << "fading in after the load";
+    EXPECT_TRUE(FaderOverlay());
+    Seconds(0.4f);
+    EXPECT_FALSE(FaderOverlay());
+    EXPECT_EQ(engine->Find("PlayButton"), nullptr);
+    EXPECT_EQ(engine->persistentRoots().size(), 1u);
+}
+
+TEST_F(Scenes, MissingSceneLogsAndStaysWithoutFading) {
+    Start(false);
+    Press("PlayButton");
+    Seconds(0.5f);
+    EXPECT_EQ(engine->sceneIndex(), 0);
+    EXPECT_FALSE(FaderOverlay()) << "never left on a black screen";
+    EXPECT_EQ(engine->log().Count("there is no scene 1"), 1u);
+}
+
+TEST_F(Scenes, LaterCopyOfTheRootDestroysItselfBeforeItsServicesWake) {
+    Start(false);
+    auto* root = meta::DonotDestroyOnLoad::instance;
+    auto* toast = meta::Toast::instance;
+    auto* dialogs = meta::DialogController::instance;
+    platform::GameObject* copy = engine->Instantiate("DonotDestroyOnLoad");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->destroyed());
+    engine->Step(kDt);
+    EXPECT_EQ(meta::DonotDestroyOnLoad::instance, root);
+    EXPECT_EQ(meta::Toast::instance, toast);
+    EXPECT_EQ(meta::DialogController::instance, dialogs);
+    EXPECT_EQ(engine->persistentRoots().size(), 1u);
+}
+
+TEST_F(Scenes, ControllerCountsVisitsAndSavesOnStartAndPause) {
+    Start(false);
+    auto* home = engine->FindObjectOfType<meta::BaseController>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->numofEnterScene, 1);
+    EXPECT_FALSE(engine->settings().dirty()) << "saved on its first frame";
+    Seconds(3);
+    EXPECT_EQ(meta::Music::instance->currentType, meta::Music::Type::Home);
+
+    meta::CPlayerPrefs::SetInt("probe", 1);
+    EXPECT_TRUE(engine->settings().dirty());
+    engine->ApplicationPause(true);
+    EXPECT_FALSE(engine->settings().dirty());
+    EXPECT_TRUE(engine->log().Contains("On Application Pause"));
+
+    meta::CUtils::ReloadScene(false);
+    engine->Step(kDt);
+    home = engine->FindObjectOfType<meta::BaseController>();
+    EXPECT_EQ(home->numofEnterScene, 2);
+    EXPECT_EQ(meta::CPlayerPrefs::GetInt("numof_enter_scene_home"), 2);
+    EXPECT_EQ(engine->persistentRoots().size(), 1u) << "one root per run";
+}
+
+TEST_F(Scenes, HomeStartUpAndItsButtons) {
+    Start(false);
+    ASSERT_NE(meta::FirstSceneController::instance, nullptr);
+    auto& backend = dynamic_cast<platform::HeadlessBackend&>(engine->backend());
+    EXPECT_EQ(backend.targetFrameRate, 60);
+    EXPECT_EQ(meta::CPlayerPrefs::GetString("android_version"), "1.0.0");
+    EXPECT_EQ(meta::CPlayerPrefs::GetString("ios_version"), "1.0");
+    EXPECT_EQ(meta::CPlayerPrefs::GetString("wp_version"), "1.0.0.0");
+    auto* play = engine->Find("PlayButton")->GetComponent<meta::ButtonPlay>();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->gotoIndex, 1);
+    EXPECT_TRUE(play->useScreenFader);
+    ASSERT_NE(engine->Find("RateButton"), nullptr);
+
+    // The switches start from the save and write it on every click.
+    struct Case {
+        const char* button;
+        bool (*enabled)();
+    };
+    for (const Case& c : {Case{"MusicButton", &meta::Music::IsEnabled}, Case{"SoundButton", &meta::Sound::IsEnabled}}) {
+        SCOPED_TRACE(c.button);
+        auto* toggle = engine->Find(c.button)->GetComponent<meta::TButton>();
+        auto* image = engine->Find(c.button)->GetComponent<platform::UIImage>();
+        EXPECT_TRUE(toggle->isOn);
+        Press(c.button);
+        EXPECT_FALSE(toggle->isOn);
+        EXPECT_FALSE(c.enabled());
+        EXPECT_EQ(image->sprite, toggle->off);
+        Press(c.button);
+        EXPECT_TRUE(c.enabled());
+        EXPECT_EQ(image->sprite, toggle->on);
+    }
+    Press("MusicButton");
+    EXPECT_FALSE(meta::Music::instance->audioSource->isPlaying()) << "music off stops it";
+
+    Press("RateButton");
+    EXPECT_EQ(backend.openedUrls.size(), 1u);
+}
+
+TEST_F(Scenes, BackOnHomeAsksToQuitAndBackAgainCloses) {
+    Start(false);
+    auto* dc = meta::DialogController::instance;
+    engine->input().KeyDown(platform::Key::Escape);
+    engine->Step(kDt);
+    ASSERT_TRUE(dc->IsDialogShowing(meta::DialogType::QuitGame));
+    Seconds(0.5f);
+    engine->input().KeyDown(platform::Key::Escape);
+    engine->Step(kDt);
+    EXPECT_FALSE(dc->current && dc->current->IsShowing()) << "Back closes the dialog and opens no new one";
+    Seconds(0.5f);
+    EXPECT_FALSE(dc->IsDialogShowing());
+    EXPECT_EQ(engine->FindObjectOfType<meta::Dialog>(), nullptr);
+}
+
+TEST_F(Scenes, PauseMenuAndReplayLeaveThroughTheFader) {
+    Start(true);
+    auto* dc = meta::DialogController::instance;
+    dc->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
+    Seconds(0.6f);
+    Press("Replay");
+    EXPECT_FALSE(core::GameState::pauseGame);
+    EXPECT_TRUE(FaderOverlay());
+    Seconds(0.4f);
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(engine->sceneIndex(), 0);
+    EXPECT_FALSE(dc->IsDialogShowing()) << "dialogs end with their scene";
+
+    Seconds(0.5f);
+    dc->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
+    Seconds(0.6f);
+    Press("Menu");
+    Seconds(0.4f);
+    EXPECT_EQ(engine->sceneIndex(), 1);
+    EXPECT_EQ(engine->FindObjectOfType<meta::Dialog>(), nullptr);
+    EXPECT_FALSE(engine->Find("DonotDestroyOnLoad/Dialogs/Overlay")->GetComponent<platform::UIImage>()->enabled());
+}
+
+TEST(Presets, ComponentAndCommandLine) {
+    testsupport::TempDir dir;
+    {
+        platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
+        app::RegisterGameTypes(engine.registry());
+        engine.content().Load();
+        app::ConfigureGame(engine);
+        meta::DevelopmentOnly::Apply(250, 7, false);
+        EXPECT_EQ(meta::CurrencyController::GetBalance(), 250);
+        EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 7);
+        meta::DevelopmentOnly::Apply(std::nullopt, std::nullopt, true);
+        EXPECT_EQ(meta::CurrencyController::GetBalance(), meta::CurrencyController::DEFAULT_CURRENCY);
+        EXPECT_FALSE(meta::CPlayerPrefs::HasKey("numof_enter_scene_home"));
+    }
+    std::string error;
+    auto o = app::ParseOptions({"--headless", "--frames", "1", "--data-dir", (dir.path() / "data").string(), "--ruby",
+                                "42", "--unlock-level", "5", "--clear-prefs"},
+                               error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->ruby, 42);
+    EXPECT_EQ(o->unlockLevel, 5);
+    EXPECT_TRUE(o->clearPrefs);
+    for (auto bad : {std::vector<std::string>{"--ruby", "-1"}, {"--unlock-level", "0"}, {"--ruby"}}) {
+        EXPECT_FALSE(app::ParseOptions(bad, error));
+        EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
+    }
+    EXPECT_EQ(app::Run(*o), 0);
+    // The save the run left: read back by a fresh engine on the same folder.
+    platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .dataDir = dir.path() / "data", .echoLog = false});
+    app::RegisterGameTypes(engine.registry());
+    engine.content().Load();
+    app::ConfigureGame(engine);
+    EXPECT_EQ(meta::CurrencyController::GetBalance(), 42);
+    EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 5);
+}
+
+TEST(Quit, TheLoopEndsAfterTheStepThatAsked) {
+    platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
+    int steps = 0;
+    platform::LoopHooks hooks;
+    hooks.beforeStep = [&](double) {
+        if (++steps == 5) platform::Application::Quit();
+        return true;
+    };
+    hooks.done = [&] { return steps >= 100; };
+    platform::RunHeadless(engine, hooks);
+    EXPECT_EQ(steps, 5);
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(Scenes, SceneDialogsStandInWhileTheirSceneLives) {
+    Start(true, R"({ "format": 1, "index": 1, "name": "map", "objects": [
+      { "name": "Controller", "components": [
+        { "type": "BaseController", "donotDestroyOnLoad": "DonotDestroyOnLoad", "sceneName": "map" },
+        { "type": "SceneDialogs", "baseDialogs": [null, null, null, null, null, null, null, "OkDialog"] } ] } ] })");
+    auto* dc = meta::DialogController::instance;
+    EXPECT_EQ(dc->GetDialog(meta::DialogType::PromoteQuit), nullptr) << "the home scene has none";
+    engine->LoadSceneNow(1);
+    engine->Step(kDt);
+    auto* d = dc->GetDialog(meta::DialogType::PromoteQuit);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->dialogType, meta::DialogType::PromoteQuit);
+    EXPECT_NE(dc->GetDialog(meta::DialogType::Pause), nullptr) << "the shared entries stay";
+    engine->LoadSceneNow(0);
+    engine->Step(kDt);
+    EXPECT_EQ(dc->GetDialog(meta::DialogType::PromoteQuit), nullptr);
+}
