@@ -9,6 +9,9 @@
 #include "core/LevelLoader.h"
 #include "level/Guide.h"
 #include "level/GuideController.h"
+#include "meta/CUtils.h"
+#include "meta/CompleteDialog.h"
+#include "meta/DialogController.h"
 #include "meta/LevelController.h"
 #include "meta/Music.h"
 #include "meta/Sound.h"
@@ -17,6 +20,7 @@
 #include "platform/Backend.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
@@ -30,6 +34,7 @@ constexpr int kLostAtFalls = 8;
 constexpr float kOfferSettleSeconds = 2;
 constexpr float kMusicDelaySeconds = 1;
 constexpr float kResultVolume = 0.5f;
+constexpr int kMapScene = 1;
 
 struct HintRow {
     std::vector<int> levels;
@@ -61,7 +66,10 @@ MainController::Hint MainController::HintFor(int level) {
     return {};
 }
 
-void MainController::Awake() { instance = this; }
+void MainController::Awake() {
+    BaseController::Awake();
+    instance = this;
+}
 
 void MainController::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -70,8 +78,14 @@ void MainController::OnDestroy() {
 
 void MainController::Start() {
     platform::Application::SetKeepAwake(true);
+    BaseController::Start();
     if (!StartLevel()) return;
     core::GameState::pauseGame = false;
+}
+
+void MainController::Update() {
+    if (status == Status::Playing && platform::Input::GetKeyDown(platform::Key::Escape) && meta::DialogController::instance)
+        meta::DialogController::instance->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
 }
 
 bool MainController::StartLevel() {
@@ -80,9 +94,12 @@ bool MainController::StartLevel() {
     try {
         attacks = core::LoadLevel(eng.content(), level);
     } catch (const platform::ContentError& e) {
-        // A missing or broken level must not take the game down; nothing starts.
+        // A missing or broken level must not take the game down: say so and go back.
         platform::Log::Error("cannot start level " + std::to_string(level) + ": " + e.what());
         status = Status::Completed;
+        if (auto* dialogs = meta::DialogController::instance)
+            dialogs->ShowOkDialog("Level missing", "Level " + std::to_string(level) + " cannot be played.",
+                                  [] { meta::CUtils::LoadScene(kMapScene, true); }, meta::DialogShow::REPLACE_CURRENT);
         return false;
     }
     numPaths = attacks.numPaths;
@@ -155,8 +172,9 @@ void MainController::OnPreComplete() {
 void MainController::OnComplete() {
     if (status == Status::Completed) return;
     status = Status::Completed;
-    // The result dialog and the score bar's stars come with the scoring and dialog work;
-    // until then a won level stores no more than the stars it reached so far (none).
+    // The score bar comes with the scoring work; until then no star threshold is reached
+    // and the score is 0.
+    meta::CompleteDialog::ShowResult(numStars, 0, isWin);
     if (!isWin) {
         if (meta::Sound::instance) meta::Sound::instance->Play(meta::Sound::Others::Fail, kResultVolume);
     } else {
@@ -172,6 +190,7 @@ void MainController::OnCannonShoot() {
 }
 
 void MainController::DumpState(nlohmann::json& out) const {
+    BaseController::DumpState(out);
     out["level"] = level;
     out["status"] = status == Status::Playing ? "Playing" : "Completed";
     out["isWin"] = isWin;
@@ -183,7 +202,11 @@ void MainController::DumpState(nlohmann::json& out) const {
 }
 
 void MainController::Register(platform::ComponentRegistry& registry) {
-    registry.Register<MainController>("MainController").Field("sphereControllersObject", &MainController::sphereControllersObject);
+    registry.Register<MainController>("MainController")
+        .Field("donotDestroyOnLoad", &MainController::donotDestroyOnLoad)
+        .Field("sceneName", &MainController::sceneName)
+        .Field("music", &MainController::music)
+        .Field("sphereControllersObject", &MainController::sphereControllersObject);
 }
 
 }  // namespace level

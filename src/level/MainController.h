@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/LevelRecords.h"
+#include "meta/BaseController.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 
@@ -17,7 +18,7 @@ class SphereController;
 
 namespace level {
 
-class MainController : public platform::Component {
+class MainController : public meta::BaseController {
 public:
     enum class Status { Playing = 0, Completed = 1 };
 
@@ -62,6 +63,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
     void DumpState(nlohmann::json& out) const override;
 

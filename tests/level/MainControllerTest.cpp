@@ -7,6 +7,7 @@
 #include "level/GuideController.h"
 #include "level/MainController.h"
 #include "meta/CPlayerPrefs.h"
+#include "meta/DialogController.h"
 #include "meta/LevelController.h"
 #include "meta/Utils.h"
 #include "platform/Content.h"
@@ -39,8 +40,9 @@ struct Driver : ::testing::Test {
         MainController::overnomore = 0;
     }
     ~Driver() override { services::CAnalytics::sink.reset(); }
-    void Play(int level) {
+    void Play(int level, bool withDialogs = false) {
         meta::LevelController::SetCurrentLevel(level);
+        if (withDialogs) engine.Instantiate("DonotDestroyOnLoad");
         engine.Instantiate("GuidePanels");
         driver = &engine.CreateObject("Level").AddComponent<MainController>();
         engine.Step(kDt);
@@ -135,4 +137,33 @@ TEST_F(Driver, TheStreakResetsOnTheNextShot) {
     EXPECT_EQ(driver->numContinuousExplode, 3);
     driver->OnCannonShoot();  // a shot with no explosion since
     EXPECT_EQ(driver->numContinuousExplode, 0);
+}
+
+TEST_F(Driver, TheDialogsOfALevel) {
+    auto current = [] {
+        auto* d = meta::DialogController::instance;
+        return d && d->IsDialogShowing() ? std::string(meta::DialogTypeName(d->current->dialogType)) : std::string("none");
+    };
+    Play(1, true);
+    ASSERT_NE(meta::DialogController::instance, nullptr);
+    engine.input().KeyDown(platform::Key::Escape);
+    engine.Step(kDt);
+    EXPECT_EQ(current(), "Pause") << "the back key pauses a level being played";
+    meta::DialogController::instance->CloseCurrentDialog();
+    Seconds(1);
+    driver->isWin = true;
+    driver->OnComplete();
+    Seconds(0.5f);
+    EXPECT_EQ(current(), "Complete");
+    engine.input().KeyDown(platform::Key::Escape);
+    Seconds(0.5f);
+    EXPECT_EQ(current(), "Complete") << "neither Back nor the driver leaves the result";
+}
+
+TEST_F(Driver, AMissingLevelSaysSoInADialog) {
+    Play(999, true);
+    Seconds(0.5f);
+    auto* d = meta::DialogController::instance;
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->IsDialogShowing(meta::DialogType::Ok));
 }
