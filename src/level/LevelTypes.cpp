@@ -3,6 +3,7 @@
 #include "level/Guide.h"
 #include "level/GuideController.h"
 #include "level/MainController.h"
+#include "level/VideoBack.h"
 #include "platform/Registry.h"
 
 namespace level {
@@ -14,6 +15,17 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("content", &Guide::content)
         .Field("autoHideAfterTime", &Guide::autoHideAfterTime);
     registry.Register<GuideController>("GuideController");
+    registry.Register<VideoBack>("VideoBack")
+        .Field("anim", &VideoBack::anim)
+        .Field("hidingAnimation", &VideoBack::hidingAnimation)
+        .Field("title", &VideoBack::title)
+        .Field("message", &VideoBack::message)
+        .Field("closeButton", &VideoBack::closeButton)
+        .Field("yesButton", &VideoBack::yesButton)
+        .Field("noButton", &VideoBack::noButton)
+        .Field("giveUpButton", &VideoBack::giveUpButton)
+        .Field("replayButton", &VideoBack::replayButton)
+        .Field("toggle", &VideoBack::toggle);
 }
 
 }  // namespace level

@@ -137,7 +137,8 @@ bool MainController::StartLevel() {
 void MainController::OnCompletePath(int pathIndex) {
     ++numCompletePaths;
     platform::Log::Info("path " + std::to_string(pathIndex) + " complete (" + std::to_string(numCompletePaths) + ")");
-    if (numCompletePaths != numPaths) return;
+    // A level already decided stays decided: the first ending sets isWin.
+    if (numCompletePaths != numPaths || status == Status::Completed) return;
     isWin = true;
     float wait = completeTime - platform::Time::time();
     if (wait <= 0)
@@ -165,8 +166,9 @@ void MainController::IncreaseFallingHole() {
 void MainController::OnPreComplete() {
     if (status == Status::Completed) return;
     status = Status::Playing;
-    // The continue offer opens here once the second-chance dialog exists.
     platform::Log::Info("continue offer");
+    if (auto* dialogs = meta::DialogController::instance)
+        dialogs->ShowDialog(meta::DialogType::PromoteQuit, meta::DialogShow::REPLACE_CURRENT);
 }
 
 void MainController::OnComplete() {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "chain/ChainFixture.h"
+#include "level/VideoBack.h"
 #include "meta/LevelController.h"
 #include "support/TempDir.h"
 
@@ -14,8 +15,9 @@ using chaintest::kDt;
 
 TEST(ChainLevel, EveryBallOfAnUnplayedLevelEndsInTheHole) {
     testsupport::TempDir dir;
-    // Fast, so the run is short; two paths, a random and a listed wave each.
-    dir.Write("levels/Level_1.json", R"({"format": 1, "speed": 3, "numPaths": 2,
+    // Quick but not so quick that the balls after the fifth fall before the offer holds
+    // the chains; two paths, a random and a listed wave each.
+    dir.Write("levels/Level_1.json", R"({"format": 1, "speed": 1, "numPaths": 2,
       "attacks": [{"ballFrom": 8, "ballTo": 10, "numHidden": 2, "numBlack": 1},
                   {"listBalls": "1 2 3i1 h  n 4", "delay": 1}],
       "quad": "Board_Blue", "paths": "Path_TwinMeander"})");
@@ -33,8 +35,13 @@ TEST(ChainLevel, EveryBallOfAnUnplayedLevelEndsInTheHole) {
     ASSERT_NE(driver, nullptr);
     int frames = 0;
     bool allCleared = false;
-    for (; frames < 60 * 120 && !allCleared; ++frames) {
+    int offerOpenFrames = 0;
+    for (; frames < 60 * 240 && !allCleared; ++frames) {
         engine.Step(kDt);
+        // The second chance at the fifth ball holds the chains; the player closes it after
+        // a while and plays on.
+        if (auto* offer = level::VideoBack::instance; offer && offer->IsShowing() && ++offerOpenFrames > 150)
+            offer->CloseDialog();
         int onBoard = 0;
         for (auto* o : engine.FindGameObjectsWithTag("Sphere")) {
             auto* s = o->GetComponent<Sphere>();
@@ -45,10 +52,11 @@ TEST(ChainLevel, EveryBallOfAnUnplayedLevelEndsInTheHole) {
         ASSERT_EQ(static_cast<int>(spawned.size()), driver->numBallFallHoles + onBoard) << "frame " << frames;
         allCleared = driver->numCompletePaths == 2;
     }
-    ASSERT_TRUE(allCleared) << "the paths did not empty in two minutes";
-    // The level ended once (how it ends while nobody answers the continue offer depends on
-    // how fast the balls fall after it; the driver's own tests cover the rules).
+    ASSERT_TRUE(allCleared) << "the paths did not empty in four minutes";
+    EXPECT_GT(offerOpenFrames, 150) << "the second chance was offered";
+    // Past the offer, the eighth ball lost the level.
     EXPECT_TRUE(driver->completed());
+    EXPECT_FALSE(driver->isWin);
     EXPECT_EQ(driver->numCompletePaths, 2);
     // Two random waves of 8..10 balls and two listed waves of 7.
     EXPECT_GE(spawned.size(), 2u * 8 + 2 * 7);

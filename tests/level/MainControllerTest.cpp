@@ -6,8 +6,10 @@
 #include "level/Guide.h"
 #include "level/GuideController.h"
 #include "level/MainController.h"
+#include "level/VideoBack.h"
 #include "meta/CPlayerPrefs.h"
 #include "meta/DialogController.h"
+#include "meta/SceneDialogs.h"
 #include "meta/LevelController.h"
 #include "meta/Utils.h"
 #include "platform/Content.h"
@@ -42,7 +44,12 @@ struct Driver : ::testing::Test {
     ~Driver() override { services::CAnalytics::sink.reset(); }
     void Play(int level, bool withDialogs = false) {
         meta::LevelController::SetCurrentLevel(level);
-        if (withDialogs) engine.Instantiate("DonotDestroyOnLoad");
+        if (withDialogs) {
+            engine.Instantiate("DonotDestroyOnLoad");
+            // The play scene's own second-chance dialog, as content/scenes/play.json sets it.
+            engine.CreateObject("Dialogs").AddComponent<meta::SceneDialogs>().baseDialogs = {
+                {}, {}, {}, {}, {}, {}, {}, {"VideoBackDialog"}};
+        }
         engine.Instantiate("GuidePanels");
         driver = &engine.CreateObject("Level").AddComponent<MainController>();
         engine.Step(kDt);
@@ -106,6 +113,9 @@ TEST_F(Driver, FallenBallsOfferAContinueAtFiveAndLoseAtEight) {
     driver->isWin = true;
     driver->OnComplete();  // once only
     EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 1);
+    driver->isWin = false;
+    driver->OnCompletePath(0);  // the last path emptying after the loss changes nothing
+    EXPECT_FALSE(driver->isWin);
 }
 
 TEST_F(Driver, AWonLevelOffersNothingAndShowsTheResultAfterTheBonus) {
@@ -166,4 +176,35 @@ TEST_F(Driver, AMissingLevelSaysSoInADialog) {
     auto* d = meta::DialogController::instance;
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->IsDialogShowing(meta::DialogType::Ok));
+}
+
+TEST_F(Driver, TheSecondChanceDialog) {
+    Play(1, true);
+    auto* dialogs = meta::DialogController::instance;
+    ASSERT_NE(dialogs, nullptr);
+    for (int i = 0; i < 5; ++i) driver->IncreaseFallingHole();
+    Seconds(0.3f);
+    ASSERT_TRUE(dialogs->IsDialogShowing(meta::DialogType::PromoteQuit));
+    ASSERT_NE(level::VideoBack::instance, nullptr);
+    EXPECT_FALSE(core::GameState::pauseGame);
+    Seconds(0.3f);
+    EXPECT_TRUE(core::GameState::pauseGame) << "the chains stand still while it is open";
+
+    level::VideoBack::instance->DongOver();
+    Seconds(0.6f);
+    EXPECT_TRUE(driver->completed());
+    EXPECT_FALSE(driver->isWin);
+    EXPECT_TRUE(dialogs->IsDialogShowing(meta::DialogType::Complete));
+    EXPECT_FALSE(dialogs->IsDialogShowing(meta::DialogType::PromoteQuit));
+}
+
+TEST_F(Driver, ClosingTheSecondChanceLetsTheChainsMove) {
+    Play(1, true);
+    for (int i = 0; i < 5; ++i) driver->IncreaseFallingHole();
+    Seconds(0.7f);
+    ASSERT_NE(level::VideoBack::instance, nullptr);
+    ASSERT_TRUE(core::GameState::pauseGame);
+    level::VideoBack::instance->CloseDialog();
+    EXPECT_FALSE(core::GameState::pauseGame);
+    EXPECT_FALSE(driver->completed()) << "closing is not giving up";
 }
