@@ -1,8 +1,10 @@
 #include "level/LevelTypes.h"
 
+#include "level/CProgress.h"
 #include "level/Guide.h"
 #include "level/GuideController.h"
 #include "level/MainController.h"
+#include "level/ScoreNumber.h"
 #include "level/VideoBack.h"
 #include "platform/Registry.h"
 
@@ -15,6 +17,11 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("content", &Guide::content)
         .Field("autoHideAfterTime", &Guide::autoHideAfterTime);
     registry.Register<GuideController>("GuideController");
+    registry.Register<CProgress>("CProgress")
+        .Field("targetsPercent", &CProgress::targetsPercent)
+        .Field("stars", &CProgress::stars)
+        .Field("maxProgress", &CProgress::maxProgress);
+    registry.Register<ScoreNumber>("ScoreNumber").Field("progress", &ScoreNumber::progress);
     registry.Register<VideoBack>("VideoBack")
         .Field("anim", &VideoBack::anim)
         .Field("hidingAnimation", &VideoBack::hidingAnimation)

@@ -9,6 +9,7 @@
 #include "core/LevelLoader.h"
 #include "level/Guide.h"
 #include "level/GuideController.h"
+#include "level/CProgress.h"
 #include "meta/CUtils.h"
 #include "meta/CompleteDialog.h"
 #include "meta/DialogController.h"
@@ -115,6 +116,7 @@ bool MainController::StartLevel() {
         // Each path is drawn as a track ending in its hole.
         eng.CreateObject("Track" + std::to_string(i), holder).AddComponent<chain::PathTrack>().pathIndex = i;
     }
+    if (auto* bar = progress.get()) bar->maxProgress = static_cast<float>(attacks.score);
     core::GameState::Init();
 
     meta::Timer::Schedule(*this, kMusicDelaySeconds, [] {
@@ -174,9 +176,10 @@ void MainController::OnPreComplete() {
 void MainController::OnComplete() {
     if (status == Status::Completed) return;
     status = Status::Completed;
-    // The score bar comes with the scoring work; until then no star threshold is reached
-    // and the score is 0.
-    meta::CompleteDialog::ShowResult(numStars, 0, isWin);
+    auto* bar = progress.get();
+    numStars = bar ? bar->GetReachedTarget() : 0;
+    int score = bar ? static_cast<int>(bar->Current()) : 0;
+    meta::CompleteDialog::ShowResult(numStars, score, isWin);
     if (!isWin) {
         if (meta::Sound::instance) meta::Sound::instance->Play(meta::Sound::Others::Fail, kResultVolume);
     } else {
@@ -208,7 +211,8 @@ void MainController::Register(platform::ComponentRegistry& registry) {
         .Field("donotDestroyOnLoad", &MainController::donotDestroyOnLoad)
         .Field("sceneName", &MainController::sceneName)
         .Field("music", &MainController::music)
-        .Field("sphereControllersObject", &MainController::sphereControllersObject);
+        .Field("sphereControllersObject", &MainController::sphereControllersObject)
+        .Field("progress", &MainController::progress);
 }
 
 }  // namespace level

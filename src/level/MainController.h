@@ -18,6 +18,8 @@ class SphereController;
 
 namespace level {
 
+class CProgress;
+
 class MainController : public meta::BaseController {
 public:
     enum class Status { Playing = 0, Completed = 1 };
@@ -28,6 +30,7 @@ public:
     static inline int overnomore = 0;
 
     platform::Ref<platform::GameObject> sphereControllersObject;
+    platform::Ref<CProgress> progress;
     std::vector<platform::Ref<chain::SphereController>> sphereControllers;
     int numPaths = 0;
     bool isWin = false;
