@@ -2,6 +2,7 @@
 #include "chain/ChainTypes.h"
 #include "core/CoreTypes.h"
 #include "core/LevelLoader.h"
+#include "level/LevelTypes.h"
 #include "meta/CPlayerPrefs.h"
 #include "meta/CUtils.h"
 #include "meta/MetaTypes.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes(platform::ComponentRegistry& registry) {
     meta::RegisterTypes(registry);
     core::RegisterTypes(registry);
     chain::RegisterTypes(registry);
+    level::RegisterTypes(registry);
 }
 
 void ConfigureGame(platform::Engine& engine) {

@@ -33,7 +33,7 @@ const char* UsageText() {
            "  --script FILE       play timed input from FILE (see docs/script-format.md)\n"
            "  --dump-state FILE   write a JSON description of the game at the end of the run\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
-           "  --level N           level to play (1 and up; default: the current level of the save)\n"
+           "  --level N           store N as the level to play and open the play scene (unless --scene)\n"
            "  --audio-log FILE    write every sound played, stopped or changed, one JSON line each\n"
            "  --check-content     load every content file, print each problem, exit non-zero on any\n"
            "  --check-levels      load every level file, print each problem, exit non-zero on any\n"
@@ -117,6 +117,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--scene needs a scene index (0 home, 1 level map, 2 play), not \"" + v + "\"";
                 return std::nullopt;
             }
+            o.sceneGiven = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--content-dir") {

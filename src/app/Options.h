@@ -17,6 +17,7 @@ struct Options {
     std::string contentDir;  // extra folder whose files win over the shipped ones
     std::string shippedContentDir;
     int scene = 0;
+    bool sceneGiven = false;
     std::string script;
     std::string dumpState;
     std::string screenshot;

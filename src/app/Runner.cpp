@@ -8,6 +8,7 @@
 #include "app/StateDump.h"
 #include "core/LevelLoader.h"
 #include "meta/DevelopmentOnly.h"
+#include "meta/LevelController.h"
 #include "platform/Audio.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -29,6 +30,7 @@ std::filesystem::path DefaultDataDir() {
 // Without --frames or --seconds a headless run lasts this long past its script's end.
 constexpr double kHeadlessTailSeconds = 1.0;
 constexpr double kHeadlessDefaultSeconds = 10.0;
+constexpr int kPlayScene = 2;
 }  // namespace
 
 int Run(const Options& o) {
@@ -92,9 +94,15 @@ int Run(const Options& o) {
             return 2;
         }
     }
-    engine.LoadSceneNow(o.scene);
-    if (engine.sceneIndex() != o.scene) {
-        std::fprintf(stderr, "marblechain: there is no scene %d\n", o.scene);
+    // --level stores the level as the one to play and, unless told otherwise, plays it.
+    int scene = o.scene;
+    if (o.level > 0) {
+        meta::LevelController::SetCurrentLevel(o.level);
+        if (!o.sceneGiven) scene = kPlayScene;
+    }
+    engine.LoadSceneNow(scene);
+    if (engine.sceneIndex() != scene) {
+        std::fprintf(stderr, "marblechain: there is no scene %d\n", scene);
         return 1;
     }
 

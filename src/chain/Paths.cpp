@@ -26,6 +26,9 @@ void Paths::OnDestroy() {
 
 void Paths::DumpState(nlohmann::json& out) const {
     out["waypoints"] = {waypoints[0].size(), waypoints[1].size()};
+    auto nodes = nlohmann::json::array();
+    for (auto* list : gameObject().GetComponents<PathNodes>()) nodes.push_back(list->nodes.size());
+    out["nodes"] = std::move(nodes);
 }
 
 void RegisterPathTypes(platform::ComponentRegistry& registry) {

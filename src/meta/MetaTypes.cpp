@@ -24,6 +24,7 @@
 #include "meta/PauseDialog.h"
 #include "meta/QuitGameDialog.h"
 #include "meta/RateDialog.h"
+#include "meta/SceneDialogs.h"
 #include "meta/ScreenFader.h"
 #include "meta/TabBehaviour.h"
 #include "meta/YesNoDialog.h"
@@ -60,6 +61,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("audioSource", &Music::audioSource)
         .Field("musicClips", &Music::musicClips);
     registry.Register<DialogController>("DialogController").Field("baseDialogs", &DialogController::baseDialogs);
+    registry.Register<SceneDialogs>("SceneDialogs").Field("baseDialogs", &SceneDialogs::baseDialogs);
     registry.Register<DialogOverlay>("DialogOverlay").Field("overlay", &DialogOverlay::overlay);
     registry.Register<Dialog>("Dialog")
         .Field("anim", &Dialog::anim)

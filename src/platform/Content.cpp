@@ -144,7 +144,7 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
     auto parseFields = [&](const TypeInfo& type, const nlohmann::json& c, const std::string& where, ComponentSpec& out,
                            bool skipType) {
         for (auto it = c.begin(); it != c.end(); ++it) {
-            if (skipType && it.key() == "type") continue;
+            if (skipType && it.key() == (c.contains("component") ? "component" : "type")) continue;
             if (it.key() == "comment") continue;
             const FieldInfo* f = type.FindField(it.key());
             std::string fieldWhere = Where(file, path, type.name + "." + it.key());
@@ -177,9 +177,11 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
         for (size_t i = 0; i < v.size(); ++i) {
             const auto& c = v[i];
             std::string where = Where(file, path, "components[" + std::to_string(i) + "]");
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                throw ContentError(where + ": a component needs a \"type\" string");
-            std::string typeName = c["type"].get<std::string>();
+            // A component whose own field is called "type" names itself with "component".
+            const char* nameKey = c.is_object() && c.contains("component") ? "component" : "type";
+            if (!c.is_object() || !c.contains(nameKey) || !c[nameKey].is_string())
+                throw ContentError(where + ": a component needs a \"type\" string (or \"component\", when it has a type field)");
+            std::string typeName = c[nameKey].get<std::string>();
             const TypeInfo* type = engine_.registry().Find(typeName);
             if (!type) throw ContentError(where + ": unknown component type \"" + typeName + "\"");
             if (!type->factory) throw ContentError(where + ": component type \"" + typeName + "\" cannot be created from content");
@@ -440,6 +442,12 @@ void Content::Finish(InstantiateContext& ctx, GameObject& where) {
         }
     }
     ctx.deferred.clear();
+}
+
+std::optional<Vector3> Content::TemplatePosition(std::string_view templateName) const {
+    auto t = templates_.find(templateName);
+    if (t == templates_.end()) return std::nullopt;
+    return t->second.position;
 }
 
 GameObject* Content::Instantiate(std::string_view templateName, Vector3 position, GameObject* parent) {

@@ -87,6 +87,8 @@ public:
     bool HasTemplate(std::string_view name) const;
     std::vector<std::string> TemplateNames() const;
     const SceneSpec* Scene(int index) const;
+    // The position a template's root is written with, if it has one.
+    std::optional<Vector3> TemplatePosition(std::string_view templateName) const;
 
     // Builds a template's objects under parent (or as a scene root); awake at once.
     GameObject* Instantiate(std::string_view templateName, Vector3 position, GameObject* parent);

@@ -28,7 +28,8 @@ void RenderSystem::RegisterTypes(ComponentRegistry& registry) {
         .Field("size", &SpriteRenderer::size)
         .Field("color", &SpriteRenderer::color)
         .Field("sortingOrder", &SpriteRenderer::sortingOrder)
-        .Field("flipX", &SpriteRenderer::flipX);
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("upright", &SpriteRenderer::upright);
     registry.Register<TextMesh>("TextMesh")
         .Field("text", &TextMesh::text)
         .Field("fontSize", &TextMesh::fontSize)

@@ -42,7 +42,7 @@ void SpriteRenderer::Draw(DrawList& list) {
     item.picture = picture;
     item.center = p.center;
     item.size = {std::fabs(size.x * p.scale.x) * p.pixelsPerUnit, std::fabs(size.y * p.scale.y) * p.pixelsPerUnit};
-    item.rotation = p.rotation;
+    item.rotation = upright ? -look.rotation : p.rotation;
     item.color = Tinted(color, look.tint);
     // Mirroring swaps the picture's edges; a negative scale mirrors as well.
     if (flipX != (size.x * p.scale.x < 0)) std::swap(item.u0, item.u1);

@@ -13,6 +13,9 @@ public:
     std::string sprite;
     Vector2 size{1, 1};
     bool flipX = false;
+    // Drawn without the object's rotation: a lit sphere keeps its highlight where the
+    // light is while the marble rolls.
+    bool upright = false;
     void Draw(DrawList& list) override;
     void DumpState(nlohmann::json& out) const override;
 };

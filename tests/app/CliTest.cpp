@@ -106,21 +106,29 @@ TEST(Cli, NoDisplaySuggestsHeadless) {
 
 TEST(Cli, SameSeedAndScriptReplayExactly) {
     testsupport::TempDir dir;
-    auto script = dir.Write("play.txt", "0.2 tap 1 2\n0.5 down -1 0\n0.6 move 0 1\n0.7 up\n1 key space\n");
-    auto run = [&](const std::string& name, int seed) {
+    auto script = dir.Write("play.txt", "0.2 tap 1 2\n0.5 down -1 0\n0.6 move 0 1\n0.7 up\n1 key space\n7 quit\n");
+    auto run = [&](const std::string& name, int seed, const std::string& extra) {
         auto dump = dir.path() / name;
         // A fresh save each run: the scenes count their visits in it.
         auto r = RunProgram(dir, "--headless --data-dir \"" + (dir.path() / ("save_" + name)).string() + "\" --seed " +
                                      std::to_string(seed) + " --script \"" + script.string() +
-                                     "\" --dump-state \"" + dump.string() + "\"");
+                                     "\" --dump-state \"" + dump.string() + "\" " + extra);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         return dir.Read(name);
     };
-    std::string first = run("a.json", 7);
-    std::string second = run("b.json", 7);
-    ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first, second);
-    EXPECT_NE(first.find("\"seed\": 7"), std::string::npos);
+    auto objects = [](const std::string& dump) { return nlohmann::json::parse(dump)["objects"]; };
+    for (const std::string extra : {"", "--level 3"}) {
+        SCOPED_TRACE(extra);
+        std::string first = run("a.json", 7, extra);
+        std::string second = run("b.json", 7, extra);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first, second);
+        EXPECT_NE(first.find("\"seed\": 7"), std::string::npos);
+        // On the board the seed matters: the chain's colours differ under another one.
+        if (!extra.empty()) {
+            EXPECT_NE(objects(first), objects(run("c.json", 8, extra)));
+        }
+    }
 }
 
 }  // namespace

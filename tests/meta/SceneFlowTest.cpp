@@ -24,6 +24,7 @@
 #include "platform/Backend.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/Loop.h"
 #include "platform/Settings.h"
 #include "platform/UI.h"
 #include "support/TempDir.h"
@@ -44,8 +45,8 @@ struct Scenes : ::testing::Test {
     int loads = 0;
 
     // With the map stand-in, or with the shipped content alone.
-    void Start(bool withMap) {
-        if (withMap) dir.Write("content/scenes/map.json", kMapScene);
+    void Start(bool withMap, const char* map = kMapScene) {
+        if (withMap) dir.Write("content/scenes/map.json", map);
         engine = std::make_unique<platform::Engine>(platform::EngineConfig{
             .contentDir = MARBLECHAIN_CONTENT_DIR,
             .overrideContentDir = withMap ? dir.path() / "content" : std::filesystem::path(),
@@ -282,4 +283,36 @@ TEST(Presets, ComponentAndCommandLine) {
     app::ConfigureGame(engine);
     EXPECT_EQ(meta::CurrencyController::GetBalance(), 42);
     EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 5);
+}
+
+TEST(Quit, TheLoopEndsAfterTheStepThatAsked) {
+    platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
+    int steps = 0;
+    platform::LoopHooks hooks;
+    hooks.beforeStep = [&](double) {
+        if (++steps == 5) platform::Application::Quit();
+        return true;
+    };
+    hooks.done = [&] { return steps >= 100; };
+    platform::RunHeadless(engine, hooks);
+    EXPECT_EQ(steps, 5);
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(Scenes, SceneDialogsStandInWhileTheirSceneLives) {
+    Start(true, R"({ "format": 1, "index": 1, "name": "map", "objects": [
+      { "name": "Controller", "components": [
+        { "type": "BaseController", "donotDestroyOnLoad": "DonotDestroyOnLoad", "sceneName": "map" },
+        { "type": "SceneDialogs", "baseDialogs": [null, null, null, null, null, null, null, "OkDialog"] } ] } ] })");
+    auto* dc = meta::DialogController::instance;
+    EXPECT_EQ(dc->GetDialog(meta::DialogType::PromoteQuit), nullptr) << "the home scene has none";
+    engine->LoadSceneNow(1);
+    engine->Step(kDt);
+    auto* d = dc->GetDialog(meta::DialogType::PromoteQuit);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->dialogType, meta::DialogType::PromoteQuit);
+    EXPECT_NE(dc->GetDialog(meta::DialogType::Pause), nullptr) << "the shared entries stay";
+    engine->LoadSceneNow(0);
+    engine->Step(kDt);
+    EXPECT_EQ(dc->GetDialog(meta::DialogType::PromoteQuit), nullptr);
 }

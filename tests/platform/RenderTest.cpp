@@ -393,3 +393,14 @@ TEST_F(RenderTest, MeasuresTextForLayout) {
     EXPECT_EQ(fresh.MeasureText("Hi", 32).x, 0) << "no font: nothing measured, no crash";
     EXPECT_TRUE(engine.log().Contains("cannot be opened"));
 }
+
+TEST_F(RenderTest, UprightSpritesIgnoreTheirObjectsRotation) {
+    SpriteRenderer& turned = Sprite("turned", {0, 0, 0}, "marble_0");
+    SpriteRenderer& lit = Sprite("lit", {1, 0, 0}, "marble_0");
+    lit.upright = true;
+    lit.look.rotation = 15;  // an animation may still turn it
+    for (SpriteRenderer* s : {&turned, &lit}) s->transform().SetEulerAngles({0, 0, 90});
+    render.BuildFrame();
+    EXPECT_NEAR(ItemOf(turned.gameObject())->rotation, -90, 1e-3);
+    EXPECT_NEAR(ItemOf(lit.gameObject())->rotation, -15, 1e-3);
+}

@@ -1,0 +1,465 @@
+#include "chain/Sphere.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <nlohmann/json.hpp>
+
+#include "chain/PathGeometry.h"
+#include "chain/SphereController.h"
+#include "core/GameState.h"
+#include "core/MonoUtils.h"
+#include "level/MainController.h"
+#include "platform/Animation.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/Registry.h"
+#include "platform/Sprite.h"
+#include "platform/Tween.h"
+
+namespace chain {
+
+using platform::Mathf::Approximately;
+using platform::Vector3;
+
+namespace {
+const std::vector<Vector3> kNoWaypoints;
+// Shadows fall to the lower right of their ball.
+constexpr Vector3 kShadowOffset{0.07f, -0.07f, 0};
+// Ice covers and effects stand in front of their ball (z points away from the viewer).
+constexpr float kIceCoverLift = 0.27f;
+constexpr float kBreakIceFxLift = 0.3f;
+constexpr float kBreakIceFxSeconds = 1.0f;
+constexpr float kExplodeSeconds = 0.4f;
+// Degrees per world unit travelled along the path, and the fixed spins.
+constexpr float kRollDegrees = -160.0f;
+constexpr float kJoiningSpinDegrees = -200.0f;
+constexpr float kPreparingRollSpeed = 500.0f;
+constexpr float kFlyingRollSpeed = 200.0f;
+// A new wave's head rolls in at this speed and slows down to the level speed.
+constexpr float kRollInSpeed = 4.0f;
+
+bool Rolls(Sphere::Type t) {
+    return t != Sphere::Type::Pusher && t != Sphere::Type::Bomb && t != Sphere::Type::BombTime;
+}
+
+// Euler angles (x, y, 0) in degrees as Quaternion::Euler makes them, without the z turn.
+platform::Quaternion EulerXY(float xDeg, float yDeg) {
+    constexpr float kHalf = std::numbers::pi_v<float> / 360.0f;
+    float sx = std::sin(xDeg * kHalf), cx = std::cos(xDeg * kHalf);
+    float sy = std::sin(yDeg * kHalf), cy = std::cos(yDeg * kHalf);
+    // (0, sy, 0, cy) * (sx, 0, 0, cx)
+    return {cy * sx, sy * cx, -sy * sx, cy * cx};
+}
+
+// Transform::Rotate in world space, reading the parent's rotation once and normalising
+// once: it runs for every marble every frame.
+void RotateWorld(platform::Transform& t, platform::Quaternion q) {
+    platform::Transform* p = t.parent();
+    if (!p) {
+        t.SetLocalRotation((q * t.localRotation()).Normalized());
+        return;
+    }
+    platform::Quaternion pr = p->rotation();
+    t.SetLocalRotation((pr.Inverse() * (q * (pr * t.localRotation()))).Normalized());
+}
+
+void SetSprite(platform::GameObject& o, const std::string& sprite) {
+    if (auto* r = o.GetComponent<platform::SpriteRenderer>()) r->sprite = sprite;
+}
+}  // namespace
+
+// --- links ---
+
+void Sphere::SetDirection(int d) {
+    if (d == _direction) return;
+    _direction = d;
+    OnDirectionChanged();
+}
+
+void Sphere::SetLeader(Sphere* s) {
+    _leader = s ? s->Self<Sphere>() : platform::Ref<Sphere>();
+    if (s) s->_follower = Self<Sphere>();
+}
+
+void Sphere::SetFollower(Sphere* s) {
+    _follower = s ? s->Self<Sphere>() : platform::Ref<Sphere>();
+    if (s) s->_leader = Self<Sphere>();
+}
+
+bool Sphere::isHeader() const {
+    Sphere* l = leader();
+    return !l || l->status == Status::Destroyed;
+}
+
+Sphere* Sphere::newLeader() const {
+    Sphere* l = leader();
+    return l && l->type != Type::Hidden ? l : nullptr;
+}
+
+Sphere* Sphere::newFollower() const {
+    Sphere* f = follower();
+    return f && f->type != Type::Hidden && f->type != Type::Pusher ? f : nullptr;
+}
+
+Sphere* Sphere::GetHead(Sphere* ball) {
+    while (ball && !ball->isHeader()) ball = ball->leader();
+    return ball;
+}
+
+int Sphere::ListIndex() const {
+    SphereController* c = controller.get();
+    if (!c) return -1;
+    for (size_t i = 0; i < c->spheres.size(); ++i)
+        if (c->spheres[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+Sphere* Sphere::GetNext() const {
+    int i = ListIndex();
+    return i < 0 ? nullptr : GetNext(i);
+}
+
+Sphere* Sphere::GetPrevious() const {
+    int i = ListIndex();
+    return i < 0 ? nullptr : GetPrevious(i);
+}
+
+Sphere* Sphere::GetNext(int index) const {
+    SphereController* c = controller.get();
+    if (!c || index - 1 < 0 || index - 1 >= static_cast<int>(c->spheres.size())) return nullptr;
+    return c->spheres[index - 1].get();
+}
+
+Sphere* Sphere::GetPrevious(int index) const {
+    SphereController* c = controller.get();
+    if (!c || index + 1 < 0 || index + 1 >= static_cast<int>(c->spheres.size())) return nullptr;
+    return c->spheres[index + 1].get();
+}
+
+// --- path queries ---
+
+const std::vector<Vector3>& Sphere::waypoints() const {
+    SphereController* c = controller.get();
+    return c ? c->waypoints() : kNoWaypoints;
+}
+
+std::optional<Vector3> Sphere::GetPosition(const Sphere& marker, int side, float distance, int& outIndex) const {
+    SphereController* c = controller.get();
+    if (!c) return std::nullopt;
+    return c->GetPosition(marker.transform().position(), marker.pathIndex, side, distance, outIndex);
+}
+
+float Sphere::GetDistance(const Sphere& from, const Sphere& to) const {
+    return PathGeometry::GetDistance(waypoints(), {from.pathIndex, from.transform().position()},
+                                     {to.pathIndex, to.transform().position()});
+}
+
+float Sphere::DistanceToIndex() const {
+    return PathGeometry::DistanceToIndex(waypoints(), {pathIndex, transform().position()});
+}
+
+float Sphere::GetDistanceToEnd() const { return PathGeometry::GetDistanceToEnd(waypoints(), pathIndex); }
+
+Vector3 Sphere::destination() const { return PathGeometry::Destination(waypoints(), pathIndex, _direction); }
+
+// --- operations ---
+
+void Sphere::Init(SphereController& c) {
+    controller = c.Self<SphereController>();
+    const auto& w = waypoints();
+    pathIndex = 0;
+    if (!w.empty()) transform().SetPosition(w[0]);
+}
+
+void Sphere::Move() { status = Status::Moving; }
+
+void Sphere::Fly() {
+    status = Status::Flying;
+    core::GameState::BeginFlying();
+    transform().SetParent(nullptr, true);
+}
+
+void Sphere::SetSpeedAtOnce(float s) {
+    platform::Tween::Stop(gameObject());
+    speed = s;
+}
+
+void Sphere::SetSpeed(float s) {
+    platform::Tween::Stop(gameObject());
+    if (pushing || replacingPusher || !tweeningTo) {
+        speed = s;
+        return;
+    }
+    ChangeSpeedValue(s, *tweeningTo, GetRemainingTime());
+}
+
+void Sphere::ChangeSpeedValue(float from, float to, float time) {
+    if (Approximately(from, to) || time == 0) {
+        speed = to;
+        return;
+    }
+    speed = from;
+    // The tween belongs to this ball's object and ends with it, so `this` outlives it.
+    platform::Tween::ValueTo(gameObject(), from, to,
+                             {.time = time,
+                              .ease = platform::EaseType::Linear,
+                              .onComplete = [this] { OnCompleteUpdateSpeed(); },
+                              .onUpdate = [this](float v) { OnUpdateSpeed(v); }});
+}
+
+float Sphere::GetRemainingTime() const {
+    SphereController* c = controller.get();
+    if (!c) return 0;
+    return std::max(0.0f, c->endSlowDownTime - platform::Time::time());
+}
+
+void Sphere::BeginBackwarding() {
+    isBackwarding = true;
+    speedBeforeBackwarding = speed;
+    SetSpeedAtOnce(BACKWARD_SPEED);
+    SetDirection(-1);
+}
+
+void Sphere::EndBackwarding() {
+    isBackwarding = false;
+    SetSpeed(speedBeforeBackwarding);
+    SetDirection(1);
+}
+
+void Sphere::OnDirectionChanged() {
+    if (type != Type::Pusher) return;
+    platform::Transform* wheel = transform().Find("Wheel1");
+    if (!wheel) return;
+    if (auto* anim = wheel->gameObject().GetComponent<platform::Animator>())
+        anim->SetTrigger(_direction == 1 ? "forward" : "backward");
+}
+
+void Sphere::UpdateRotation(float s) {
+    if (!Rolls(type)) return;
+    const auto& w = waypoints();
+    int next = pathIndex + _direction;
+    if (pathIndex >= 0 && next >= 0 && pathIndex < static_cast<int>(w.size()) && next < static_cast<int>(w.size())) {
+        Vector3 d = w[next] - w[pathIndex];
+        rotateAxis = Vector3{-d.y, d.x, 0}.Normalized();
+    }
+    // The axis lies in the board plane, so the Euler angles have no z part.
+    Vector3 e = rotateAxis * (platform::Time::deltaTime() * kRollDegrees * s);
+    if (e.z == 0)
+        RotateWorld(transform(), EulerXY(e.x, e.y));
+    else
+        transform().Rotate(e, platform::Space::World);
+}
+
+void Sphere::UpdateRotation(Vector3 v, float s) {
+    if (!Rolls(type)) return;
+    rotateAxis = Vector3{-v.y, v.x, 0}.Normalized();
+    transform().Rotate(rotateAxis * (platform::Time::deltaTime() * -s), platform::Space::World);
+}
+
+void Sphere::MyUpdate() {
+    // A joining ball is moved by the join code; other statuses stand still here.
+    if (status != Status::Moving) return;
+    SphereController* c = controller.get();
+    float defaultSpeed = c ? c->defaultSpeed : 0;
+    Sphere* l = leader();
+    if (!l || l->status == Status::Destroyed) {
+        isPausing = (SphereController::isPausing && Approximately(speed, defaultSpeed)) ||
+                    (core::GameState::pauseGame && type != Type::Trace);
+        needBackwarding = core::GameState::IsBackwarding() && Approximately(speed, defaultSpeed);
+        if (isPausing) return;
+        if (needBackwarding) BeginBackwarding();
+        if (UpdateLeaderPosition(speed)) UpdateRotation(speed);
+        return;
+    }
+    speed = l->speed;
+    tweeningTo = l->tweeningTo;
+    SetDirection(l->direction());
+    isPausing = l->isPausing;
+    auto p = c ? c->GetPosition(l->transform().position(), l->pathIndex, -1, 2 * RADIUS, pathIndex) : std::nullopt;
+    // Too close to the entry for a place behind the leader: stay put this frame.
+    if (!p) return;
+    transform().SetPosition(*p);
+    if (!isPausing) UpdateRotation(speed);
+}
+
+bool Sphere::UpdateLeaderPosition(float s) {
+    const auto& w = waypoints();
+    const int n = static_cast<int>(w.size());
+    if (n < 2) return true;
+    Vector3 pos = transform().position();
+    float step = platform::Time::deltaTime() * s;
+    float over = step - Vector3::Distance(pos, destination());
+    int i = pathIndex;
+    if (over > 0) {
+        i = pathIndex + _direction;
+        pathIndex = i;
+        for (;;) {
+            if (i < 1 || i >= n - 1) {
+                i = pathIndex;
+                break;
+            }
+            over -= Vector3::Distance(w[i], w[i + _direction]);
+            if (over <= 0 || i == n - 2) {
+                pathIndex = i;
+                break;
+            }
+            i += _direction;
+        }
+    }
+    if (i >= n - 1) {
+        isFallingHole = true;
+        MyDestroy();
+        return false;
+    }
+    if (pathIndex < 0) pathIndex = 0;
+    Vector3 heading = (destination() - pos).Normalized();
+    transform().SetPosition(pos + heading * step);
+    return true;
+}
+
+void Sphere::PlaceAttachments() {
+    Vector3 pos = transform().position();
+    if (auto* s = shadow.get()) s->transform().SetPosition(pos + kShadowOffset);
+    if (iceLayer != 0)
+        if (auto* ice = iceCover.get()) ice->transform().SetPosition(pos - Vector3{0, 0, kIceCoverLift});
+}
+
+void Sphere::Start() {
+    // The target counter copy belongs to the target object's code (not built yet).
+    SphereController* c = controller.get();
+    if (c && isHeader() && status == Status::Moving && type != Type::Trace) {
+        tweeningTo = c->defaultSpeed;
+        SetSpeed(kRollInSpeed);
+    }
+    auto* mono = core::MonoUtils::instance;
+    if (!mono) return;
+    platform::GameObject* holder = c ? &c->gameObject() : nullptr;
+    if ((IsNormal(type) || type == Type::MultiColor) && !mono->ballShadow.empty()) {
+        if (auto* s = engine().Instantiate(mono->ballShadow, transform().position() + kShadowOffset, holder))
+            shadow = s->Self();
+    }
+    if (iceLayer != 0 && !mono->iceCover.empty()) {
+        if (auto* ice = engine().Instantiate(mono->iceCover, transform().position(), holder)) {
+            iceCover = ice->Self();
+            int k = iceLayer - 1;
+            if (k >= 0 && k < static_cast<int>(mono->iceCoverSprites.size())) SetSprite(*ice, mono->iceCoverSprites[k]);
+        }
+    }
+    PlaceAttachments();
+}
+
+void Sphere::Update() {
+    // The target counter step belongs to the target object's code (not built yet).
+    float dt = platform::Time::deltaTime();
+    switch (status) {
+        case Status::Preparing:
+            UpdateRotation(launcherDirection, kPreparingRollSpeed);
+            break;
+        case Status::Joining:
+            transform().Rotate({0, 0, dt * kJoiningSpinDegrees}, platform::Space::World);
+            break;
+        case Status::Flying:
+            transform().Translate(flyingDirection * (dt * FLYING_SPEED));
+            UpdateRotation(launcherDirection, kFlyingRollSpeed);
+            break;
+        default:
+            break;
+    }
+    PlaceAttachments();
+}
+
+void Sphere::BreakIce() {
+    if (iceLayer == 1) --a;
+    --iceLayer;
+    auto* mono = core::MonoUtils::instance;
+    if (iceLayer <= 0) {
+        if (auto* ice = iceCover.get()) engine().Destroy(ice);
+        iceCover.reset();
+    } else if (auto* ice = iceCover.get(); ice && mono && iceLayer - 1 < static_cast<int>(mono->iceCoverSprites.size())) {
+        SetSprite(*ice, mono->iceCoverSprites[iceLayer - 1]);
+    }
+    if (mono && iceLayer >= 0 && iceLayer < static_cast<int>(mono->breakIceFx.size())) {
+        if (auto* fx = engine().Instantiate(mono->breakIceFx[iceLayer], transform().position(), &gameObject())) {
+            fx->transform().SetLocalPosition({0, 0, -kBreakIceFxLift});
+            engine().Destroy(fx, kBreakIceFxSeconds);
+        }
+    }
+}
+
+void Sphere::Explode() {
+    status = Status::Exploding;
+    Vector3 at = transform().position();
+    MyDestroy();
+    if (auto* mono = core::MonoUtils::instance; mono && !mono->sphereExplosion.empty())
+        engine().Instantiate(mono->sphereExplosion, at);
+}
+
+void Sphere::MyDestroy() {
+    OnRemove();
+    auto& eng = engine();
+    if (status == Status::Exploding) {
+        if (auto* col = GetComponent<platform::Collider>()) col->SetEnabled(false);
+        eng.Destroy(&gameObject(), kExplodeSeconds);
+        if (auto* s = shadow.get()) eng.Destroy(s, kExplodeSeconds);
+        if (auto* ice = iceCover.get()) eng.Destroy(ice, kExplodeSeconds);
+        platform::Tween::ScaleTo(gameObject(), {0, 0, 0}, {.time = kExplodeSeconds});
+    } else {
+        eng.Destroy(&gameObject());
+        if (auto* s = shadow.get()) eng.Destroy(s);
+        if (auto* ice = iceCover.get()) eng.Destroy(ice);
+        if (isFallingHole && type != Type::Pusher && type != Type::Trace)
+            if (auto* driver = level::MainController::instance) driver->IncreaseFallingHole();
+    }
+    // Copied: a callback may subscribe or unsubscribe.
+    auto callbacks = onDestroyed;
+    for (auto& cb : callbacks)
+        if (cb) cb(*this);
+    status = Status::Destroyed;
+}
+
+void Sphere::OnRemove() {
+    if (Sphere* f = follower()) {
+        f->SetLeader(nullptr);
+        if (status == Status::Moving || (status == Status::Exploding && f->status == Status::Moving)) {
+            if (replacingPusher || pendingReplacingPusher) speed -= REPLACE_SPEED;
+            f->tweeningTo = tweeningTo;
+            f->pushing = pushing;
+            f->SetSpeed(speed);
+            for (Sphere* s = f->follower(); s; s = s->follower()) s->SetSpeedAtOnce(speed);
+        }
+    }
+    if (Sphere* l = leader()) l->SetFollower(nullptr);
+    EndReplacingPusher();
+}
+
+void Sphere::EndReplacingPusher() {
+    if (replacingPusher) {
+        replacingPusher = false;
+        core::GameState::EndReplacingPusher();
+    }
+    pendingEndReplacingPusher = false;
+}
+
+void Sphere::DumpState(nlohmann::json& out) const {
+    out["type"] = core::ToString(type);
+    out["status"] = core::ToString(status);
+    out["pathIndex"] = pathIndex;
+    out["speed"] = std::round(static_cast<double>(speed) * 1e4) / 1e4;
+    out["direction"] = _direction;
+    out["iceLayer"] = iceLayer;
+    if (type == Type::Hidden) out["hiddenType"] = core::ToString(hiddenType);
+}
+
+void Sphere::Register(platform::ComponentRegistry& registry) {
+    registry.Register<Sphere>("Sphere")
+        .Field("type", &Sphere::type)
+        .Field("status", &Sphere::status)
+        .Field("speed", &Sphere::speed)
+        .Field("iceLayer", &Sphere::iceLayer)
+        .Field("hiddenType", &Sphere::hiddenType)
+        .Field("colorIndex", &Sphere::colorIndex);
+}
+
+}  // namespace chain

@@ -1,0 +1,440 @@
+#include "chain/SphereController.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "chain/PathGeometry.h"
+#include "chain/Paths.h"
+#include "chain/Sphere.h"
+#include "core/GameState.h"
+#include "core/ListBalls.h"
+#include "core/MonoUtils.h"
+#include "level/MainController.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Registry.h"
+
+namespace chain {
+
+using platform::Ref;
+using platform::Vector3;
+
+namespace {
+const std::vector<Vector3> kNoWaypoints;
+// Spacing of touching balls, and room for one more ball between two.
+constexpr float kSpacing = 2 * Sphere::RADIUS;
+constexpr float kRoom = 4 * Sphere::RADIUS;
+constexpr float kFirstWaitSeconds = 0.5f;
+constexpr float kTraceSeconds = 3.0f;
+constexpr float kDelayPollSeconds = 0.2f;
+constexpr float kEmptyBoardSeconds = 1.0f;
+constexpr float kRoomPollSeconds = 1.0f;
+// The second path's first wave comes this many whole seconds later (inclusive).
+constexpr int kSecondPathDelayMin = 4;
+constexpr int kSecondPathDelayMax = 7;
+// Weight of each colour offset 1..4 in the colour generator; offset 0 weighs sameBallCoef.
+constexpr float kOtherColourWeight = 100;
+
+float Now() { return platform::Time::time(); }
+
+int ColourCount() {
+    auto* mono = core::MonoUtils::instance;
+    return mono ? static_cast<int>(mono->spheres.size()) : 0;
+}
+
+Sphere* SphereOf(platform::GameObject* o) { return o ? o->GetComponent<Sphere>() : nullptr; }
+
+Sphere* FromTemplate(const platform::TemplateRef& t) {
+    if (t.empty()) {
+        platform::Log::Error("a marble template is not set on MonoUtils");
+        return nullptr;
+    }
+    Sphere* s = SphereOf(platform::Engine::Get().Instantiate(t));
+    if (!s) platform::Log::Error("template \"" + t.name + "\" has no Sphere");
+    return s;
+}
+
+Sphere* FromList(const std::vector<platform::TemplateRef>& list, int i) {
+    if (i < 0 || i >= static_cast<int>(list.size())) {
+        platform::Log::Error("no marble template for colour " + std::to_string(i));
+        return nullptr;
+    }
+    return FromTemplate(list[i]);
+}
+}  // namespace
+
+const std::vector<Vector3>& SphereController::waypoints() const {
+    Paths* p = Paths::instance;
+    if (!p || index < 0 || index >= static_cast<int>(p->waypoints.size())) return kNoWaypoints;
+    return p->waypoints[index];
+}
+
+std::optional<Vector3> SphereController::GetPosition(Vector3 marker, int pathMarker, int side, float distance,
+                                                     int& pathIndex) const {
+    return PathGeometry::GetPosition(waypoints(), marker, pathMarker, side, distance, pathIndex);
+}
+
+float SphereController::DistanceToLast() const {
+    const auto& w = waypoints();
+    Sphere* last = spheres.back().get();
+    if (w.empty() || !last) return 0;
+    return Vector3::Distance(w[0], last->transform().position());
+}
+
+float SphereController::KhoangCachLo() const {
+    Sphere* first = spheres.front().get();
+    if (!first) return 0;
+    return std::round(first->GetDistanceToEnd() * 100.0f) / 100.0f;
+}
+
+// --- creation and driving ---
+
+void SphereController::Awake() {
+    instance = this;
+    currentTypes.clear();
+}
+
+void SphereController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void SphereController::Start() {
+    SetUpBoard();
+    // Handing the level to the launcher (BallShooter::SetUp) comes with the launcher.
+    StartCoroutine(SpawnSequence());
+}
+
+void SphereController::SetUpBoard() {
+    defaultSpeed = attacks.speed;
+    auto& eng = engine();
+    // Destroyed at once: the new path set must be the only one from here on.
+    for (const char* tag : {"Quad", "Paths"})
+        for (platform::GameObject* o : eng.FindGameObjectsWithTag(tag)) eng.Destroy(o);
+    for (const platform::TemplateRef* t : {&attacks.quad, &attacks.paths}) {
+        if (t->empty()) continue;
+        Vector3 at = eng.content().TemplatePosition(t->name).value_or(Vector3{});
+        eng.Instantiate(*t, at);
+    }
+}
+
+void SphereController::Update() {
+    // Front to back, so a leader has moved before its follower is placed; a ball may
+    // leave the list during its own step.
+    for (size_t i = 0; i < spheres.size(); ++i)
+        if (Sphere* s = spheres[i].get()) s->MyUpdate();
+    while (!lateUpdateSpheres.empty()) {
+        Ref<Sphere> s = lateUpdateSpheres.front();
+        lateUpdateSpheres.erase(lateUpdateSpheres.begin());
+        if (Sphere* b = s.get()) b->MyLateUpdate();
+    }
+}
+
+// --- spawning ---
+
+platform::Task SphereController::SpawnSequence() {
+    co_await platform::Wait(kFirstWaitSeconds);
+    auto* mono = core::MonoUtils::instance;
+    int traceIndex = attacks.numPaths - 1;
+    if (mono && traceIndex >= 0 && traceIndex < static_cast<int>(mono->trace.size())) {
+        if (Sphere* runner = FromTemplate(mono->trace[traceIndex])) runner->Init(*this);
+    }
+    co_await platform::Wait(kTraceSeconds);
+
+    // A copy: the level record must not change under a running sequence.
+    const std::vector<core::Attack> waves = attacks.attacks;
+    for (size_t w = 0; w < waves.size(); ++w) {
+        const core::Attack& wave = waves[w];
+        beginDelayTime = Now();
+        while (Now() - beginDelayTime < wave.delay) {
+            co_await platform::Wait(kDelayPollSeconds);
+            // An empty board need not sit out the whole delay.
+            if (spheres.empty()) {
+                co_await platform::Wait(kEmptyBoardSeconds);
+                break;
+            }
+        }
+        if (w == 0 && index == 1)
+            co_await platform::Wait(static_cast<float>(platform::Random::Range(kSecondPathDelayMin, kSecondPathDelayMax + 1)));
+        while (isPausing && Now() < endPausedTime) co_await platform::Wait(endPausedTime - Now());
+        while (core::GameState::IsBackwarding() || (!spheres.empty() && DistanceToLast() < kRoom))
+            co_await platform::Wait(kRoomPollSeconds);
+        if (wave.IsRandom())
+            co_await SpawnRandomWave(wave);
+        else
+            co_await SpawnListedWave(wave);
+    }
+    completeSpawning = true;
+}
+
+platform::Task SphereController::SpawnRandomWave(core::Attack wave) {
+    lastSphere = platform::Random::Range(0, std::max(1, ColourCount()));
+    int count = platform::Random::Range(wave.ballFrom, wave.ballTo + 1);
+    std::vector<int> candidates;
+    for (int k = 2; k <= count; ++k) candidates.push_back(k);
+    const std::vector<int> hidden = GetRandomValues(candidates, wave.numHidden);
+    const std::vector<int> black = GetRandomValues(candidates, wave.numBlack);
+    const std::vector<int> ghost = GetRandomValues(candidates, wave.numGhost);
+    auto in = [](const std::vector<int>& set, int k) { return std::find(set.begin(), set.end(), k) != set.end(); };
+
+    Spawn(true);
+    endSlowDownTime = Now() + GetSlowDownTime();
+    co_await platform::NextFrame();
+    while (count > 0) {
+        if (spheres.empty()) {
+            if (count != 1) Spawn(true);
+            --count;
+        } else {
+            float d = DistanceToLast();
+            if (d >= kRoom && count != 1) {
+                Spawn(true);
+                --count;
+            } else if (d >= kSpacing) {
+                std::optional<Type> kind;
+                if (count == 1)
+                    kind = Type::Pusher;
+                else if (in(hidden, count))
+                    kind = Type::Hidden;
+                else if (in(black, count))
+                    kind = Type::Black;
+                else if (in(ghost, count))
+                    kind = Type::Ghost;
+                Spawn(false, kind);
+                --count;
+            }
+        }
+        co_await platform::NextFrame();
+    }
+}
+
+platform::Task SphereController::SpawnListedWave(core::Attack wave) {
+    const std::vector<core::BallToken> tokens = core::ParseListBalls(wave.listBalls, engine().random());
+    for (size_t t = 0; t < tokens.size(); ++t) {
+        Sphere* s = nullptr;
+        if (t == 0) {
+            s = Spawn(true, tokens[t].type);
+            endSlowDownTime = Now() + GetSlowDownTime();
+        } else {
+            for (;;) {
+                if (spheres.empty()) {
+                    s = Spawn(true, tokens[t].type);
+                    break;
+                }
+                float d = DistanceToLast();
+                if (d >= kRoom) {
+                    s = Spawn(true, tokens[t].type);
+                    break;
+                }
+                if (d >= kSpacing) {
+                    s = Spawn(false, tokens[t].type);
+                    break;
+                }
+                co_await platform::NextFrame();
+            }
+        }
+        if (s) s->iceLayer = tokens[t].iceLayer;
+    }
+    if (!spheres.empty()) Spawn(false, Type::Pusher);
+}
+
+float SphereController::GetSlowDownTime() const {
+    float share = attacks.numPaths == 1 ? 1.0f : 0.5f;
+    return share * (spheres.size() < 10 ? Sphere::SLOWDOWN_TIME_LONG : Sphere::SLOWDOWN_TIME_SHORT);
+}
+
+Sphere* SphereController::Spawn(bool isLeader, std::optional<Type> type) {
+    Sphere* s = type ? Spawn(*type) : SpawnRandom();
+    if (!s) return nullptr;
+    s->transform().SetParent(&transform(), true);
+    s->Init(*this);
+    if (!isLeader && !spheres.empty()) s->SetLeader(spheres.back().get());
+    Ref<SphereController> self = Self<SphereController>();
+    s->onDestroyed.push_back([self](Sphere& ball) {
+        if (SphereController* c = self.get()) c->OnSphereDestroyed(ball);
+    });
+    s->Move();
+    spheres.push_back(s->Self<Sphere>());
+    if (s->type == Type::Pusher) listPushers.push_back(s->Self<Sphere>());
+    if (Sphere::IsNormal(s->type)) Add2ListTypes(s->type);
+    if (s->type == Type::Hidden) Add2ListTypes(s->hiddenType);
+    return s;
+}
+
+Sphere* SphereController::Spawn(std::optional<Type> type) {
+    auto* mono = core::MonoUtils::instance;
+    if (!mono) {
+        platform::Log::Error("no MonoUtils in the scene to spawn marbles from");
+        return nullptr;
+    }
+    const int n = ColourCount();
+    if (!type) {
+        int c = currentTypes.empty()
+                    ? platform::Random::Range(0, n)
+                    : static_cast<int>(currentTypes[platform::Random::Range(0, static_cast<int>(currentTypes.size()))].type);
+        return FromList(mono->spheres, c);
+    }
+    switch (*type) {
+        case Type::MultiColor: return FromTemplate(mono->multiColor);
+        case Type::Bomb: return FromTemplate(mono->bomb);
+        case Type::Fire: return FromTemplate(mono->fire);
+        case Type::Thunder: return FromTemplate(mono->Thunder);
+        case Type::BombTime: return FromTemplate(mono->BombTime);
+        case Type::Pusher: return FromTemplate(mono->pusher);
+        case Type::Ultimate: return FromTemplate(mono->Ultimate);
+        case Type::Ghost: return FromTemplate(mono->Ghost);
+        case Type::Black: return FromTemplate(mono->black);
+        case Type::Color: {
+            int c = platform::Random::Range(0, n);
+            Sphere* s = FromList(mono->sphereColors, c);
+            if (s) s->colorIndex = c;
+            return s;
+        }
+        case Type::Hidden: {
+            Sphere* s = FromTemplate(mono->hidden);
+            if (s) s->hiddenType = static_cast<Type>(GetNormalRandom());
+            return s;
+        }
+        case Type::Sphere1:
+        case Type::Sphere2:
+        case Type::Sphere3:
+        case Type::Sphere4:
+        case Type::Sphere5: return FromList(mono->spheres, static_cast<int>(*type));
+        default:
+            platform::Log::Error(std::string("no chain marble of kind ") + core::ToString(*type));
+            return nullptr;
+    }
+}
+
+Sphere* SphereController::SpawnRandom() {
+    auto* mono = core::MonoUtils::instance;
+    if (!mono) {
+        platform::Log::Error("no MonoUtils in the scene to spawn marbles from");
+        return nullptr;
+    }
+    return FromList(mono->spheres, GetNormalRandom());
+}
+
+int SphereController::GetNormalRandom() {
+    const int n = ColourCount();
+    if (n <= 0) return 0;
+    const std::array<float, 5> weights = {static_cast<float>(attacks.sameBallCoef), kOtherColourWeight,
+                                          kOtherColourWeight, kOtherColourWeight, kOtherColourWeight};
+    float total = 0;
+    for (float w : weights) total += w;
+    float rest = platform::Random::value() * total;
+    int k = static_cast<int>(weights.size()) - 1;
+    for (int i = 0; i < static_cast<int>(weights.size()); ++i) {
+        if (weights[i] > rest) {
+            k = i;
+            break;
+        }
+        rest -= weights[i];
+    }
+    sameSpheres = k == 0 ? sameSpheres + 1 : 1;
+    if (sameSpheres > attacks.maxSameBalls) {
+        sameSpheres = 1;
+        k = platform::Random::Range(1, n);
+    }
+    lastSphere = (lastSphere + k) % n;
+    return lastSphere;
+}
+
+// --- census ---
+
+void SphereController::Add2ListTypes(Type t) {
+    auto it = std::find_if(currentTypes.begin(), currentTypes.end(), [t](const core::SphereType& e) { return e.type == t; });
+    if (it == currentTypes.end()) it = currentTypes.insert(currentTypes.end(), core::SphereType{t, 0});
+    ++it->number;
+}
+
+void SphereController::RemoveFromListTypes(Type t) {
+    auto it = std::find_if(currentTypes.begin(), currentTypes.end(), [t](const core::SphereType& e) { return e.type == t; });
+    if (it == currentTypes.end()) return;
+    if (--it->number <= 0) currentTypes.erase(it);
+}
+
+void SphereController::ChangeSphereType(Sphere& ball, Type t) {
+    RemoveFromListTypes(ball.type == Type::Hidden ? ball.hiddenType : ball.type);
+    ball.type = t;
+    if (Sphere::IsNormal(t)) Add2ListTypes(t);
+}
+
+std::vector<int> SphereController::GetRandomValues(std::vector<int>& arr, int num) {
+    std::vector<int> out;
+    for (int k = 0; k < num && !arr.empty(); ++k) {
+        int i = platform::Random::Range(0, static_cast<int>(arr.size()));
+        out.push_back(arr[i]);
+        arr.erase(arr.begin() + i);
+    }
+    return out;
+}
+
+void SphereController::OnSphereDestroyed(Sphere& ball) {
+    auto drop = [&ball](std::vector<Ref<Sphere>>& list) {
+        // By identity: the ball's object already reads as destroyed.
+        std::erase_if(list, [&ball](const Ref<Sphere>& r) { return r.weak().lock().get() == &ball; });
+    };
+    drop(spheres);
+    if (Sphere::IsNormal(ball.type)) RemoveFromListTypes(ball.type);
+    if (ball.type == Type::Pusher) drop(listPushers);
+    if (ball.type == Type::MultiColor) drop(listMultiColors);
+    if (ball.type == Type::Hidden) RemoveFromListTypes(ball.hiddenType);
+    if (spheres.empty() && completeSpawning) {
+        // The final-bonus compliment of a cleared path starts here from `ball` once the
+        // scoring code exists (GiveComplimentOnComplete).
+        if (auto* driver = level::MainController::instance) driver->OnCompletePath(index);
+    }
+}
+
+// --- state ---
+
+void SphereController::DumpState(nlohmann::json& out) const {
+    // Four decimals, like the rest of the dump, so float noise does not show.
+    auto round4 = [](float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; };
+    out["index"] = index;
+    out["defaultSpeed"] = round4(defaultSpeed);
+    out["completeSpawning"] = completeSpawning;
+    out["endSlowDownTime"] = round4(endSlowDownTime);
+    auto id = [](const Sphere* s) -> nlohmann::json {
+        if (!s) return nullptr;
+        return s->gameObject().id();
+    };
+    auto list = nlohmann::json::array();
+    for (const auto& r : spheres) {
+        const Sphere* s = r.get();
+        if (!s) continue;
+        Vector3 p = s->transform().position();
+        nlohmann::json b;
+        b["id"] = s->gameObject().id();
+        b["type"] = core::ToString(s->type);
+        b["hiddenType"] = core::ToString(s->hiddenType);
+        b["status"] = core::ToString(s->status);
+        b["pathIndex"] = s->pathIndex;
+        b["position"] = {round4(p.x), round4(p.y), round4(p.z)};
+        b["speed"] = round4(s->speed);
+        b["direction"] = s->direction();
+        b["iceLayer"] = s->iceLayer;
+        b["isBackwarding"] = s->isBackwarding;
+        b["leader"] = id(s->leader());
+        b["follower"] = id(s->follower());
+        list.push_back(std::move(b));
+    }
+    out["spheres"] = std::move(list);
+    auto states = nlohmann::json::array();
+    for (auto st : core::GameState::states) states.push_back(core::ToString(st));
+    out["gameStates"] = std::move(states);
+    out["pauseGame"] = core::GameState::pauseGame;
+    auto census = nlohmann::json::array();
+    for (const auto& e : currentTypes) census.push_back({{"type", core::ToString(e.type)}, {"number", e.number}});
+    out["currentTypes"] = std::move(census);
+}
+
+void SphereController::Register(platform::ComponentRegistry& registry) {
+    registry.Register<SphereController>("SphereController").Field("index", &SphereController::index);
+}
+
+}  // namespace chain

@@ -1,0 +1,92 @@
+#pragma once
+// The chain of one path: sets up the board, sends a trace runner along the path, spawns
+// the level's waves at the path entry one ball-spacing apart, moves the balls front to
+// back every frame and keeps the colour census of the board.
+#include <optional>
+#include <vector>
+
+#include "core/LevelRecords.h"
+#include "core/SphereDefs.h"
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/Task.h"
+
+namespace platform {
+class ComponentRegistry;
+}
+
+namespace chain {
+
+class Sphere;
+
+class SphereController : public platform::Component {
+public:
+    using Vector3 = platform::Vector3;
+    using Type = core::SphereDefs::Type;
+
+    // The level's configuration; the level driver sets it before the controllers start.
+    static inline core::Attacks attacks;
+    // The controller created last.
+    static inline SphereController* instance = nullptr;
+    // The colour census: how many chain balls show each normal colour on the board.
+    static inline std::vector<core::SphereType> currentTypes;
+    // State of the random colour generator.
+    static inline int lastSphere = 0;
+    static inline int sameSpheres = 0;
+    // When the current wave was taken up (shared by both paths).
+    static inline float beginDelayTime = 0;
+    // Chain-wide pause and backward effect; their starting and ending come later.
+    static inline bool isPausing = false;
+    static inline float endPausedTime = 0;
+    static inline float endBackwardingTime = 0;
+    // Black balls of a boss level.
+    static inline int a = 0;
+
+    std::vector<platform::Ref<Sphere>> spheres;  // front (nearest the hole) to back
+    int index = 0;                               // path index
+    float endSlowDownTime = 0;                   // when the current wave's roll-in ends
+    std::vector<platform::Ref<Sphere>> listPushers;
+    std::vector<platform::Ref<Sphere>> listMultiColors;
+    float defaultSpeed = 0;
+    bool completeSpawning = false;
+    std::vector<platform::Ref<Sphere>> lateUpdateSpheres;  // joins completing this frame
+
+    // The waypoints of this controller's path; empty without a path set.
+    const std::vector<Vector3>& waypoints() const;
+    std::optional<Vector3> GetPosition(Vector3 marker, int pathMarker, int side, float distance, int& pathIndex) const;
+    // Straight distance from the entry to the last ball; the list must not be empty.
+    float DistanceToLast() const;
+    // Path length left before the first ball, to two decimals; the list must not be empty.
+    float KhoangCachLo() const;
+
+    // A chain ball at the path entry, a head or following the last ball.
+    Sphere* Spawn(bool isLeader, std::optional<Type> type = std::nullopt);
+    // A free ball of the given kind, or of a colour present on the board.
+    static Sphere* Spawn(std::optional<Type> type);
+    static Sphere* SpawnRandom();
+    static int GetNormalRandom();
+    static void Add2ListTypes(Type t);
+    static void RemoveFromListTypes(Type t);
+    static void ChangeSphereType(Sphere& ball, Type t);
+    // Up to num distinct values drawn from arr, each removed from it.
+    static std::vector<int> GetRandomValues(std::vector<int>& arr, int num);
+    float GetSlowDownTime() const;
+    void OnSphereDestroyed(Sphere& ball);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void DumpState(nlohmann::json& out) const override;
+
+    static void Register(platform::ComponentRegistry& registry);
+
+private:
+    void SetUpBoard();
+    platform::Task SpawnSequence();
+    platform::Task SpawnRandomWave(core::Attack wave);
+    platform::Task SpawnListedWave(core::Attack wave);
+};
+
+}  // namespace chain

@@ -1,0 +1,50 @@
+#include "level/CProgress.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/UIRectTransform.h"
+
+namespace level {
+
+void CProgress::Start() {
+    if (auto* rt = GetComponent<platform::RectTransform>()) maxWidth = rt->sizeDelta.x;
+    reachTargets.assign(targetsPercent.size(), false);
+    current_ = 0;
+    UpdateDisplay();
+}
+
+void CProgress::SetCurrent(float value) {
+    current_ = value;
+    UpdateDisplay();
+}
+
+void CProgress::UpdateDisplay() {
+    if (maxProgress == 0) return;
+    float ratio = std::clamp(current_ / maxProgress, 0.0f, 1.0f);
+    // The bar is point-anchored, so its width is its size.
+    if (auto* rt = GetComponent<platform::RectTransform>()) rt->sizeDelta.x = ratio * maxWidth;
+    if (reachTargets.size() < targetsPercent.size()) reachTargets.resize(targetsPercent.size(), false);
+    for (size_t i = 0; i < targetsPercent.size(); ++i)
+        if (!reachTargets[i] && targetsPercent[i] <= ratio) {
+            OnReachTarget(static_cast<int>(i));
+            reachTargets[i] = true;
+        }
+}
+
+void CProgress::OnReachTarget(int i) {
+    if (i < static_cast<int>(stars.size()))
+        if (auto* star = stars[static_cast<size_t>(i)].get()) star->SetActive(true);
+}
+
+int CProgress::GetReachedTarget() const {
+    return static_cast<int>(std::count(reachTargets.begin(), reachTargets.end(), true));
+}
+
+void CProgress::DumpState(nlohmann::json& out) const {
+    out["current"] = current_;
+    out["maxProgress"] = maxProgress;
+    out["reached"] = GetReachedTarget();
+}
+
+}  // namespace level

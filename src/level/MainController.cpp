@@ -1,0 +1,218 @@
+#include "level/MainController.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+
+#include "chain/PathTrack.h"
+#include "chain/SphereController.h"
+#include "core/GameState.h"
+#include "core/LevelLoader.h"
+#include "level/Guide.h"
+#include "level/GuideController.h"
+#include "level/CProgress.h"
+#include "meta/CUtils.h"
+#include "meta/CompleteDialog.h"
+#include "meta/DialogController.h"
+#include "meta/LevelController.h"
+#include "meta/Music.h"
+#include "meta/Sound.h"
+#include "meta/Timer.h"
+#include "meta/Utils.h"
+#include "platform/Backend.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Registry.h"
+#include "services/CAnalytics.h"
+
+namespace level {
+
+namespace {
+constexpr int kOfferAtFalls = 5;
+constexpr int kLostAtFalls = 8;
+constexpr float kOfferSettleSeconds = 2;
+constexpr float kMusicDelaySeconds = 1;
+constexpr float kResultVolume = 0.5f;
+constexpr int kMapScene = 1;
+
+struct HintRow {
+    std::vector<int> levels;
+    Guide::Type type;
+    bool storesTip;
+};
+const std::vector<HintRow>& HintTable() {
+    static const std::vector<HintRow> rows = {
+        {{2, 4}, Guide::Type::TipSkipBall, true},
+        {{3, 5, 7}, Guide::Type::TipSwitchBalls, true},
+        {{6}, Guide::Type::ngaunhien, true},
+        {{10, 20, 30}, Guide::Type::bossxanh, true},
+        {{12}, Guide::Type::lua, true},
+        {{14, 26, 37, 104, 364, 369}, Guide::Type::bomtime, true},
+        {{25, 35, 770}, Guide::Type::bang, true},
+        {{33, 56, 76}, Guide::Type::khicau, true},
+        {{110, 120, 130}, Guide::Type::boss, true},
+        {{202, 213}, Guide::Type::ballmilk, true},
+        {{60, 70, 80, 100, 795}, Guide::Type::bossbang, false},
+    };
+    return rows;
+}
+}  // namespace
+
+MainController::Hint MainController::HintFor(int level) {
+    for (const auto& row : HintTable())
+        for (int l : row.levels)
+            if (l == level) return {static_cast<int>(row.type), row.storesTip};
+    return {};
+}
+
+void MainController::Awake() {
+    BaseController::Awake();
+    instance = this;
+}
+
+void MainController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+    if (auto* e = platform::Engine::TryGet()) e->backend().SetKeepAwake(false);
+}
+
+void MainController::Start() {
+    platform::Application::SetKeepAwake(true);
+    BaseController::Start();
+    if (!StartLevel()) return;
+    core::GameState::pauseGame = false;
+}
+
+void MainController::Update() {
+    if (status == Status::Playing && platform::Input::GetKeyDown(platform::Key::Escape) && meta::DialogController::instance)
+        meta::DialogController::instance->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
+}
+
+bool MainController::StartLevel() {
+    auto& eng = engine();
+    level = meta::LevelController::GetCurrentLevel();
+    try {
+        attacks = core::LoadLevel(eng.content(), level);
+    } catch (const platform::ContentError& e) {
+        // A missing or broken level must not take the game down: say so and go back.
+        platform::Log::Error("cannot start level " + std::to_string(level) + ": " + e.what());
+        status = Status::Completed;
+        if (auto* dialogs = meta::DialogController::instance)
+            dialogs->ShowOkDialog("Level missing", "Level " + std::to_string(level) + " cannot be played.",
+                                  [] { meta::CUtils::LoadScene(kMapScene, true); }, meta::DialogShow::REPLACE_CURRENT);
+        return false;
+    }
+    numPaths = attacks.numPaths;
+    services::CAnalytics::LogEvent(level);
+
+    chain::SphereController::attacks = attacks;
+    platform::GameObject* holder = sphereControllersObject.get();
+    if (!holder) holder = &gameObject();
+    for (int i = 0; i < numPaths; ++i) {
+        auto& ctrl = eng.CreateObject("SphereController" + std::to_string(i), holder).AddComponent<chain::SphereController>();
+        ctrl.index = i;
+        sphereControllers.push_back(ctrl.Self<chain::SphereController>());
+        // Each path is drawn as a track ending in its hole.
+        eng.CreateObject("Track" + std::to_string(i), holder).AddComponent<chain::PathTrack>().pathIndex = i;
+    }
+    if (auto* bar = progress.get()) bar->maxProgress = static_cast<float>(attacks.score);
+    core::GameState::Init();
+
+    meta::Timer::Schedule(*this, kMusicDelaySeconds, [] {
+        if (!meta::Music::instance) return;
+        static constexpr std::array<meta::Music::Type, 3> kMains = {meta::Music::Type::Main1, meta::Music::Type::Main2,
+                                                                    meta::Music::Type::Main3};
+        meta::Music::instance->Play(kMains[static_cast<size_t>(platform::Random::Range(0, 3))]);
+    });
+
+    Hint hint = HintFor(level);
+    if (hint.guideType >= 0) {
+        if (GuideController::instance) GuideController::instance->Show(static_cast<Guide::Type>(hint.guideType));
+        if (hint.storesTip) Velmora::Utils::ShowTip(level);
+    }
+    Velmora::Utils::IncreaseNumAttempts(level);
+    platform::Log::Info("level " + std::to_string(level) + " starts");
+    return true;
+}
+
+void MainController::OnCompletePath(int pathIndex) {
+    ++numCompletePaths;
+    platform::Log::Info("path " + std::to_string(pathIndex) + " complete (" + std::to_string(numCompletePaths) + ")");
+    // A level already decided stays decided: the first ending sets isWin.
+    if (numCompletePaths != numPaths || status == Status::Completed) return;
+    isWin = true;
+    float wait = completeTime - platform::Time::time();
+    if (wait <= 0)
+        OnComplete();
+    else
+        meta::Timer::Schedule(*this, wait, [this] { OnComplete(); });
+}
+
+void MainController::SetCompleteTime(float t) { completeTime = std::max(completeTime, t); }
+
+void MainController::IncreaseFallingHole() {
+    ++numBallFallHoles;
+    platform::Log::Info("ball fell into the hole (" + std::to_string(numBallFallHoles) + ")");
+    if (numBallFallHoles == kOfferAtFalls && !isWin) {
+        isWin = false;
+        OnPreComplete();
+        meta::Timer::Schedule(*this, kOfferSettleSeconds, [] { overnomore = 1; });
+    } else if (overnomore == 1 && numBallFallHoles == kLostAtFalls) {
+        OnComplete();
+        isWin = false;
+        overnomore = 0;
+    }
+}
+
+void MainController::OnPreComplete() {
+    if (status == Status::Completed) return;
+    status = Status::Playing;
+    platform::Log::Info("continue offer");
+    if (auto* dialogs = meta::DialogController::instance)
+        dialogs->ShowDialog(meta::DialogType::PromoteQuit, meta::DialogShow::REPLACE_CURRENT);
+}
+
+void MainController::OnComplete() {
+    if (status == Status::Completed) return;
+    status = Status::Completed;
+    auto* bar = progress.get();
+    numStars = bar ? bar->GetReachedTarget() : 0;
+    int score = bar ? static_cast<int>(bar->Current()) : 0;
+    meta::CompleteDialog::ShowResult(numStars, score, isWin);
+    if (!isWin) {
+        if (meta::Sound::instance) meta::Sound::instance->Play(meta::Sound::Others::Fail, kResultVolume);
+    } else {
+        meta::LevelController::RecordWin(level, numStars);
+        if (meta::Sound::instance) meta::Sound::instance->Play(meta::Sound::Others::Win, kResultVolume);
+    }
+    platform::Log::Info(std::string("level complete: ") + (isWin ? "won" : "lost"));
+}
+
+void MainController::OnCannonShoot() {
+    if (lastSuccessShootTime < lastShootTime || lastShootTime != conut) numContinuousExplode = 0;
+    lastShootTime = platform::Time::time();
+}
+
+void MainController::DumpState(nlohmann::json& out) const {
+    BaseController::DumpState(out);
+    out["level"] = level;
+    out["status"] = status == Status::Playing ? "Playing" : "Completed";
+    out["isWin"] = isWin;
+    out["numBallFallHoles"] = numBallFallHoles;
+    out["numCompletePaths"] = numCompletePaths;
+    out["overnomore"] = overnomore;
+    out["completeTime"] = completeTime;
+    out["numContinuousExplode"] = numContinuousExplode;
+}
+
+void MainController::Register(platform::ComponentRegistry& registry) {
+    registry.Register<MainController>("MainController")
+        .Field("donotDestroyOnLoad", &MainController::donotDestroyOnLoad)
+        .Field("sceneName", &MainController::sceneName)
+        .Field("music", &MainController::music)
+        .Field("sphereControllersObject", &MainController::sphereControllersObject)
+        .Field("progress", &MainController::progress);
+}
+
+}  // namespace level

@@ -1,0 +1,79 @@
+#pragma once
+// The level driver: runs one level of the play scene. It loads the level chosen on the
+// map, creates one chain per path, starts the music and the level's hints, counts the
+// balls that fall into the hole, decides when the level is over and stores the result.
+#include <vector>
+
+#include "core/LevelRecords.h"
+#include "meta/BaseController.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+
+namespace platform {
+class ComponentRegistry;
+}
+namespace chain {
+class SphereController;
+}
+
+namespace level {
+
+class CProgress;
+
+class MainController : public meta::BaseController {
+public:
+    enum class Status { Playing = 0, Completed = 1 };
+
+    // The driver of the current play scene, or nullptr.
+    static inline MainController* instance = nullptr;
+    // 1 once the continue offer has been made; kept across levels on purpose.
+    static inline int overnomore = 0;
+
+    platform::Ref<platform::GameObject> sphereControllersObject;
+    platform::Ref<CProgress> progress;
+    std::vector<platform::Ref<chain::SphereController>> sphereControllers;
+    int numPaths = 0;
+    bool isWin = false;
+    float lastShootTime = -1;
+    float lastSuccessShootTime = -2;
+    Status status = Status::Playing;
+    core::Attacks attacks;
+    int numCompletePaths = 0;
+    int numBallFallHoles = 0;
+    int numContinuousExplode = 0;
+    float conut = 0;
+    int numItems = 0;
+    float lastItemTime = 0;
+    int level = 0;
+    int numStars = 0;
+    float completeTime = 0;
+
+    void OnCompletePath(int pathIndex);
+    void SetCompleteTime(float t);
+    void IncreaseFallingHole();
+    void OnPreComplete();
+    // Ends the level; runs once whoever asks first, and the first caller decides isWin.
+    void OnComplete();
+    void OnCannonShoot();
+    bool completed() const { return status == Status::Completed; }
+
+    // The hint kind a level introduces, and whether its tip flag is stored.
+    struct Hint {
+        int guideType = -1;  // a Guide::Type, -1 for none
+        bool storesTip = false;
+    };
+    static Hint HintFor(int level);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void DumpState(nlohmann::json& out) const override;
+
+    static void Register(platform::ComponentRegistry& registry);
+
+private:
+    bool StartLevel();
+};
+
+}  // namespace level

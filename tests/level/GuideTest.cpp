@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "app/Runner.h"
+#include "level/Guide.h"
+#include "level/GuideController.h"
+#include "meta/CPlayerPrefs.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+
+using level::Guide;
+using level::GuideController;
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+
+struct GuideTest : ::testing::Test {
+    platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
+    GuideController* ctrl = nullptr;
+    GuideTest() {
+        app::RegisterGameTypes(engine.registry());
+        engine.content().Load();
+        meta::CPlayerPrefs::useRijndael(true);
+        engine.Instantiate("GuidePanels");
+        ctrl = GuideController::instance;
+        engine.Step(kDt);
+    }
+    Guide& Panel(const std::string& name) { return *engine.Find("GuidePanels/Guide_" + name)->GetComponent<Guide>(); }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine.Step(kDt);
+    }
+};
+}  // namespace
+
+TEST_F(GuideTest, EveryKindHasAPanelAndAKey) {
+    ASSERT_NE(ctrl, nullptr);
+    int kinds = 0;
+    for (const auto& [name, type] : platform::EnumNames<Guide::Type>::values) {
+        EXPECT_EQ(Panel(name).type, type) << name;
+        EXPECT_FALSE(Panel(name).content.get()->activeSelf()) << name << " starts hidden";
+        EXPECT_EQ(Guide::Key(type), std::string("is_guide_") + name + "_done");
+        ++kinds;
+    }
+    EXPECT_EQ(kinds, 13);
+}
+
+TEST_F(GuideTest, ShowDoneAndIsShowing) {
+    auto& swap = Panel("SwitchBalls");
+    swap.content.get()->SetActive(true);
+    EXPECT_FALSE(ctrl->IsShowing(Guide::Type::SwitchBalls)) << "nothing is known before a refresh";
+    ctrl->Show(Guide::Type::SwitchBalls);
+    EXPECT_TRUE(ctrl->IsShowing(Guide::Type::SwitchBalls));
+    EXPECT_FALSE(ctrl->IsShowing(Guide::Type::bang));
+    EXPECT_FALSE(Guide::IsDone(Guide::Type::SwitchBalls));
+    ctrl->Done(Guide::Type::SwitchBalls);
+    EXPECT_FALSE(swap.content.get()->activeSelf());
+    EXPECT_TRUE(Guide::IsDone(Guide::Type::SwitchBalls));
+    EXPECT_TRUE(meta::CPlayerPrefs::GetBool("is_guide_SwitchBalls_done", false));
+
+    // Two panels of one kind show and hide together.
+    auto& extra = engine.CreateObject("Second", &swap.gameObject());
+    auto& second = extra.AddComponent<Guide>();
+    second.type = Guide::Type::bossxanh;
+    auto& secondContent = engine.CreateObject("Content", &extra);
+    second.content = secondContent.Self();
+    ctrl->Show(Guide::Type::bossxanh);
+    EXPECT_TRUE(Panel("bossxanh").content.get()->activeSelf());
+    EXPECT_TRUE(secondContent.activeSelf());
+    ctrl->Done(Guide::Type::bossxanh);
+    EXPECT_FALSE(secondContent.activeSelf());
+    EXPECT_TRUE(Guide::IsDone(Guide::Type::bossxanh));
+}
+
+TEST_F(GuideTest, AutoHideRunsFromTheShowEvenAfterAnEarlyDismissal) {
+    auto& ice = Panel("bang");
+    ice.autoHideAfterTime = 4;
+    ctrl->Show(Guide::Type::bang);
+    Seconds(1);
+    ctrl->Done(Guide::Type::bang);
+    meta::CPlayerPrefs::DeleteKey(Guide::Key(Guide::Type::bang));
+    Seconds(2.9f);
+    EXPECT_FALSE(Guide::IsDone(Guide::Type::bang));
+    Seconds(0.2f);
+    EXPECT_TRUE(Guide::IsDone(Guide::Type::bang)) << "its own timer dismissed it again";
+    EXPECT_FALSE(ice.content.get()->activeSelf());
+    EXPECT_FALSE(ctrl->IsShowing(Guide::Type::bang));
+
+    // A panel that goes away leaves no dangling entry behind.
+    engine.Destroy(&ice.gameObject());
+    engine.Step(kDt);
+    EXPECT_FALSE(ctrl->IsShowing(Guide::Type::bang));
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "app/Runner.h"
+#include "chain/SphereController.h"
+#include "core/GameState.h"
+#include "level/Guide.h"
+#include "level/GuideController.h"
+#include "level/MainController.h"
+#include "level/VideoBack.h"
+#include "meta/CPlayerPrefs.h"
+#include "meta/DialogController.h"
+#include "meta/SceneDialogs.h"
+#include "meta/LevelController.h"
+#include "meta/Utils.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "services/CAnalytics.h"
+
+using level::Guide;
+using level::MainController;
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Recorder : services::IAnalyticsSink {
+    std::vector<std::string>* lines;
+    explicit Recorder(std::vector<std::string>* l) : lines(l) {}
+    void LogEvent(const std::string& n, const std::vector<services::AnalyticsParameter>& p) override {
+        lines->push_back(services::CAnalytics::ToJson(n, p));
+    }
+};
+
+struct Driver : ::testing::Test {
+    platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
+    std::vector<std::string> reports;
+    MainController* driver = nullptr;
+    Driver() {
+        app::RegisterGameTypes(engine.registry());
+        engine.content().Load();
+        meta::CPlayerPrefs::useRijndael(true);
+        services::CAnalytics::sink = std::make_unique<Recorder>(&reports);
+        MainController::overnomore = 0;
+    }
+    ~Driver() override { services::CAnalytics::sink.reset(); }
+    void Play(int level, bool withDialogs = false) {
+        meta::LevelController::SetCurrentLevel(level);
+        if (withDialogs) {
+            engine.Instantiate("DonotDestroyOnLoad");
+            // The play scene's own second-chance dialog, as content/scenes/play.json sets it.
+            engine.CreateObject("Dialogs").AddComponent<meta::SceneDialogs>().baseDialogs = {
+                {}, {}, {}, {}, {}, {}, {}, {"VideoBackDialog"}};
+        }
+        engine.Instantiate("GuidePanels");
+        driver = &engine.CreateObject("Level").AddComponent<MainController>();
+        engine.Step(kDt);
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine.Step(kDt);
+    }
+};
+}  // namespace
+
+TEST_F(Driver, LevelStartShowsItsHintAndCounts) {
+    struct Case {
+        int level;
+        Guide::Type guide;
+        bool tipStored;
+    };
+    for (auto c : {Case{2, Guide::Type::TipSkipBall, true}, Case{6, Guide::Type::ngaunhien, true}}) {
+        SCOPED_TRACE(c.level);
+        Play(c.level);
+        EXPECT_EQ(driver->level, c.level);
+        EXPECT_EQ(driver->numPaths, driver->attacks.numPaths);
+        EXPECT_EQ(driver->sphereControllers.size(), static_cast<size_t>(driver->numPaths));
+        EXPECT_TRUE(level::GuideController::instance->IsShowing(c.guide));
+        EXPECT_EQ(Velmora::Utils::IsTipShown(c.level), c.tipStored);
+        EXPECT_EQ(Velmora::Utils::GetNumAttempts(c.level), 1);
+        EXPECT_EQ(reports.back(), R"({"event":"select_content","parameters":{"content_type":"Level:)" +
+                                      std::to_string(c.level) + "\"}}");
+        EXPECT_EQ(core::GameState::states, (std::vector<core::GameState::State>{core::GameState::State::Normal}));
+        EXPECT_FALSE(core::GameState::pauseGame);
+        engine.LoadSceneNow(0);  // a fresh scene for the next level
+    }
+    EXPECT_EQ(MainController::HintFor(60).guideType, static_cast<int>(Guide::Type::bossbang));
+    EXPECT_FALSE(MainController::HintFor(60).storesTip);
+    EXPECT_EQ(MainController::HintFor(1).guideType, -1);
+}
+
+TEST_F(Driver, AMissingLevelStartsNothingAndDoesNotCrash) {
+    engine.log().Clear();
+    Play(999);
+    EXPECT_TRUE(driver->completed());
+    EXPECT_TRUE(driver->sphereControllers.empty());
+    EXPECT_TRUE(engine.log().Contains("cannot start level 999"));
+    Seconds(1);
+}
+
+TEST_F(Driver, FallenBallsOfferAContinueAtFiveAndLoseAtEight) {
+    Play(1);
+    for (int i = 0; i < 5; ++i) driver->IncreaseFallingHole();
+    EXPECT_FALSE(driver->completed());
+    EXPECT_EQ(MainController::overnomore, 0) << "the offer settles for two seconds";
+    Seconds(2.05f);
+    EXPECT_EQ(MainController::overnomore, 1);
+    driver->IncreaseFallingHole();
+    driver->IncreaseFallingHole();
+    EXPECT_FALSE(driver->completed()) << "the sixth and seventh change nothing";
+    driver->IncreaseFallingHole();
+    EXPECT_TRUE(driver->completed());
+    EXPECT_FALSE(driver->isWin);
+    EXPECT_EQ(MainController::overnomore, 0);
+    EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 1) << "a loss unlocks nothing";
+    driver->isWin = true;
+    driver->OnComplete();  // once only
+    EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 1);
+    driver->isWin = false;
+    driver->OnCompletePath(0);  // the last path emptying after the loss changes nothing
+    EXPECT_FALSE(driver->isWin);
+}
+
+TEST_F(Driver, AWonLevelOffersNothingAndShowsTheResultAfterTheBonus) {
+    meta::LevelController::SetUnlockLevel(5);
+    Play(5);  // two paths
+    ASSERT_EQ(driver->numPaths, 2);
+    driver->OnCompletePath(0);
+    EXPECT_FALSE(driver->completed()) << "both paths must clear";
+    driver->SetCompleteTime(platform::Time::time() + 1.5f);
+    driver->SetCompleteTime(platform::Time::time());  // never earlier
+    driver->OnCompletePath(1);
+    EXPECT_TRUE(driver->isWin);
+    EXPECT_FALSE(driver->completed()) << "the result waits for the bonus";
+    for (int i = 0; i < 5; ++i) driver->IncreaseFallingHole();  // already won: no offer
+    Seconds(2.1f);
+    EXPECT_EQ(MainController::overnomore, 0);
+    EXPECT_TRUE(driver->completed()) << "shown after the bonus time";
+    EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 6);
+    EXPECT_EQ(meta::LevelController::GetNumStar(5, 9), 0) << "no stars reached yet, stored as 0";
+}
+
+TEST_F(Driver, TheStreakResetsOnTheNextShot) {
+    Play(1);
+    driver->numContinuousExplode = 3;
+    driver->lastShootTime = 1;
+    driver->lastSuccessShootTime = 2;
+    driver->conut = 1;  // the last credited explosion came after that shot
+    driver->OnCannonShoot();
+    EXPECT_EQ(driver->numContinuousExplode, 3);
+    driver->OnCannonShoot();  // a shot with no explosion since
+    EXPECT_EQ(driver->numContinuousExplode, 0);
+}
+
+TEST_F(Driver, TheDialogsOfALevel) {
+    auto current = [] {
+        auto* d = meta::DialogController::instance;
+        return d && d->IsDialogShowing() ? std::string(meta::DialogTypeName(d->current->dialogType)) : std::string("none");
+    };
+    Play(1, true);
+    ASSERT_NE(meta::DialogController::instance, nullptr);
+    engine.input().KeyDown(platform::Key::Escape);
+    engine.Step(kDt);
+    EXPECT_EQ(current(), "Pause") << "the back key pauses a level being played";
+    meta::DialogController::instance->CloseCurrentDialog();
+    Seconds(1);
+    driver->isWin = true;
+    driver->OnComplete();
+    Seconds(0.5f);
+    EXPECT_EQ(current(), "Complete");
+    engine.input().KeyDown(platform::Key::Escape);
+    Seconds(0.5f);
+    EXPECT_EQ(current(), "Complete") << "neither Back nor the driver leaves the result";
+}
+
+TEST_F(Driver, AMissingLevelSaysSoInADialog) {
+    Play(999, true);
+    Seconds(0.5f);
+    auto* d = meta::DialogController::instance;
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->IsDialogShowing(meta::DialogType::Ok));
+}
+
+TEST_F(Driver, TheSecondChanceDialog) {
+    Play(1, true);
+    auto* dialogs = meta::DialogController::instance;
+    ASSERT_NE(dialogs, nullptr);
+    for (int i = 0; i < 5; ++i) driver->IncreaseFallingHole();
+    Seconds(0.3f);
+    ASSERT_TRUE(dialogs->IsDialogShowing(meta::DialogType::PromoteQuit));
+    ASSERT_NE(level::VideoBack::instance, nullptr);
+    EXPECT_FALSE(core::GameState::pauseGame);
+    Seconds(0.3f);
+    EXPECT_TRUE(core::GameState::pauseGame) << "the chains stand still while it is open";
+
+    level::VideoBack::instance->DongOver();
+    Seconds(0.6f);
+    EXPECT_TRUE(driver->completed());
+    EXPECT_FALSE(driver->isWin);
+    EXPECT_TRUE(dialogs->IsDialogShowing(meta::DialogType::Complete));
+    EXPECT_FALSE(dialogs->IsDialogShowing(meta::DialogType::PromoteQuit));
+}
+
+TEST_F(Driver, ClosingTheSecondChanceLetsTheChainsMove) {
+    Play(1, true);
+    for (int i = 0; i < 5; ++i) driver->IncreaseFallingHole();
+    Seconds(0.7f);
+    ASSERT_NE(level::VideoBack::instance, nullptr);
+    ASSERT_TRUE(core::GameState::pauseGame);
+    level::VideoBack::instance->CloseDialog();
+    EXPECT_FALSE(core::GameState::pauseGame);
+    EXPECT_FALSE(driver->completed()) << "closing is not giving up";
+}

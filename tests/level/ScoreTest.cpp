@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "app/Runner.h"
+#include "level/CProgress.h"
+#include "level/MainController.h"
+#include "level/ScoreNumber.h"
+#include "meta/CPlayerPrefs.h"
+#include "meta/LevelController.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/UIRectTransform.h"
+#include "platform/UIText.h"
+
+using level::CProgress;
+using level::ScoreNumber;
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+}
+
+TEST(Score, TheBarFillsAndLightsItsStarsOnce) {
+    platform::Engine engine({.echoLog = false});
+    auto& barObject = engine.CreateObject("Bar");
+    barObject.AddComponent<platform::RectTransform>().sizeDelta = {300, 20};
+    auto& bar = barObject.AddComponent<CProgress>();
+    bar.targetsPercent = {0.3f, 0.6f, 0.9f};
+    for (int i = 0; i < 3; ++i) {
+        auto& star = engine.CreateObject("Star" + std::to_string(i), &barObject);
+        star.SetActive(false);
+        bar.stars.push_back(star.Self());
+    }
+    auto& scoreObject = engine.CreateObject("Score");
+    auto& text = scoreObject.AddComponent<platform::UIText>();
+    auto& score = scoreObject.AddComponent<ScoreNumber>();
+    score.progress = bar.Self<CProgress>();
+    engine.Step(kDt);
+    bar.maxProgress = 2000;
+    EXPECT_EQ(text.text, "0");
+
+    struct Step {
+        int add;
+        int reached;
+        float width;
+    };
+    const Step steps[] = {{156, 0, 300 * 156 / 2000.0f}, {1094, 2, 300 * 1250 / 2000.0f}, {550, 3, 300 * 1800 / 2000.0f},
+                          {5000, 3, 300}, {-6800, 3, 0}};  // full at most; stars stay lit
+    for (const auto& s : steps) {
+        score.AddScore(s.add);
+        EXPECT_EQ(bar.GetReachedTarget(), s.reached) << score.Number();
+        EXPECT_NEAR(barObject.GetComponent<platform::RectTransform>()->sizeDelta.x, s.width, 1e-3) << score.Number();
+    }
+    EXPECT_EQ(text.text, "0");
+    for (const auto& star : bar.stars) EXPECT_TRUE(star.get()->activeSelf());
+}
+
+TEST(Score, AWonLevelStoresTheStarsOfTheBar) {
+    platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
+    app::RegisterGameTypes(engine.registry());
+    engine.content().Load();
+    meta::CPlayerPrefs::useRijndael(true);
+    meta::LevelController::SetCurrentLevel(1);
+    engine.LoadSceneNow(2);
+    engine.Step(kDt);
+    auto* driver = level::MainController::instance;
+    ASSERT_NE(driver, nullptr);
+    ASSERT_NE(ScoreNumber::instance, nullptr);
+    auto* bar = driver->progress.get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maxProgress, static_cast<float>(driver->attacks.score)) << "the level's score target fills the bar";
+    ScoreNumber::instance->AddScore(static_cast<int>(driver->attacks.score * 0.65f));
+    driver->isWin = true;
+    driver->OnComplete();
+    EXPECT_EQ(driver->numStars, 2);
+    EXPECT_EQ(meta::LevelController::GetNumStar(1, 0), 2);
+    EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 2);
+}
