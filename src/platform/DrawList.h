@@ -32,6 +32,10 @@ struct DrawItem {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     bool clipped = false;
     ScreenRect clip;
+    // For a picture with corners (Picture::slice): 0 stretches it whole; otherwise it is
+    // drawn in nine pieces whose corners stay square, this many pixels across, or, below
+    // 0, the picture's corner share of the box's shorter side.
+    float sliceSize = 0;
     // Sort keys: layer (0 world, canvases above), then order, then depth (farther first),
     // then the sequence in which items were added.
     int layer = 0;

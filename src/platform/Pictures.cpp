@@ -705,6 +705,7 @@ struct Entry {
     Painter paint;
     int variant;
     int height = 0;
+    float slice = 0;
 };
 
 constexpr Entry kEntries[] = {
@@ -717,7 +718,8 @@ constexpr Entry kEntries[] = {
     {"marble_3", 256, Marble, 3},
     {"marble_4", 256, Marble, 4},
     {"marble_shadow", 128, MarbleShadow, 0},
-    {"rounded_rect", 128, RoundedRect, 0},
+    // Corners end 0.35 of the half size in, plus the edge's anti-aliasing.
+    {"rounded_rect", 128, RoundedRect, 0, 0, 0.2f},
     {"star", 128, Star, 0},
     {"arrow", 128, Arrow, 0},
     {"hole", 256, Hole, 0},
@@ -815,7 +817,7 @@ const Picture* Pictures::Find(std::string_view name) {
     if (auto it = painted_.find(name); it != painted_.end()) return &it->second;
     const Entry* e = FindEntry(name);
     if (!e) return nullptr;
-    Picture pic{e->name, {Paint(*e)}};
+    Picture pic{e->name, {Paint(*e)}, e->slice};
     while (std::min(pic.levels.back().width, pic.levels.back().height) > 4) pic.levels.push_back(Halve(pic.levels.back()));
     return &painted_.emplace(e->name, std::move(pic)).first->second;
 }

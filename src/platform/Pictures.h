@@ -31,6 +31,9 @@ struct PictureLevel {
 struct Picture {
     std::string name;
     std::vector<PictureLevel> levels;  // levels[0] is the full size, each next one half of it
+    // Share of the picture's width and height at each edge that holds its corners, for
+    // pictures that stretch without distorting them (0: none).
+    float slice = 0;
     int width() const { return levels.front().width; }
     int height() const { return levels.front().height; }
 };

@@ -27,6 +27,7 @@ void RegisterUITypes(ComponentRegistry& registry) {
         .Field("fillAmount", &UIImage::fillAmount)
         .Field("fillMethod", &UIImage::fillMethod)
         .Field("fillOrigin", &UIImage::fillOrigin)
+        .Field("keepCorners", &UIImage::keepCorners)
         .Field("raycastTarget", &UIImage::raycastTarget);
     registry.Register<UIButton>("Button")
         .Field("interactable", &UIButton::interactable)

@@ -9,6 +9,7 @@ void UIImage::DrawUI(DrawList& list, const UIFrame& frame, int layer) {
     if (f <= 0) return;
     DrawItem item = BaseItem(frame, layer);
     item.picture = look.frame.empty() ? sprite : look.frame;
+    if (keepCorners) item.sliceSize = -1;
     if (f < 1) {
         // Crop both the box and the picture so the shown part is not squashed.
         float left = item.center.x - item.size.x / 2, top = item.center.y - item.size.y / 2;

@@ -25,6 +25,9 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     // 0 fills from the left (horizontal) or bottom (vertical); 1 from the right or top.
     int fillOrigin = 0;
+    // A picture with corners (a rounded panel) keeps them round however the box is
+    // stretched.
+    bool keepCorners = true;
 
     void DrawUI(DrawList& list, const UIFrame& frame, int layer) override;
     void DumpState(nlohmann::json& out) const override;

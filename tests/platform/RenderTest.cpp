@@ -10,6 +10,7 @@
 #include "platform/Pictures.h"
 #include "platform/Render.h"
 #include "platform/Sprite.h"
+#include "platform/UI.h"
 #include "support/TempDir.h"
 
 using namespace platform;
@@ -403,4 +404,38 @@ TEST_F(RenderTest, UprightSpritesIgnoreTheirObjectsRotation) {
     render.BuildFrame();
     EXPECT_NEAR(ItemOf(turned.gameObject())->rotation, -90, 1e-3);
     EXPECT_NEAR(ItemOf(lit.gameObject())->rotation, -15, 1e-3);
+}
+
+TEST_F(RenderTest, StretchedPanelsKeepRoundCorners) {
+    // A wide panel and a tall one: with corners kept, both have the same corner radius,
+    // so a point just inside each corner along the diagonal is clear in both.
+    render.background = Color::Black();
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto panel = [&](const std::string& name, Vector2 centre, Vector2 size, bool keep) {
+        GameObject& o = engine.CreateObject(name, &canvas);
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.anchoredPosition = {centre.x - 360, 640 - centre.y};
+        rt.sizeDelta = size;
+        auto& img = o.AddComponent<UIImage>();
+        img.sprite = "rounded_rect";
+        img.keepCorners = keep;
+    };
+    panel("wide", {360, 200}, {600, 100}, true);
+    panel("tall", {200, 800}, {100, 600}, true);
+    panel("squashed", {560, 800}, {100, 600}, false);
+    engine.Step(kDt);
+    std::vector<uint8_t> rgba;
+    std::string why;
+    ASSERT_TRUE(render.RenderOffscreen(rgba, why)) << why;
+    auto lit = [&](int x, int y) { return (Rgb(rgba, 720, x, y) & 0xFF) > 128; };
+    // Top-left corners, 3 px in along the diagonal: outside the rounding.
+    EXPECT_FALSE(lit(60 + 3, 150 + 3));
+    EXPECT_FALSE(lit(150 + 3, 500 + 3));
+    // The middle of each edge is filled.
+    EXPECT_TRUE(lit(360, 150 + 4));
+    EXPECT_TRUE(lit(150 + 4, 800));
+    // Stretched whole, the tall panel's corner reaches far down its side.
+    EXPECT_FALSE(lit(510 + 3, 500 + 30));
+    EXPECT_TRUE(lit(150 + 3, 500 + 30));
 }

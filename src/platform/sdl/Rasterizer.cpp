@@ -106,7 +106,32 @@ void Rasterizer::DrawPicture(const DrawItem& item, const Viewport& view) {
     int flip = (item.u0 > item.u1 ? SDL_FLIP_HORIZONTAL : 0) | (item.v0 > item.v1 ? SDL_FLIP_VERTICAL : 0);
     SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
     SDL_SetTextureAlphaMod(texture, Channel(color.a));
+    bool whole = uMin == 0 && vMin == 0 && uMax == 1 && vMax == 1;
+    if (item.sliceSize != 0 && picture->slice > 0 && whole && item.rotation == 0 && flip == 0) {
+        float border = item.sliceSize > 0 ? item.sliceSize * view.scale : picture->slice * std::min(w, h);
+        DrawSliced(texture, l, picture->slice, dst, border);
+        return;
+    }
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Rasterizer::DrawSliced(SDL_Texture* texture, const PictureLevel& l, float slice, const SDL_FRect& dst, float border) {
+    // Corners keep their size (never more than half the box); edges and middle stretch.
+    float b = std::min({border, dst.w / 2, dst.h / 2});
+    int sx = std::max(1, static_cast<int>(std::lround(slice * static_cast<float>(l.width))));
+    int sy = std::max(1, static_cast<int>(std::lround(slice * static_cast<float>(l.height))));
+    const int srcX[4] = {0, sx, l.width - sx, l.width};
+    const int srcY[4] = {0, sy, l.height - sy, l.height};
+    // Whole pixels, so neighbouring pieces meet without a seam or an overlap.
+    auto px = [](float v) { return std::round(v); };
+    const float dstX[4] = {px(dst.x), px(dst.x + b), px(dst.x + dst.w - b), px(dst.x + dst.w)};
+    const float dstY[4] = {px(dst.y), px(dst.y + b), px(dst.y + dst.h - b), px(dst.y + dst.h)};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect s{srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};
+            SDL_FRect d{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
+            if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopyF(renderer_, texture, &s, &d);
+        }
 }
 
 const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixels, TextAlign align) {

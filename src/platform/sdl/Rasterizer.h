@@ -24,6 +24,7 @@ namespace platform {
 class Log;
 class Pictures;
 struct Picture;
+struct PictureLevel;
 }  // namespace platform
 
 namespace platform::sdl {
@@ -67,6 +68,7 @@ private:
     };
 
     void DrawPicture(const DrawItem& item, const Viewport& view);
+    void DrawSliced(SDL_Texture* texture, const PictureLevel& level, float slice, const SDL_FRect& dst, float border);
     void DrawText(const DrawItem& item, const Viewport& view);
     SDL_Texture* PictureTexture(const Picture& picture, size_t level);
     const CachedText* Text(const std::string& text, int pixels, TextAlign align);
