@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -53,9 +53,14 @@ constexpr const char* kShopTemplate = R"({ "format": 1, "templates": { "TestShop
 // Level files in the shipped folder, counted without the game's code.
 int LevelFilesOnDisk() {
     int n = 0;
-    std::regex name("Level_[0-9]+\\.json");
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(MARBLECHAIN_CONTENT_DIR) / "levels"))
-        if (std::regex_match(e.path().filename().string(), name)) ++n;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(MARBLECHAIN_CONTENT_DIR) / "levels")) {
+        // "Level_" + digits + ".json"
+        std::string f = e.path().filename().string();
+        const std::string head = "Level_", tail = ".json";
+        if (f.size() <= head.size() + tail.size() || f.rfind(head, 0) != 0 || !f.ends_with(tail)) continue;
+        std::string digits = f.substr(head.size(), f.size() - head.size() - tail.size());
+        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) ++n;
+    }
     return n;
 }
 
