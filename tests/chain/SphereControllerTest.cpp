@@ -54,6 +54,18 @@ TEST_F(SpawnFixture, ARandomWaveOfOneIsAHeadAndAPusher) {
     EXPECT_EQ(ctrls[0]->listPushers.size(), 1u);
 }
 
+TEST_F(SpawnFixture, AChainThatEmptiesAtTheLastCountGetsNoPusher) {
+    Boot();
+    StartLevel(OneWave({.ballFrom = 1, .ballTo = 1}));
+    ASSERT_TRUE(StepUntil([&] { return ctrls[0]->spheres.size() == 1; }, 10.0f));
+    // Gone before it has rolled far enough for the pusher behind it.
+    Balls(*ctrls[0])[0]->MyDestroy();
+    ASSERT_TRUE(StepUntil([&] { return ctrls[0]->completeSpawning; }, 10.0f));
+    for (int i = 0; i < 60; ++i) engine->Step(kDt);
+    EXPECT_TRUE(ctrls[0]->spheres.empty());
+    EXPECT_TRUE(ctrls[0]->listPushers.empty());
+}
+
 TEST_F(SpawnFixture, RandomWaveSpecialBallsAreNeverTheHeadOrThePusher) {
     for (uint64_t seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(seed);
