@@ -86,10 +86,17 @@ void PathTrack::Draw(platform::DrawList& list) {
     const float depth = W.front().z;
     const float seam = ppu > 0 ? 1 / ppu : 0.0f;
 
-    std::vector<TrackPiece> pieces = MergeTrack(W, kTolerance);
-    std::vector<Vector2> dirs;
-    dirs.reserve(pieces.size());
-    for (const TrackPiece& p : pieces) dirs.push_back(Direction(p));
+    bool same = mergedFrom_ == &W && mergedCount_ == W.size() && !merged_.empty() &&
+                merged_.front().from == W.front() && merged_.back().to == W.back();
+    if (!same) {
+        merged_ = MergeTrack(W, kTolerance);
+        directions_.clear();
+        for (const TrackPiece& p : merged_) directions_.push_back(Direction(p));
+        mergedFrom_ = &W;
+        mergedCount_ = W.size();
+    }
+    const std::vector<TrackPiece>& pieces = merged_;
+    const std::vector<Vector2>& dirs = directions_;
 
     // A strip along piece i, `offset` left of its middle, reaching past each joint so
     // neighbouring strips meet there.

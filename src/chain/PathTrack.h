@@ -39,6 +39,12 @@ public:
 
 private:
     size_t pieces_ = 0;  // track pieces drawn last frame
+    // The merged pieces of the waypoint list they were made from; a path set's waypoints
+    // never change once built, so they are merged again only for another list.
+    const std::vector<platform::Vector3>* mergedFrom_ = nullptr;
+    size_t mergedCount_ = 0;
+    std::vector<TrackPiece> merged_;
+    std::vector<platform::Vector2> directions_;
 };
 
 void RegisterPathTrack(platform::ComponentRegistry& registry);
