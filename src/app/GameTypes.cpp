@@ -6,6 +6,7 @@
 #include "meta/CPlayerPrefs.h"
 #include "meta/CUtils.h"
 #include "meta/MetaTypes.h"
+#include "shooting/ShootingTypes.h"
 #include "services/CAnalytics.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes(platform::ComponentRegistry& registry) {
     core::RegisterTypes(registry);
     chain::RegisterTypes(registry);
     level::RegisterTypes(registry);
+    shooting::RegisterTypes(registry);
 }
 
 void ConfigureGame(platform::Engine& engine) {

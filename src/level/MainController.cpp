@@ -194,6 +194,10 @@ void MainController::OnCannonShoot() {
     lastShootTime = platform::Time::time();
 }
 
+void MainController::SpawnRandomItem(const std::vector<chain::Sphere*>& /*explodedBalls*/) {
+    // Items and their drop table arrive with the items; until then an explosion drops nothing.
+}
+
 void MainController::DumpState(nlohmann::json& out) const {
     BaseController::DumpState(out);
     out["level"] = level;

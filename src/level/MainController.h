@@ -7,12 +7,14 @@
 #include "core/LevelRecords.h"
 #include "meta/BaseController.h"
 #include "platform/GameObject.h"
+#include "platform/Math.h"
 #include "platform/Ref.h"
 
 namespace platform {
 class ComponentRegistry;
 }
 namespace chain {
+class Sphere;
 class SphereController;
 }
 
@@ -55,6 +57,13 @@ public:
     // Ends the level; runs once whoever asks first, and the first caller decides isWin.
     void OnComplete();
     void OnCannonShoot();
+    // An exploded run, in chain order: feeds the streak, praises and pays the bonus.
+    void GiveCompliment(const std::vector<chain::Sphere*>& explodedBalls);
+    // Bonus fliers: score, and the ultimate meter's charge.
+    void GiveCompliment(platform::Vector3 beginPosition, int bonusScore);
+    void GivePluse(platform::Vector3 beginPosition, int bonusScore);
+    // The item drop after an explosion.
+    void SpawnRandomItem(const std::vector<chain::Sphere*>& explodedBalls);
     bool completed() const { return status == Status::Completed; }
 
     // The hint kind a level introduces, and whether its tip flag is stored.
