@@ -17,6 +17,7 @@
 #include "platform/Registry.h"
 #include "platform/Sprite.h"
 #include "platform/Tween.h"
+#include "shooting/SphereContact.h"
 
 namespace chain {
 
@@ -39,6 +40,8 @@ constexpr float kPreparingRollSpeed = 500.0f;
 constexpr float kFlyingRollSpeed = 200.0f;
 // A new wave's head rolls in at this speed and slows down to the level speed.
 constexpr float kRollInSpeed = 4.0f;
+// Arc length between the two neighbours of a joining ball once its gap is open.
+constexpr float kJoinedGap = 1.014f;
 
 bool Rolls(Sphere::Type t) {
     return t != Sphere::Type::Pusher && t != Sphere::Type::Bomb && t != Sphere::Type::BombTime;
@@ -259,7 +262,10 @@ void Sphere::UpdateRotation(Vector3 v, float s) {
 }
 
 void Sphere::MyUpdate() {
-    // A joining ball is moved by the join code; other statuses stand still here.
+    if (status == Status::Joining) {
+        JoinStep();
+        return;
+    }
     if (status != Status::Moving) return;
     SphereController* c = controller.get();
     float defaultSpeed = c ? c->defaultSpeed : 0;
@@ -433,6 +439,169 @@ void Sphere::OnRemove() {
     if (Sphere* l = leader()) l->SetFollower(nullptr);
     EndReplacingPusher();
 }
+
+// --- joining ---
+
+void Sphere::BeginJoining() {
+    status = Status::Joining;
+    core::GameState::BeginJoining();
+}
+
+void Sphere::PushHeadToJoin() {
+    Sphere* jl = jointLeader.get();
+    if (!jl) return;
+    Sphere* h = GetHead(jl);
+    speedBeforePushing = h->speed;
+    h->SetSpeedAtOnce(h->speed + PUSH_SPEED);
+    h->pushing = true;
+    jl->OnCut();
+}
+
+void Sphere::OnCut() {
+    if (Sphere* f = follower()) f->_leader.reset();
+    _follower.reset();
+}
+
+void Sphere::BeginReplacingPusher(Sphere* pusher) {
+    if (pusher) pusher->Explode();
+    SphereController* c = controller.get();
+    bool first = c && !c->spheres.empty() && c->spheres.front().get() == this;
+    if (first || core::GameState::IsReplacingPusher() || leader()) return;
+    SetSpeedAtOnce(speed + REPLACE_SPEED);
+    replacingPusher = true;
+    core::GameState::BeginReplacingPusher();
+}
+
+void Sphere::JoinStep() {
+    Sphere* jf = jointFollower.get();
+    Sphere* jl = jointLeader.get();
+    std::optional<Vector3> target;
+    if (jf)
+        target = GetPosition(*jf, jf->direction(), 2 * RADIUS, pathIndex);
+    else if (jl)
+        target = GetPosition(*jl, -jl->direction(), RADIUS, pathIndex);
+    if (!target) {
+        // Nowhere on the path to sit: the shot is lost rather than left hanging.
+        MyDestroy();
+        core::GameState::EndJoining();
+        return;
+    }
+    float dt = platform::Time::deltaTime();
+    transform().SetPosition(platform::Mathf::SmoothDamp(transform().position(), *target, velocity, JOIN_TIME, dt));
+
+    float elapsed = platform::Time::time() - beginJointTime;
+    bool complete = (!jf && elapsed > JOIN_TIME) || (!jl && elapsed > JOIN_TIME) ||
+                    (jf && jl && GetDistance(*jf, *jl) > kJoinedGap);
+    if (!complete) return;
+
+    SetLeader(jl);
+    if (!jl) {
+        transform().SetPosition(*target);
+        tweeningTo = jf->tweeningTo;
+        SetSpeed(jf->speed);
+        if (pendingReplacingPusher) {
+            pendingReplacingPusher = false;
+            Sphere* next = GetNext();
+            if (next && next->type == Type::Pusher) BeginReplacingPusher(next);
+        }
+    } else {
+        // With unchanged speeds this is the speed of the part behind the gap.
+        float v = jl->speed - PUSH_SPEED + (jf ? jf->speed : 0) - speedBeforePushing;
+        Sphere* h = GetHead();
+        for (Sphere* s = h; s; s = s->follower()) {
+            if (jf) s->tweeningTo = jf->tweeningTo;
+            s->_direction = 1;
+            s->OnDirectionChanged();
+            if (s->isHeader()) {
+                if (h->pendingEndReplacingPusher) {
+                    h->pendingEndReplacingPusher = false;
+                    v -= REPLACE_SPEED;
+                    core::GameState::EndReplacingPusher();
+                }
+                h->pushing = false;
+                h->SetSpeed(v);
+            } else {
+                s->SetSpeedAtOnce(v);
+            }
+        }
+    }
+    if (SphereController* c = controller.get()) c->lateUpdateSpheres.push_back(Self<Sphere>());
+}
+
+void Sphere::MyLateUpdate() {
+    if (status != Status::Joining) return;
+    status = Status::Moving;
+    if (Sphere* jf = jointFollower.get()) jf->SetLeader(this);
+    core::GameState::EndJoining();
+    SphereController* c = controller.get();
+    if (c) {
+        transform().SetParent(&c->transform(), true);
+        if (auto* s = shadow.get()) s->transform().SetParent(&c->transform(), true);
+    }
+    for (Sphere* s = follower(); s; s = s->follower()) s->SetSpeedAtOnce(speed);
+    if (c) c->OnListSpheresChanged(*this, 3);
+}
+
+// --- runs ---
+
+std::vector<Sphere*> Sphere::GetTheSames() {
+    if (type == Type::Ghost) return {};
+    const Type kind = type;
+    auto bonds = [kind](const Sphere& cur, const Sphere& next) {
+        return next.type == kind || (cur.willExplode && next.willExplode);
+    };
+    Sphere* front = this;
+    while (Sphere* l = front->leader()) {
+        if (!bonds(*front, *l)) break;
+        front = l;
+    }
+    std::vector<Sphere*> run{front};
+    Sphere* cur = front;
+    while (Sphere* f = cur->follower()) {
+        if (!bonds(*cur, *f)) break;
+        run.push_back(f);
+        cur = f;
+    }
+    return run;
+}
+
+std::vector<Sphere*> Sphere::GetTheSamesOfMultiColor() {
+    Sphere* nl = newLeader();
+    Sphere* nf = newFollower();
+    std::vector<std::vector<Sphere*>> candidates;
+    auto join = [](std::vector<Sphere*> a, const std::vector<Sphere*>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    if (nl && nf) {
+        candidates.push_back(join(join(nl->GetTheSames(), {this}), nf->GetTheSames()));
+    } else if (nf) {
+        candidates.push_back(join({this}, nf->GetTheSames()));
+        if (Sphere* nff = nf->newFollower()) candidates.push_back({this, nf, nff});
+    } else if (nl) {
+        candidates.push_back(join(nl->GetTheSames(), {this}));
+        // Kept front to back like every run, so its ends are its real neighbours.
+        if (Sphere* nll = nl->newLeader()) candidates.push_back({nll, nl, this});
+    }
+    std::vector<Sphere*> best;
+    for (auto& c : candidates)
+        if (c.size() > best.size()) best = std::move(c);
+    return best;
+}
+
+std::vector<Sphere*> Sphere::GetAroundSpheres(int radius) {
+    std::vector<Sphere*> out;
+    Sphere* l = leader();
+    for (int k = 0; k < radius && l; ++k, l = l->leader()) out.push_back(l);
+    out.push_back(this);
+    Sphere* f = follower();
+    for (int k = 0; k < radius && f && f->type != Type::Pusher; ++k, f = f->follower()) out.push_back(f);
+    return out;
+}
+
+void Sphere::OnTriggerEnter(platform::Collider& other) { shooting::SphereContact::OnEnter(*this, other); }
+
+void Sphere::OnTriggerExit(platform::Collider& other) { shooting::SphereContact::OnExit(*this, other); }
 
 void Sphere::EndReplacingPusher() {
     if (replacingPusher) {

@@ -16,6 +16,7 @@
 #include "platform/Ref.h"
 
 namespace platform {
+class Collider;
 class ComponentRegistry;
 }
 
@@ -89,6 +90,8 @@ public:
     Sphere* GetNext() const;
     Sphere* GetPrevious() const;
     Sphere* GetNext(int index) const;
+    // This ball's index in its controller's list, or -1.
+    int ListIndex() const;
     Sphere* GetPrevious(int index) const;
 
     // --- path queries ---
@@ -122,14 +125,31 @@ public:
     void MyUpdate();
     // Moves a head along its path; false when it fell into the hole.
     bool UpdateLeaderPosition(float speed);
-    // Second half of a join; the join code fills it in, until then nothing queues balls.
-    void MyLateUpdate() {}
     void BreakIce();
     void Explode();
     void MyDestroy();
     void OnRemove();
-    // Clears the pusher replacement of this head. The join code will own this later.
+    // --- joining a fired ball ---
+    void BeginJoining();
+    // Pushes the part ahead of the gap forward to make room.
+    void PushHeadToJoin();
+    // Unlinks this ball from its follower.
+    void OnCut();
+    // Explodes the given pusher and, when this head may, speeds it up to catch the segment ahead.
+    void BeginReplacingPusher(Sphere* pusher);
     void EndReplacingPusher();
+    // Second half of a completed join, run by the controller after every ball has moved.
+    void MyLateUpdate();
+
+    // --- runs ---
+    // The run of equal balls through this one, front to back; empty for a ghost.
+    std::vector<Sphere*> GetTheSames();
+    std::vector<Sphere*> GetTheSamesOfMultiColor();
+    // Up to radius leaders (nearest first), this ball, then up to radius followers.
+    std::vector<Sphere*> GetAroundSpheres(int radius);
+
+    void OnTriggerEnter(platform::Collider& other) override;
+    void OnTriggerExit(platform::Collider& other) override;
 
     void Start() override;
     void Update() override;
@@ -144,7 +164,7 @@ protected:
 private:
     void OnUpdateSpeed(float v) { speed = v; }
     void OnCompleteUpdateSpeed() { tweeningTo.reset(); }
-    int ListIndex() const;
+    void JoinStep();
 };
 
 }  // namespace chain

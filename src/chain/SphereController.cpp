@@ -13,6 +13,9 @@
 #include "core/ListBalls.h"
 #include "core/MonoUtils.h"
 #include "level/MainController.h"
+#include "level/ScoreNumber.h"
+#include "meta/Timer.h"
+#include "platform/Sprite.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -39,6 +42,15 @@ constexpr int kSecondPathDelayMin = 4;
 constexpr int kSecondPathDelayMax = 7;
 // Weight of each colour offset 1..4 in the colour generator; offset 0 weighs sameBallCoef.
 constexpr float kOtherColourWeight = 100;
+constexpr int kPusherBonus = 10000;
+// A lone last segment this far from the entry has nothing behind it to push it.
+constexpr float kLoneTailDistance = 1.04f;
+constexpr float kReverseDelay = 0.3f;
+constexpr float kFinalBonusSpacing = 2.0f;
+constexpr float kFinalBonusGap = 0.2f;
+constexpr int kFinalBonusScore = 1000;
+// Guards a degenerate path (points that never advance) from an endless walk.
+constexpr size_t kMaxFinalBonusPoints = 1000;
 
 float Now() { return platform::Time::time(); }
 
@@ -252,16 +264,20 @@ Sphere* SphereController::Spawn(bool isLeader, std::optional<Type> type) {
     s->transform().SetParent(&transform(), true);
     s->Init(*this);
     if (!isLeader && !spheres.empty()) s->SetLeader(spheres.back().get());
-    Ref<SphereController> self = Self<SphereController>();
-    s->onDestroyed.push_back([self](Sphere& ball) {
-        if (SphereController* c = self.get()) c->OnSphereDestroyed(ball);
-    });
+    Subscribe(*s);
     s->Move();
     spheres.push_back(s->Self<Sphere>());
     if (s->type == Type::Pusher) listPushers.push_back(s->Self<Sphere>());
     if (Sphere::IsNormal(s->type)) Add2ListTypes(s->type);
     if (s->type == Type::Hidden) Add2ListTypes(s->hiddenType);
     return s;
+}
+
+void SphereController::Subscribe(Sphere& sphere) {
+    Ref<SphereController> self = Self<SphereController>();
+    sphere.onDestroyed.push_back([self](Sphere& ball) {
+        if (SphereController* c = self.get()) c->OnSphereDestroyed(ball);
+    });
 }
 
 Sphere* SphereController::Spawn(std::optional<Type> type) {
@@ -384,9 +400,199 @@ void SphereController::OnSphereDestroyed(Sphere& ball) {
     if (ball.type == Type::MultiColor) drop(listMultiColors);
     if (ball.type == Type::Hidden) RemoveFromListTypes(ball.hiddenType);
     if (spheres.empty() && completeSpawning) {
-        // The final-bonus compliment of a cleared path starts here from `ball` once the
-        // scoring code exists (GiveComplimentOnComplete).
+        GiveComplimentOnComplete(ball);
         if (auto* driver = level::MainController::instance) driver->OnCompletePath(index);
+    }
+}
+
+// --- joining, matching and closing gaps ---
+
+void SphereController::Insert(Sphere& sphere, int at) {
+    at = std::clamp(at, 0, static_cast<int>(spheres.size()));
+    spheres.insert(spheres.begin() + at, sphere.Self<Sphere>());
+    if (Sphere::IsNormal(sphere.type)) Add2ListTypes(sphere.type);
+    if (sphere.type == Type::MultiColor) listMultiColors.push_back(sphere.Self<Sphere>());
+    Subscribe(sphere);
+}
+
+void SphereController::OnListSpheresChanged(Sphere& sphere, int minForExploding) {
+    if (sphere.type == Type::MultiColor && sphere.isHeader()) {
+        // A gap in front: the multi-colour ball waits until the gap closes.
+        Sphere* ahead = sphere.GetNext();
+        if (ahead && ahead->type != Type::Pusher) {
+            ArrangeSpheres(false);
+            return;
+        }
+    }
+    bool isExploding = false;
+    std::vector<Sphere*> run = sphere.type == Type::MultiColor ? sphere.GetTheSamesOfMultiColor() : sphere.GetTheSames();
+    if (static_cast<int>(run.size()) >= minForExploding && !run.empty() && run.front()->type != Type::Hidden) {
+        Sphere* first = run.front();
+        Sphere* last = run.back();
+        if (first->iceLayer == 0) {
+            RevealHiddenSphere(first->leader());
+            BreakIceSphere(first->leader());
+        }
+        if (last->iceLayer == 0) {
+            RevealHiddenSphere(last->follower());
+            BreakIceSphere(last->follower());
+            if (last->type == Type::Black) --a;
+        }
+        Sphere* h = first->GetHead();
+        for (Sphere* m : run) {
+            if (m->iceLayer != 0) continue;
+            m->status = Sphere::Status::Exploding;
+            m->replacingPusher = h->replacingPusher;
+            m->pendingReplacingPusher = h->pendingReplacingPusher;
+        }
+        // Handles: an explosion may free nothing yet, but keep the run safe to read.
+        std::vector<Ref<Sphere>> refs;
+        for (Sphere* m : run) refs.push_back(m->Self<Sphere>());
+        for (auto& r : refs) {
+            Sphere* m = r.get();
+            if (!m) continue;
+            if (m->iceLayer == 0) {
+                m->Explode();
+            } else {
+                m->BreakIce();
+                m->willExplode = false;
+            }
+        }
+        // WIRE: launcher UpdateBalls
+        const int n = static_cast<int>(run.size());
+        if (auto* score = level::ScoreNumber::instance) score->AddScore(n * (n + 1) * 13);
+        if (auto* driver = level::MainController::instance) {
+            driver->GiveCompliment(run);
+            driver->SpawnRandomItem(run);
+        }
+        isExploding = true;
+    } else if (sphere.type != Type::MultiColor) {
+        for (int i = static_cast<int>(listMultiColors.size()) - 1; i >= 0; --i) {
+            if (i >= static_cast<int>(listMultiColors.size())) continue;
+            if (Sphere* m = listMultiColors[i].get(); m && m->status == Sphere::Status::Moving) OnListSpheresChanged(*m, 3);
+        }
+    }
+    // A pusher left at the front of its path, or right behind another pusher, is cleared.
+    for (int i = static_cast<int>(listPushers.size()) - 1; i >= 0; --i) {
+        if (i >= static_cast<int>(listPushers.size())) continue;
+        Sphere* p = listPushers[i].get();
+        if (!p || !p->isHeader()) continue;
+        Sphere* ahead = p->GetNext();
+        bool first = !spheres.empty() && spheres.front().get() == p;
+        if (first || (ahead && ahead->type == Type::Pusher)) {
+            p->Explode();
+            if (auto* score = level::ScoreNumber::instance) score->AddScore(kPusherBonus);
+        }
+    }
+    ArrangeSpheres(isExploding);
+}
+
+void SphereController::ArrangeSpheres(bool isExploding) {
+    for (size_t i = 0; i < spheres.size(); ++i) {
+        Sphere* s = spheres[i].get();
+        if (!s || s->type == Type::Pusher || s->follower()) continue;
+        if (i + 1 < spheres.size()) {
+            Sphere* p = spheres[i + 1].get();
+            if (!p) continue;
+            if (s->type == p->type || p->type == Type::Pusher || p->type == Type::MultiColor || s->type == Type::MultiColor) {
+                if (!core::GameState::IsReversing()) Reverse(*s, isExploding);
+            } else {
+                Stop(*s);
+            }
+        } else if (DistanceToLast() >= kLoneTailDistance) {
+            // Nothing behind pushes this segment, so it does not move on its own.
+            Stop(*s);
+        }
+    }
+}
+
+void SphereController::Stop(Sphere& sphere) {
+    for (Sphere* m = &sphere; m; m = m->leader()) {
+        m->SetSpeedAtOnce(0);
+        m->tweeningTo.reset();
+        if (m->isHeader()) {
+            m->EndReplacingPusher();
+            break;
+        }
+    }
+}
+
+void SphereController::Reverse(Sphere& sphere, bool isExploding) {
+    core::GameState::BeginReversing();
+    if (!isExploding) {
+        DoReverse(sphere);
+        return;
+    }
+    Stop(sphere);
+    Ref<Sphere> tail = sphere.Self<Sphere>();
+    Ref<SphereController> self = Self<SphereController>();
+    meta::Timer::Schedule(*this, kReverseDelay, [tail, self] {
+        Sphere* s = tail.get();
+        SphereController* c = self.get();
+        if (c && s && s->status != Sphere::Status::Destroyed && !s->follower())
+            c->DoReverse(*s);
+        else
+            core::GameState::EndReversing();
+    });
+}
+
+void SphereController::DoReverse(Sphere& sphere) {
+    for (Sphere* m = &sphere; m; m = m->leader()) {
+        m->SetSpeedAtOnce(Sphere::REVERSE_SPEED);
+        m->tweeningTo.reset();
+        m->SetDirection(-1);
+        m->OnDirectionChanged();
+        if (m->isHeader()) {
+            m->EndReplacingPusher();
+            break;
+        }
+    }
+}
+
+void SphereController::RevealHiddenSphere(Sphere* s) {
+    if (!s || s->type != Type::Hidden) return;
+    auto* mono = core::MonoUtils::instance;
+    int colour = static_cast<int>(s->hiddenType);
+    if (mono && colour >= 0 && colour < static_cast<int>(mono->sphereMaterials.size()))
+        if (auto* r = s->GetComponent<platform::SpriteRenderer>()) r->sprite = mono->sphereMaterials[colour];
+    // The census counted the hidden colour from the start.
+    s->type = s->hiddenType;
+    if (mono && !mono->hiddenExplosion.empty()) {
+        auto& eng = platform::Engine::Get();
+        if (auto* fx = eng.Instantiate(mono->hiddenExplosion, s->transform().position(), &s->gameObject()))
+            fx->transform().SetLocalPosition({0, 0, -1});
+    }
+}
+
+void SphereController::BreakIceSphere(Sphere* s) {
+    if (s && s->iceLayer > 0) s->BreakIce();
+}
+
+void SphereController::GiveComplimentOnComplete(Sphere& last) {
+    std::vector<Vector3> positions{last.transform().position()};
+    Vector3 marker = positions.front();
+    int segment = last.pathIndex;
+    const auto& w = waypoints();
+    for (;;) {
+        int found = segment;
+        auto p = GetPosition(marker, segment, 1, kFinalBonusSpacing, found);
+        if (!p) break;
+        positions.push_back(*p);
+        // Carry on from the start of the segment the point lies on.
+        if (found < 0 || found >= static_cast<int>(w.size()) || positions.size() > kMaxFinalBonusPoints) break;
+        segment = found;
+        marker = *p;
+    }
+    auto* driver = level::MainController::instance;
+    if (!driver) return;
+    driver->SetCompleteTime(platform::Time::time() + 1 + kFinalBonusGap * static_cast<float>(positions.size()));
+    driver->StartCoroutine(ComplimentSequence(std::move(positions)));
+}
+
+platform::Task SphereController::ComplimentSequence(std::vector<Vector3> positions) {
+    for (const Vector3& p : positions) {
+        co_await platform::Wait(kFinalBonusGap);
+        if (auto* driver = level::MainController::instance) driver->GiveCompliment(p, kFinalBonusScore);
     }
 }
 

@@ -74,6 +74,21 @@ public:
     float GetSlowDownTime() const;
     void OnSphereDestroyed(Sphere& ball);
 
+    // --- joining, matching and closing gaps ---
+    // Puts a joining ball into the list at index and counts its colour.
+    void Insert(Sphere& sphere, int index);
+    // Explodes the run through sphere when it has at least minForExploding balls.
+    void OnListSpheresChanged(Sphere& sphere, int minForExploding);
+    // Every segment tail decides: roll back to close the gap, or stop and wait.
+    void ArrangeSpheres(bool isExploding);
+    void Reverse(Sphere& sphere, bool isExploding);
+    void DoReverse(Sphere& sphere);
+    void Stop(Sphere& sphere);
+    static void RevealHiddenSphere(Sphere* sphere);
+    static void BreakIceSphere(Sphere* sphere);
+    // The 1000-point compliments along the rest of a cleared path.
+    void GiveComplimentOnComplete(Sphere& lastExpodeSphere);
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -87,6 +102,8 @@ private:
     platform::Task SpawnSequence();
     platform::Task SpawnRandomWave(core::Attack wave);
     platform::Task SpawnListedWave(core::Attack wave);
+    platform::Task ComplimentSequence(std::vector<Vector3> positions);
+    void Subscribe(Sphere& sphere);
 };
 
 }  // namespace chain

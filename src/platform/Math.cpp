@@ -94,7 +94,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;
-    float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    // The exact decay, so the same smoothing time gives the same path at any frame rate.
+    float exp = std::exp(-x);
     float change = current - target;
     float temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * exp;

@@ -1,0 +1,177 @@
+#include "shooting/SphereContact.h"
+
+#include "chain/Sphere.h"
+#include "chain/SphereController.h"
+#include "core/GameState.h"
+#include "meta/Sound.h"
+#include "meta/Timer.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
+
+namespace shooting {
+
+using chain::Sphere;
+using platform::Vector3;
+using Status = Sphere::Status;
+using Type = Sphere::Type;
+
+namespace {
+constexpr float kSpacing = 2 * Sphere::RADIUS;
+// Within this factor the place more along the flight line wins over the nearer one.
+constexpr float kChoiceFactor = 1.5f;
+constexpr float kVolume = 0.5f;
+
+void Play(meta::Sound::Others clip) {
+    if (auto* s = meta::Sound::instance) s->Play(clip, kVolume);
+}
+
+Sphere* SphereOf(platform::Collider& c) {
+    platform::GameObject& o = c.gameObject();
+    return o.CompareTag("Sphere") ? o.GetComponent<Sphere>() : nullptr;
+}
+}  // namespace
+
+void SphereContact::OnEnter(Sphere& self, platform::Collider& other) {
+    if (self.status == Status::Destroyed) return;
+    if (Sphere* ball = SphereOf(other)) {
+        if (self.status == Status::Flying)
+            ShotMeetsChain(self, *ball);
+        else if (self.status == Status::Moving)
+            SegmentMeetsSegment(self, *ball);
+        else if (self.status == Status::Joining)
+            JoiningMeetsNeighbour(self, *ball);
+        return;
+    }
+    // Hazards, tools, items and projectiles are matched by their tags after "Sphere";
+    // until those objects exist, any other tag changes nothing.
+}
+
+void SphereContact::OnExit(Sphere& self, platform::Collider& other) {
+    if (self.status != Status::Flying) return;
+    Sphere* ball = SphereOf(other);
+    if (ball && ball->type == Type::Pusher && self.touchedPusher.get() == ball) self.touchedPusher.reset();
+}
+
+void SphereContact::ShotMeetsChain(Sphere& shot, Sphere& other) {
+    // A shot passes through balls that are joining, exploding or still in the launcher.
+    if (other.status != Status::Moving) return;
+    shot.controller = other.controller;
+    if (other.iceLayer > 0) other.BreakIce();
+    if (other.type == Type::Pusher) {
+        shot.touchedPusher = other.Self<Sphere>();
+        return;
+    }
+    switch (shot.type) {
+        case Type::Thunder:
+            // Flies on through chain balls; its effects come from what it hits elsewhere.
+            return;
+        default:
+            break;
+    }
+    // The special shots' effects (bomb, ghost, ultimate, fire, time bomb, colour) take
+    // their place here as they arrive; every other shot is inserted.
+    Insert(shot, other);
+}
+
+bool SphereContact::ChooseFront(float dA, float dB, float aA, float aB) {
+    if (dA < dB) return !(dA > dB / kChoiceFactor && aB < aA / kChoiceFactor);
+    return dB > dA / kChoiceFactor && aA < aB / kChoiceFactor;
+}
+
+void SphereContact::Insert(Sphere& shot, Sphere& other) {
+    Play(meta::Sound::Others::Hit);
+    core::GameState::EndFlying();
+    shot.BeginJoining();
+
+    int scratch = other.pathIndex;
+    auto pA = shot.GetPosition(other, 1, kSpacing, scratch);
+    auto pB = shot.GetPosition(other, -1, kSpacing, scratch);
+    const Vector3 at = other.transform().position();
+    if (!pA || !pB) {
+        // Near an end of the path: one spacing along the ball's heading instead.
+        Vector3 d = (other.destination() - at).Normalized();
+        pA = at + d * kSpacing;
+        pB = at - d * kSpacing;
+    }
+    const Vector3 s = shot.transform().position();
+    float dA = Vector3::Distance(s, *pA), dB = Vector3::Distance(s, *pB);
+    float aA = Vector3::Angle(shot.flyingDirection, *pA - s), aB = Vector3::Angle(shot.flyingDirection, *pB - s);
+
+    int index = other.ListIndex();
+    if (ChooseFront(dA, dB, aA, aB)) {
+        shot.jointLeader = other._leader;
+        shot.jointFollower = other.Self<Sphere>();
+    } else {
+        shot.jointLeader = other.Self<Sphere>();
+        shot.jointFollower = other._follower;
+        ++index;
+    }
+    if (chain::SphereController* c = shot.controller.get()) c->Insert(shot, index);
+    shot.PushHeadToJoin();
+    shot.beginJointTime = platform::Time::time();
+    if (!shot.jointLeader.get() && shot.touchedPusher.get()) shot.pendingReplacingPusher = true;
+}
+
+void SphereContact::SegmentMeetsSegment(Sphere& self, Sphere& other) {
+    // Acts on the head of the rear segment only.
+    if (!self.isHeader() || other.status != Status::Moving || self.GetNext() != &other) return;
+    const bool turned = self.direction() != other.direction();
+    if (other.type == Type::Pusher) {
+        self.BeginReplacingPusher(&other);
+        return;
+    }
+    if (self.replacingPusher && !self.pushing) {
+        self.EndReplacingPusher();
+        self.SetSpeed(self.speed - Sphere::REPLACE_SPEED);
+    }
+    for (Sphere* m = &other; m; m = m->leader()) {
+        m->tweeningTo = self.tweeningTo;
+        if (m->direction() != self.direction()) m->SetDirection(self.direction());
+        if (m->isHeader()) {
+            if (self.replacingPusher && self.pushing) {
+                self.replacingPusher = false;
+                m->pendingEndReplacingPusher = true;
+            }
+            if (self.pendingEndReplacingPusher) m->pendingEndReplacingPusher = true;
+            if (self.pushing) {
+                self.pushing = false;
+                m->pushing = true;
+            }
+            m->SetSpeed(self.speed);
+            break;
+        }
+        m->SetSpeedAtOnce(self.speed);
+    }
+    self.SetLeader(&other);
+    if (!turned) return;
+    // The colours meeting at a closed gap may form a run; checked once both parts move as one.
+    platform::Ref<Sphere> me = self.Self<Sphere>();
+    chain::SphereController* c = self.controller.get();
+    if (!c) return;
+    meta::Timer::Schedule(*c, 0, [me] {
+        core::GameState::EndReversing();
+        Sphere* s = me.get();
+        if (!s || s->status == Status::Destroyed) return;
+        if (chain::SphereController* ctrl = s->controller.get()) ctrl->OnListSpheresChanged(*s, 3);
+    });
+}
+
+void SphereContact::JoiningMeetsNeighbour(Sphere& self, Sphere& other) {
+    if (self.jointLeader.get() && self.jointFollower.get()) return;
+    int i = self.ListIndex();
+    if (i < 0) return;
+    int j = other.ListIndex();
+    if (!self.jointLeader.get() && j == i - 1) {
+        if (other.type != Type::Pusher) {
+            self.jointLeader = other.Self<Sphere>();
+            self.PushHeadToJoin();
+        } else {
+            self.pendingReplacingPusher = true;
+        }
+        return;
+    }
+    if (!self.jointFollower.get() && j == i + 1) self.jointFollower = other.Self<Sphere>();
+}
+
+}  // namespace shooting

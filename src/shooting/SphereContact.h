@@ -1,0 +1,29 @@
+#pragma once
+// What happens when another trigger enters a marble's collider: a shot meeting a chain,
+// two chain segments meeting, a joining shot finding its neighbours.
+namespace platform {
+class Collider;
+}
+namespace chain {
+class Sphere;
+}
+
+namespace shooting {
+
+class SphereContact {
+public:
+    // Runs on the marble whose collider was entered; the engine calls it for both sides.
+    static void OnEnter(chain::Sphere& self, platform::Collider& other);
+    static void OnExit(chain::Sphere& self, platform::Collider& other);
+
+    // The front-or-rear choice of an inserted shot: true for the place ahead of the hit ball.
+    static bool ChooseFront(float dA, float dB, float aA, float aB);
+
+private:
+    static void ShotMeetsChain(chain::Sphere& shot, chain::Sphere& other);
+    static void Insert(chain::Sphere& shot, chain::Sphere& other);
+    static void SegmentMeetsSegment(chain::Sphere& self, chain::Sphere& other);
+    static void JoiningMeetsNeighbour(chain::Sphere& self, chain::Sphere& other);
+};
+
+}  // namespace shooting
