@@ -555,6 +555,12 @@ void SphereController::RevealHiddenSphere(Sphere* s) {
     int colour = static_cast<int>(s->hiddenType);
     if (mono && colour >= 0 && colour < static_cast<int>(mono->sphereMaterials.size()))
         if (auto* r = s->GetComponent<platform::SpriteRenderer>()) r->sprite = mono->sphereMaterials[colour];
+    // The colour-blind mark shows with the colour.
+    if (platform::Transform* mark = s->transform().Find("Symbol"); mark && mono && colour >= 0 &&
+                                                                    colour < static_cast<int>(mono->sphereSymbols.size())) {
+        if (auto* r = mark->gameObject().GetComponent<platform::SpriteRenderer>()) r->sprite = mono->sphereSymbols[colour];
+        mark->gameObject().SetActive(true);
+    }
     // The census counted the hidden colour from the start.
     s->type = s->hiddenType;
     if (mono && !mono->hiddenExplosion.empty()) {

@@ -20,6 +20,7 @@ void MonoUtils::Register(platform::ComponentRegistry& registry) {
     registry.Register<MonoUtils>("MonoUtils")
         .Field("spheres", &MonoUtils::spheres)
         .Field("sphereMaterials", &MonoUtils::sphereMaterials)
+        .Field("sphereSymbols", &MonoUtils::sphereSymbols)
         .Field("sphereColors", &MonoUtils::sphereColors)
         .Field("levelCannon", &MonoUtils::levelCannon)
         .Field("pusher", &MonoUtils::pusher)

@@ -16,6 +16,7 @@ public:
 
     std::vector<platform::TemplateRef> spheres;  // ordinary marbles, by colour
     std::vector<std::string> sphereMaterials;    // marble looks by colour; 5 black, 6 hidden
+    std::vector<std::string> sphereSymbols;      // colour-blind marks by colour
     std::vector<platform::TemplateRef> sphereColors;
     // Entry k - 1: the level to pass for launcher look k to advance to k + 1.
     std::vector<int> levelCannon;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Runner.h"
@@ -73,6 +75,51 @@ struct ChainFixture : ::testing::Test {
         if (inList) ctrl->spheres.push_back(s.template Self<chain::Sphere>());
         s.onDestroyed.push_back([this](chain::Sphere& b) { ctrl->OnSphereDestroyed(b); });
         return &s;
+    }
+
+    // A marble from its content template (collider, tag and look included), placed like AddBall.
+    chain::Sphere* AddMarble(std::string_view templateName, float x, chain::Sphere* leader = nullptr) {
+        platform::GameObject* o = engine->Instantiate(templateName, {}, &ctrl->gameObject());
+        auto* s = o ? o->GetComponent<chain::Sphere>() : nullptr;
+        if (!s) {
+            ADD_FAILURE() << "no marble template " << templateName;
+            return nullptr;
+        }
+        s->Init(*ctrl);
+        o->transform().SetPosition({x, 0, 0});
+        s->pathIndex = static_cast<int>(x / 0.1f + 1e-4f);
+        if (leader) s->SetLeader(leader);
+        ctrl->spheres.push_back(s->Self<chain::Sphere>());
+        if (s->type == chain::Sphere::Type::Pusher) ctrl->listPushers.push_back(s->Self<chain::Sphere>());
+        if (chain::Sphere::IsNormal(s->type)) chain::SphereController::Add2ListTypes(s->type);
+        if (s->type == chain::Sphere::Type::Hidden) chain::SphereController::Add2ListTypes(s->hiddenType);
+        s->onDestroyed.push_back([this](chain::Sphere& b) { ctrl->OnSphereDestroyed(b); });
+        return s;
+    }
+
+    // One segment, front ball at frontX, each next one spacing behind.
+    std::vector<chain::Sphere*> AddSegment(const std::vector<std::string>& templates, float frontX) {
+        std::vector<chain::Sphere*> out;
+        chain::Sphere* leader = nullptr;
+        for (size_t i = 0; i < templates.size(); ++i) {
+            leader = AddMarble(templates[i], frontX - 0.52f * static_cast<float>(i), leader);
+            out.push_back(leader);
+        }
+        return out;
+    }
+
+    // A fired marble at `from`, flying along `direction`.
+    chain::Sphere* Fire(std::string_view templateName, platform::Vector3 from, platform::Vector3 direction) {
+        platform::GameObject* o = engine->Instantiate(templateName, from);
+        auto* s = o ? o->GetComponent<chain::Sphere>() : nullptr;
+        if (!s) {
+            ADD_FAILURE() << "no marble template " << templateName;
+            return nullptr;
+        }
+        s->status = chain::Sphere::Status::Preparing;
+        s->Fly();
+        s->flyingDirection = direction;
+        return s;
     }
 
     // Lets new balls have their first frame, then gives each a fixed speed.

@@ -1,0 +1,234 @@
+// Shots meeting a chain, joining, runs exploding, gaps closing or stopping, pushers
+// cleared and the final bonus of a cleared path. The fixture path runs along x from 0
+// (entry) to 10 (hole); shots come up from below.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chain/ChainFixture.h"
+#include "core/GameState.h"
+#include "level/ScoreNumber.h"
+#include "platform/Sprite.h"
+#include "shooting/SphereContact.h"
+
+using chain::Sphere;
+using chaintest::kDt;
+using Status = Sphere::Status;
+using Type = Sphere::Type;
+
+namespace {
+
+struct MatchFixture : chaintest::ChainFixture {
+    level::ScoreNumber* score = nullptr;
+    core::MonoUtils* mono = nullptr;
+
+    void SetUp() override {
+        ChainFixture::SetUp();
+        score = &engine->CreateObject("Score").AddComponent<level::ScoreNumber>();
+        mono = &engine->CreateObject("Templates").AddComponent<core::MonoUtils>();
+        mono->sphereMaterials = {"marble_0", "marble_1", "marble_2", "marble_3", "marble_4", "marble_black", "marble_hidden"};
+        mono->sphereSymbols = {"symbol_0", "symbol_1", "symbol_2", "symbol_3", "symbol_4"};
+        mono->hiddenExplosion = {"HiddenExplosion"};
+    }
+
+    // Runs frames until pred holds or the limit passes; the number of frames run.
+    template <class Pred>
+    int StepUntil(Pred pred, int limit = 600) {
+        int n = 0;
+        while (!pred() && n < limit) {
+            engine->Step(kDt);
+            ++n;
+        }
+        return n;
+    }
+
+    std::vector<std::string> Kinds() const {
+        std::vector<std::string> out;
+        for (auto& r : ctrl->spheres)
+            if (Sphere* s = r.get()) out.push_back(core::ToString(s->type));
+        return out;
+    }
+
+    static bool Live(const platform::Ref<Sphere>& r) { return r.get() && r.get()->status != Status::Destroyed; }
+};
+
+}  // namespace
+
+TEST(ShotPlaceTest, NearerPlaceWinsUnlessTheOtherLiesClearlyAlongTheFlight) {
+    struct Case {
+        float dA, dB, aA, aB;
+        bool front;
+    } cases[] = {
+        {1.0f, 1.2f, 30, 25, true},   // distances within 1.5: the rear is not clearly more along the line
+        {1.0f, 1.2f, 30, 19, false},  // ... but now it is (19 < 30 / 1.5)
+        {1.0f, 2.0f, 80, 1, true},    // front is more than 1.5 times nearer: angles do not matter
+        {2.0f, 1.0f, 1, 80, false},   // and the same the other way round
+        {1.0f, 1.0f, 30, 30, false},  // a tie goes to the rear ...
+        {1.0f, 1.0f, 19, 30, true},   // ... unless the front lies clearly along the flight
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shooting::SphereContact::ChooseFront(c.dA, c.dB, c.aA, c.aB), c.front)
+            << c.dA << " " << c.dB << " " << c.aA << " " << c.aB;
+}
+
+TEST_F(MatchFixture, AShotCompletingARunOfThreeExplodesItAndTheFrontPartStops) {
+    // Front to back: blue, red, red, green, yellow, pusher. A red shot lands between the reds.
+    auto seg = AddSegment({"Sphere3", "Sphere1", "Sphere1", "Sphere2", "Sphere4", "Pusher"}, 5.0f);
+    Settle(seg, 1.0f);
+    float x = seg[1]->transform().position().x - 0.18f;
+    Sphere* shot = Fire("Sphere1", {x, -1.5f, 0}, {0, 1, 0});
+    platform::Ref<Sphere> shotRef = shot->Self<Sphere>();
+    StepUntil([&] { return shot->status != Status::Flying; });
+    ASSERT_EQ(shot->status, Status::Joining);
+    EXPECT_EQ(shot->jointLeader.get(), seg[1]) << "rear place: behind the touched red";
+    EXPECT_EQ(shot->jointFollower.get(), seg[2]);
+    EXPECT_EQ(ctrl->spheres[2].get(), shot);
+
+    StepUntil([&] { return !Live(shotRef) || shot->status != Status::Joining; });
+    EXPECT_EQ(score->Number(), 156);
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"Sphere3", "Sphere2", "Sphere4", "Pusher"}));
+    EXPECT_EQ(seg[0]->speed, 0) << "blue and green differ: the front part waits";
+    EXPECT_EQ(seg[3]->speed, 1.0f) << "the rear part rolls on";
+    EXPECT_FALSE(core::GameState::IsReversing());
+
+    // The rear part catches up and joins without a match check.
+    StepUntil([&] { return seg[3]->leader() == seg[0]; });
+    ASSERT_EQ(seg[3]->leader(), seg[0]);
+    engine->Step(kDt);
+    engine->Step(kDt);
+    EXPECT_FLOAT_EQ(seg[0]->speed, 1.0f) << "the joined chain moves as one";
+    EXPECT_TRUE(core::GameState::IsNormal());
+    EXPECT_EQ(score->Number(), 156);
+}
+
+TEST_F(MatchFixture, EqualColoursAcrossTheGapRollBackAndTheClosingMatchExplodes) {
+    // green, green | red, red + shot red | green, yellow, pusher
+    auto seg = AddSegment({"Sphere2", "Sphere2", "Sphere1", "Sphere1", "Sphere2", "Sphere4", "Pusher"}, 6.0f);
+    Settle(seg, 1.0f);
+    Sphere* shot = Fire("Sphere1", {seg[2]->transform().position().x - 0.18f, -1.5f, 0}, {0, 1, 0});
+    StepUntil([&] { return shot->status == Status::Exploding || shot->status == Status::Destroyed; });
+    ASSERT_EQ(score->Number(), 156);
+    EXPECT_TRUE(core::GameState::IsReversing());
+    EXPECT_EQ(seg[1]->speed, 0) << "stopped first";
+
+    // 0.3 s later the front part rolls back at speed 5.
+    for (int i = 0; i < 17; ++i) engine->Step(kDt);
+    EXPECT_EQ(seg[1]->speed, 0);
+    engine->Step(kDt);
+    engine->Step(kDt);
+    EXPECT_FLOAT_EQ(seg[1]->speed, Sphere::REVERSE_SPEED);
+    EXPECT_EQ(seg[0]->direction(), -1);
+
+    // It meets the green behind: three greens explode, a chain reaction.
+    platform::Ref<Sphere> green = seg[4]->Self<Sphere>();
+    StepUntil([&] { return !Live(green); });
+    EXPECT_EQ(score->Number(), 312);
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"Sphere4", "Pusher"}));
+    EXPECT_FALSE(core::GameState::IsReversing());
+}
+
+TEST_F(MatchFixture, AnIcedBallInARunOnlyLosesALayerButCounts) {
+    // red, red(iced), red: the shot red lands behind the last red and the run is four.
+    auto seg = AddSegment({"Sphere1", "Sphere1", "Sphere2", "Sphere4", "Pusher"}, 5.0f);
+    seg[1]->iceLayer = 2;
+    Settle(seg, 0.0f);
+    Sphere* tail = seg[0];
+    // A run of three made by hand: the join itself is covered elsewhere.
+    Sphere* third = AddMarble("Sphere1", 0);
+    ctrl->spheres.pop_back();
+    ctrl->Insert(*third, 0);
+    third->transform().SetPosition({5.52f, 0, 0});
+    tail->SetLeader(third);
+    engine->Step(kDt);
+    ctrl->OnListSpheresChanged(*seg[1], 3);
+    EXPECT_EQ(score->Number(), 156) << "13 * 3 * 4, the iced ball counted";
+    EXPECT_EQ(seg[1]->status, Status::Moving);
+    EXPECT_EQ(seg[1]->iceLayer, 1);
+    EXPECT_EQ(seg[0]->status, Status::Destroyed);
+    EXPECT_EQ(third->status, Status::Destroyed);
+}
+
+TEST_F(MatchFixture, HiddenBallsNeverStartARunAndARunRevealsItsHiddenNeighbour) {
+    // Hidden balls bond with each other but a run that starts with one never explodes.
+    auto hidden = AddSegment({"Hidden", "Hidden", "Hidden", "Sphere4", "Pusher"}, 5.0f);
+    Settle(hidden, 0.0f);
+    ctrl->OnListSpheresChanged(*hidden[1], 3);
+    EXPECT_EQ(score->Number(), 0);
+    EXPECT_EQ(hidden[0]->status, Status::Moving);
+
+    // Elsewhere: hidden (really blue, iced), red, red, red. The reds explode; the hidden ball
+    // shows blue with its mark and loses one layer of ice.
+    auto seg = AddSegment({"Hidden", "Sphere1", "Sphere1", "Sphere1", "Sphere4"}, 9.0f);
+    seg[0]->hiddenType = Type::Sphere3;
+    seg[0]->iceLayer = 2;
+    Settle(seg, 0.0f);
+    ctrl->OnListSpheresChanged(*seg[2], 3);
+    EXPECT_EQ(score->Number(), 156);
+    EXPECT_EQ(seg[0]->type, Type::Sphere3);
+    EXPECT_EQ(seg[0]->iceLayer, 1);
+    EXPECT_EQ(seg[0]->GetComponent<platform::SpriteRenderer>()->sprite, "marble_2");
+    platform::Transform* mark = seg[0]->transform().Find("Symbol");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->gameObject().activeSelf());
+    EXPECT_EQ(mark->gameObject().GetComponent<platform::SpriteRenderer>()->sprite, "symbol_2");
+}
+
+TEST_F(MatchFixture, APusherLeftAtTheFrontIsClearedFor10000) {
+    auto seg = AddSegment({"Sphere1", "Sphere1", "Sphere1", "Pusher"}, 5.0f);
+    Settle(seg, 1.0f);
+    platform::Ref<Sphere> pusher = seg[3]->Self<Sphere>();
+    ctrl->OnListSpheresChanged(*seg[0], 3);
+    EXPECT_EQ(score->Number(), 156 + 10000);
+    ASSERT_NE(pusher.get(), nullptr) << "shrinking, not gone at once";
+    EXPECT_EQ(pusher.get()->status, Status::Destroyed);
+    EXPECT_TRUE(ctrl->spheres.empty());
+}
+
+TEST_F(MatchFixture, AJoinBetweenTwoBallsCompletesWhenTheGapIsOpenNotBefore) {
+    // A stopped chain: the push opens the gap at 3.5 a second, from 0.52 to over 1.014,
+    // which takes 9 frames.
+    auto seg = AddSegment({"Sphere3", "Sphere2", "Sphere4", "Pusher"}, 5.0f);
+    Settle(seg, 0.0f);
+    Sphere* shot = Fire("Sphere1", {seg[0]->transform().position().x - 0.3f, -1.5f, 0}, {0, 1, 0});
+    StepUntil([&] { return shot->status != Status::Flying; });
+    ASSERT_EQ(shot->status, Status::Joining);
+    ASSERT_TRUE(shot->jointLeader.get() && shot->jointFollower.get());
+    for (int i = 0; i < 8; ++i) engine->Step(kDt);
+    EXPECT_EQ(shot->status, Status::Joining);
+    engine->Step(kDt);
+    EXPECT_EQ(shot->status, Status::Moving);
+    EXPECT_EQ(shot->leader(), seg[0]);
+    EXPECT_EQ(seg[1]->leader(), shot);
+    EXPECT_NEAR(seg[0]->speed, 0, 1e-5f) << "the pushed part takes the speed behind the gap again";
+    EXPECT_FALSE(seg[0]->pushing);
+    EXPECT_TRUE(core::GameState::IsNormal());
+}
+
+TEST_F(MatchFixture, AJoiningBallWithNowhereToSitIsRemoved) {
+    // Its only neighbour stands at the entry: there is no place behind it on the path.
+    Sphere* ball = AddMarble("Sphere2", 0.1f);
+    Settle({ball}, 0.0f);
+    Sphere* shot = AddMarble("Sphere1", 0.5f);
+    ctrl->spheres.pop_back();
+    engine->Step(kDt);
+    ctrl->Insert(*shot, 1);
+    shot->BeginJoining();
+    shot->jointLeader = ball->Self<Sphere>();
+    platform::Ref<Sphere> ref = shot->Self<Sphere>();
+    engine->Step(kDt);
+    EXPECT_FALSE(Live(ref));
+    EXPECT_EQ(ctrl->spheres.size(), 1u);
+    EXPECT_TRUE(core::GameState::IsNormal()) << "its Joining entry is closed";
+}
+
+TEST_F(MatchFixture, AClearedPathGetsCompliment1000sUpToTheHoleAndDelaysTheResult) {
+    ctrl->completeSpawning = true;
+    // The last ball goes 5 path units before the hole (x = 5): points 2 apart at 5, 7, 9.
+    Sphere* last = AddMarble("Sphere1", 5.0f);
+    Settle({last}, 0.0f);
+    float now = platform::Time::time();
+    last->MyDestroy();
+    EXPECT_NEAR(driver->completeTime, now + 1 + 0.2f * 3, 1e-4f);
+    EXPECT_EQ(driver->numCompletePaths, 1);
+}
