@@ -609,7 +609,16 @@ void Animation::DumpState(json& out) const {
     out["isPlaying"] = isPlaying();
 }
 
+void SelfDestroy::Start() {
+    if (seconds > 0) engine().Destroy(&gameObject(), seconds);
+}
+
+void SelfDestroy::OnAnimationComplete() { engine().Destroy(&gameObject()); }
+
 void RegisterAnimationTypes(ComponentRegistry& registry) {
+    registry.Register<SelfDestroy>("SelfDestroy")
+        .Field("seconds", &SelfDestroy::seconds)
+        .Method("OnAnimationComplete", &SelfDestroy::OnAnimationComplete);
     registry.Register<SkeletonAnimation>("SkeletonAnimation")
         .Field("animationName", &SkeletonAnimation::animationName)
         .Field("loop", &SkeletonAnimation::loop)

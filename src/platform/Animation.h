@@ -248,4 +248,13 @@ private:
 
 void RegisterAnimationTypes(ComponentRegistry& registry);
 
+// Removes its object once an animation event calls OnAnimationComplete, or after
+// `seconds` when that is above 0: one-shot effects clean up after themselves.
+class SelfDestroy : public Component {
+public:
+    float seconds = 0;
+    void Start() override;
+    void OnAnimationComplete();
+};
+
 }  // namespace platform
