@@ -43,6 +43,8 @@ constexpr int kSecondPathDelayMax = 7;
 // Weight of each colour offset 1..4 in the colour generator; offset 0 weighs sameBallCoef.
 constexpr float kOtherColourWeight = 100;
 constexpr int kPusherBonus = 10000;
+// Fire reaches this far along the segment on each side: in practice all of it.
+constexpr int kWholeSegment = 120;
 // A lone last segment this far from the entry has nothing behind it to push it.
 constexpr float kLoneTailDistance = 1.04f;
 constexpr float kReverseDelay = 0.3f;
@@ -549,24 +551,65 @@ void SphereController::DoReverse(Sphere& sphere) {
     }
 }
 
-void SphereController::RevealHiddenSphere(Sphere* s) {
-    if (!s || s->type != Type::Hidden) return;
+void SphereController::SetColourLook(Sphere& s, int colour) {
     auto* mono = core::MonoUtils::instance;
-    int colour = static_cast<int>(s->hiddenType);
-    if (mono && colour >= 0 && colour < static_cast<int>(mono->sphereMaterials.size()))
-        if (auto* r = s->GetComponent<platform::SpriteRenderer>()) r->sprite = mono->sphereMaterials[colour];
+    if (!mono || colour < 0) return;
+    if (colour < static_cast<int>(mono->sphereMaterials.size()))
+        if (auto* r = s.GetComponent<platform::SpriteRenderer>()) r->sprite = mono->sphereMaterials[colour];
     // The colour-blind mark shows with the colour.
-    if (platform::Transform* mark = s->transform().Find("Symbol"); mark && mono && colour >= 0 &&
-                                                                    colour < static_cast<int>(mono->sphereSymbols.size())) {
+    platform::Transform* mark = s.transform().Find("Symbol");
+    if (mark && colour < static_cast<int>(mono->sphereSymbols.size())) {
         if (auto* r = mark->gameObject().GetComponent<platform::SpriteRenderer>()) r->sprite = mono->sphereSymbols[colour];
         mark->gameObject().SetActive(true);
     }
+}
+
+void SphereController::RevealHiddenSphere(Sphere* s) {
+    if (!s || s->type != Type::Hidden) return;
+    SetColourLook(*s, static_cast<int>(s->hiddenType));
     // The census counted the hidden colour from the start.
     s->type = s->hiddenType;
+    auto* mono = core::MonoUtils::instance;
     if (mono && !mono->hiddenExplosion.empty()) {
         auto& eng = platform::Engine::Get();
         if (auto* fx = eng.Instantiate(mono->hiddenExplosion, s->transform().position(), &s->gameObject()))
             fx->transform().SetLocalPosition({0, 0, -1});
+    }
+}
+
+void SphereController::OnBombTouchSphere(Sphere& target) {
+    for (Sphere* m : target.GetAroundSpheres(2)) {
+        if (m->type == Type::Ghost) continue;
+        m->willExplode = true;
+        if (m->type == Type::Hidden || m->type == Type::Black) {
+            // The first four colours only.
+            int c = platform::Random::Range(0, 4);
+            SetColourLook(*m, c);
+            ChangeSphereType(*m, static_cast<Type>(c));
+        }
+    }
+    Ref<Sphere> t = target.Self<Sphere>();
+    Ref<SphereController> self = Self<SphereController>();
+    meta::Timer::Schedule(*this, 0, [t, self] {
+        core::GameState::EndFlying();
+        Sphere* s = t.get();
+        if (SphereController* c = self.get(); c && s && s->status == Sphere::Status::Moving) c->OnListSpheresChanged(*s, 1);
+    });
+}
+
+void SphereController::OnFireTouchSphere(Sphere& target) {
+    const Type kind = target.type;
+    Ref<SphereController> self = Self<SphereController>();
+    for (Sphere* m : target.GetAroundSpheres(kWholeSegment)) {
+        if (m->type == Type::Ghost || m->type != kind) continue;
+        if (m->iceLayer == 0)
+            m->MyDestroy();
+        else
+            m->BreakIce();
+        meta::Timer::Schedule(*this, 0, [self] {
+            core::GameState::EndFlying();
+            if (SphereController* c = self.get()) c->ArrangeSpheres(true);
+        });
     }
 }
 

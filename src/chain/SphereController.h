@@ -85,6 +85,12 @@ public:
     void DoReverse(Sphere& sphere);
     void Stop(Sphere& sphere);
     static void RevealHiddenSphere(Sphere* sphere);
+    // Gives a ball the look (and colour-blind mark) of an ordinary colour.
+    static void SetColourLook(Sphere& sphere, int colour);
+    // Special shots: the bomb flags the touched ball and two on each side to explode as one
+    // group; fire removes the touched ball's kind from its whole segment.
+    void OnBombTouchSphere(Sphere& sphere);
+    void OnFireTouchSphere(Sphere& sphere);
     static void BreakIceSphere(Sphere* sphere);
     // The 1000-point compliments along the rest of a cleared path.
     void GiveComplimentOnComplete(Sphere& lastExpodeSphere);

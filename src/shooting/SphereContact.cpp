@@ -3,6 +3,8 @@
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
 #include "core/GameState.h"
+#include "core/MonoUtils.h"
+#include "level/ScoreNumber.h"
 #include "meta/Sound.h"
 #include "meta/Timer.h"
 #include "platform/Engine.h"
@@ -62,16 +64,121 @@ void SphereContact::ShotMeetsChain(Sphere& shot, Sphere& other) {
         shot.touchedPusher = other.Self<Sphere>();
         return;
     }
-    switch (shot.type) {
-        case Type::Thunder:
-            // Flies on through chain balls; its effects come from what it hits elsewhere.
-            return;
-        default:
-            break;
+    if (shot.type == Type::Bomb)
+        BombShot(shot, other);
+    else if (other.type == Type::Ghost)
+        GhostHit(shot, other);
+    else if (shot.type == Type::Thunder)
+        return;  // flies on through chain balls; what it hits elsewhere decides its effect
+    else if (shot.type == Type::Ultimate)
+        UltimateShot(shot, other);
+    else if (shot.type == Type::Fire)
+        FireShot(shot, other);
+    else if (other.type == Type::BombTime)
+        TimeBombHit(shot, other);
+    else if (shot.type != Type::Color)
+        Insert(shot, other);
+    else
+        ColorShot(shot, other);
+}
+
+namespace {
+constexpr float kEffectLift = 1.0f;  // effects stand in front of their ball
+constexpr float kEffectSeconds = 3.0f;
+constexpr int kPusherBonus = 10000;
+
+// An effect at a ball; a follower effect rides on the ball (and goes with it).
+platform::GameObject* Effect(const platform::TemplateRef& t, Sphere& at, bool follow, float seconds) {
+    if (t.empty()) return nullptr;
+    auto& eng = platform::Engine::Get();
+    platform::GameObject* fx = nullptr;
+    if (follow) {
+        fx = eng.Instantiate(t, at.transform().position(), &at.gameObject());
+        if (fx) fx->transform().SetLocalPosition({0, 0, -kEffectLift});
+    } else {
+        fx = eng.Instantiate(t, at.transform().position() - Vector3{0, 0, kEffectLift});
     }
-    // The special shots' effects (bomb, ghost, ultimate, fire, time bomb, colour) take
-    // their place here as they arrive; every other shot is inserted.
-    Insert(shot, other);
+    if (fx && seconds > 0) eng.Destroy(fx, seconds);
+    return fx;
+}
+
+core::MonoUtils* Mono() { return core::MonoUtils::instance; }
+}  // namespace
+
+void SphereContact::BombShot(Sphere& shot, Sphere& target) {
+    if (auto* m = Mono()) Effect(m->bombExplosion, target, false, 0);
+    shot.MyDestroy();
+    if (chain::SphereController* c = target.controller.get()) c->OnBombTouchSphere(target);
+    Play(meta::Sound::Others::Explosion);
+}
+
+void SphereContact::FireShot(Sphere& shot, Sphere& target) {
+    if (auto* m = Mono()) Effect(m->colorExplosion, target, false, 0);
+    shot.MyDestroy();
+    if (chain::SphereController* c = target.controller.get()) c->OnFireTouchSphere(target);
+}
+
+void SphereContact::UltimateShot(Sphere& shot, Sphere& target) {
+    chain::SphereController* c = target.controller.get();
+    for (Sphere* m : target.GetAroundSpheres(1)) {
+        // The ball goes at once, so its effect stays where it was.
+        if (auto* mono = Mono()) Effect(mono->colorExplosion, *m, false, kEffectSeconds);
+        if (m->iceLayer > 0) {
+            m->iceLayer = 0;
+            if (auto* ice = m->iceCover.get()) platform::Engine::Get().Destroy(ice);
+            m->iceCover.reset();
+        }
+        m->MyDestroy();
+    }
+    core::GameState::EndFlying();
+    if (c) c->ArrangeSpheres(true);
+    Play(meta::Sound::Others::ChangeColor);
+    (void)shot;  // flies on to the next group
+}
+
+void SphereContact::ColorShot(Sphere& shot, Sphere& target) {
+    shot.MyDestroy();
+    const int colour = shot.colorIndex;
+    for (Sphere* m : target.GetAroundSpheres(2)) {
+        // A pusher is the wave's cart, never a marble to recolour.
+        if (m->type == Type::Pusher) continue;
+        chain::SphereController::SetColourLook(*m, colour);
+        chain::SphereController::ChangeSphereType(*m, static_cast<Type>(colour));
+        if (auto* mono = Mono()) Effect(mono->colorExplosion, *m, true, kEffectSeconds);
+    }
+    core::GameState::EndFlying();
+    if (chain::SphereController* c = target.controller.get()) c->ArrangeSpheres(false);
+    Play(meta::Sound::Others::ChangeColor);
+}
+
+void SphereContact::ClearLonePusher(Sphere& target) {
+    Sphere* behind = target.GetPrevious();
+    if (target.GetNext() || !behind || behind->type != Type::Pusher) return;
+    behind->Explode();
+    if (auto* score = level::ScoreNumber::instance) score->AddScore(kPusherBonus);
+}
+
+void SphereContact::GhostHit(Sphere& shot, Sphere& target) {
+    ClearLonePusher(target);
+    --Sphere::target;
+    if (auto* m = Mono()) Effect(m->GhostExplosion, target, false, kEffectSeconds);
+    chain::SphereController* c = target.controller.get();
+    shot.MyDestroy();
+    target.MyDestroy();
+    if (c) c->ArrangeSpheres(true);
+    core::GameState::EndFlying();
+    Play(meta::Sound::Others::ghost);
+}
+
+void SphereContact::TimeBombHit(Sphere& shot, Sphere& target) {
+    ClearLonePusher(target);
+    if (auto* m = Mono()) Effect(m->colorExplosion, target, false, kEffectSeconds);
+    chain::SphereController* c = target.controller.get();
+    shot.MyDestroy();
+    target.MyDestroy();
+    core::GameState::EndFlying();
+    if (c) c->ArrangeSpheres(false);
+    Play(meta::Sound::Others::ChangeColor);
 }
 
 bool SphereContact::ChooseFront(float dA, float dB, float aA, float aB) {

@@ -22,6 +22,15 @@ public:
 private:
     static void ShotMeetsChain(chain::Sphere& shot, chain::Sphere& other);
     static void Insert(chain::Sphere& shot, chain::Sphere& other);
+    // Special shots and special chain balls.
+    static void BombShot(chain::Sphere& shot, chain::Sphere& target);
+    static void FireShot(chain::Sphere& shot, chain::Sphere& target);
+    static void UltimateShot(chain::Sphere& shot, chain::Sphere& target);
+    static void ColorShot(chain::Sphere& shot, chain::Sphere& target);
+    static void GhostHit(chain::Sphere& shot, chain::Sphere& target);
+    static void TimeBombHit(chain::Sphere& shot, chain::Sphere& target);
+    // A ball removed from the very front with only a pusher behind it takes the pusher along.
+    static void ClearLonePusher(chain::Sphere& target);
     static void SegmentMeetsSegment(chain::Sphere& self, chain::Sphere& other);
     static void JoiningMeetsNeighbour(chain::Sphere& self, chain::Sphere& other);
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chain/ChainFixture.h"
+#include "chain/MatchFixture.h"
 #include "core/GameState.h"
 #include "level/ScoreNumber.h"
 #include "platform/Sprite.h"
@@ -17,43 +17,7 @@ using chaintest::kDt;
 using Status = Sphere::Status;
 using Type = Sphere::Type;
 
-namespace {
-
-struct MatchFixture : chaintest::ChainFixture {
-    level::ScoreNumber* score = nullptr;
-    core::MonoUtils* mono = nullptr;
-
-    void SetUp() override {
-        ChainFixture::SetUp();
-        score = &engine->CreateObject("Score").AddComponent<level::ScoreNumber>();
-        mono = &engine->CreateObject("Templates").AddComponent<core::MonoUtils>();
-        mono->sphereMaterials = {"marble_0", "marble_1", "marble_2", "marble_3", "marble_4", "marble_black", "marble_hidden"};
-        mono->sphereSymbols = {"symbol_0", "symbol_1", "symbol_2", "symbol_3", "symbol_4"};
-        mono->hiddenExplosion = {"HiddenExplosion"};
-    }
-
-    // Runs frames until pred holds or the limit passes; the number of frames run.
-    template <class Pred>
-    int StepUntil(Pred pred, int limit = 600) {
-        int n = 0;
-        while (!pred() && n < limit) {
-            engine->Step(kDt);
-            ++n;
-        }
-        return n;
-    }
-
-    std::vector<std::string> Kinds() const {
-        std::vector<std::string> out;
-        for (auto& r : ctrl->spheres)
-            if (Sphere* s = r.get()) out.push_back(core::ToString(s->type));
-        return out;
-    }
-
-    static bool Live(const platform::Ref<Sphere>& r) { return r.get() && r.get()->status != Status::Destroyed; }
-};
-
-}  // namespace
+using chaintest::MatchFixture;
 
 TEST(ShotPlaceTest, NearerPlaceWinsUnlessTheOtherLiesClearlyAlongTheFlight) {
     struct Case {
