@@ -619,6 +619,16 @@ void Sphere::DumpState(nlohmann::json& out) const {
     out["direction"] = _direction;
     out["iceLayer"] = iceLayer;
     if (type == Type::Hidden) out["hiddenType"] = core::ToString(hiddenType);
+    auto round4 = [](float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; };
+    if (status == Status::Flying) {
+        out["flyingDirection"] = {round4(flyingDirection.x), round4(flyingDirection.y), round4(flyingDirection.z)};
+        out["touchedPusher"] = touchedPusher.get() != nullptr;
+    }
+    if (status == Status::Joining) {
+        auto id = [](const Sphere* s) -> nlohmann::json { return s ? nlohmann::json(s->gameObject().id()) : nlohmann::json(); };
+        out["jointLeader"] = id(jointLeader.get());
+        out["jointFollower"] = id(jointFollower.get());
+    }
 }
 
 void Sphere::Register(platform::ComponentRegistry& registry) {
