@@ -60,11 +60,11 @@ platform::Quaternion EulerXY(float xDeg, float yDeg) {
 // once: it runs for every marble every frame.
 void RotateWorld(platform::Transform& t, platform::Quaternion q) {
     platform::Transform* p = t.parent();
-    if (!p) {
+    platform::Quaternion pr = p ? p->rotation() : platform::Quaternion{};
+    if (pr == platform::Quaternion{}) {
         t.SetLocalRotation((q * t.localRotation()).Normalized());
         return;
     }
-    platform::Quaternion pr = p->rotation();
     t.SetLocalRotation((pr.Inverse() * (q * (pr * t.localRotation()))).Normalized());
 }
 

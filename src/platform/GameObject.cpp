@@ -74,11 +74,20 @@ void Transform::Rotate(Vector3 eulerDegrees, Space space) {
         SetRotation((q * rotation()).Normalized());
 }
 
+bool Transform::IsTranslationOnly() const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (!(t->localRotation_ == Quaternion{}) || !(t->localScale_ == Vector3{1, 1, 1})) return false;
+    return true;
+}
+
+// Most objects (every marble) hang under plain holders: skip the turn and scale there.
 Vector3 Transform::TransformPoint(Vector3 local) const {
+    if (IsTranslationOnly()) return position() + local;
     return position() + rotation() * Vector3::Scale(lossyScale(), local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    if (IsTranslationOnly()) return world - position();
     Vector3 v = rotation().Inverse() * (world - position());
     Vector3 s = lossyScale();
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };

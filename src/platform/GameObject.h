@@ -62,6 +62,8 @@ public:
 
     // Re-parents; with worldPositionStays the world pose is kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
+    // No turn and no scale anywhere from here up to the root: points only shift.
+    bool IsTranslationOnly() const;
 
 private:
     GameObject& owner_;

@@ -1,0 +1,124 @@
+// One whole engine frame of a busy board: two chains of 150 marbles with their colliders,
+// a shot being merged into one chain and a segment of the other rolling back to close a
+// gap. Budget: under 100 us a frame on one core (docs/performance.md).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/Runner.h"
+#include "chain/PathGeometry.h"
+#include "chain/Paths.h"
+#include "chain/Sphere.h"
+#include "chain/SphereController.h"
+#include "core/GameState.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+
+using chain::Sphere;
+using chain::SphereController;
+using platform::Vector3;
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kMarbles = 150;
+// The front part of the first chain, ahead of its gap.
+constexpr int kFrontPart = 40;
+// Frames before the board is built afresh, so the shot and the roll-back never finish.
+constexpr int kCycleFrames = 12;
+const char* const kColours[] = {"Sphere1", "Sphere2", "Sphere3", "Sphere4", "Sphere5"};
+
+bool IsJoining() {
+    for (auto s : core::GameState::states)
+        if (s == core::GameState::State::Joining) return true;
+    return false;
+}
+
+struct BusyBoard {
+    std::unique_ptr<platform::Engine> engine;
+    std::vector<SphereController*> chains;
+
+    BusyBoard() {
+        SphereController::attacks = {};
+        SphereController::attacks.speed = 0.5f;
+        core::GameState::Init();
+        engine = std::make_unique<platform::Engine>(
+            platform::EngineConfig{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
+        app::RegisterGameTypes(engine->registry());
+        engine->content().Load();
+        auto& paths = engine->CreateObject("Paths").AddComponent<chain::Paths>();
+        for (int k = 0; k < 2; ++k) {
+            // A wavy path about 110 units long, nodes 0.5 apart like the shipped ones.
+            std::vector<Vector3> nodes;
+            for (int i = 0; i < 220; ++i) nodes.push_back({0.5f * i, std::sin(0.3f * i) + 4.0f * k, 0});
+            paths.waypoints[k] = chain::PathGeometry::BuildWaypoints(nodes);
+        }
+        for (int k = 0; k < 2; ++k) {
+            auto& c = engine->CreateObject("Chain").AddComponent<SphereController>();
+            c.index = k;
+            chains.push_back(&c);
+        }
+        engine->Step(kDt);
+        for (auto* c : chains) {
+            const auto& w = c->waypoints();
+            Sphere* leader = nullptr;
+            for (int i = 0; i < kMarbles; ++i) {
+                // Colours cycle so no run of three forms; the first chain has a gap of
+                // three spacings behind its front part.
+                float along = 80.0f - 0.52f * static_cast<float>(i) - (c->index == 0 && i >= kFrontPart ? 1.56f : 0);
+                auto* o = engine->Instantiate(kColours[i % 5], {}, &c->gameObject());
+                auto* s = o->GetComponent<Sphere>();
+                s->Init(*c);
+                int index = 0;
+                s->transform().SetPosition(*chain::PathGeometry::GetPosition(w, w[0], 0, 1, along, index));
+                s->pathIndex = index;
+                if (leader && !(c->index == 0 && i == kFrontPart)) s->SetLeader(leader);
+                c->spheres.push_back(s->Self<Sphere>());
+                SphereController::Add2ListTypes(s->type);
+                leader = s;
+            }
+        }
+        engine->Step(kDt);  // the marbles' first frame
+        for (auto* c : chains)
+            for (auto& r : c->spheres) {
+                r->SetSpeedAtOnce(0.5f);
+                r->tweeningTo.reset();
+            }
+        // The front part of the first chain rolls back towards the part behind it.
+        Sphere* tail = chains[0]->spheres[kFrontPart - 1].get();
+        core::GameState::BeginReversing();
+        chains[0]->DoReverse(*tail);
+        // A shot just off the middle of the second chain, flying at it.
+        Sphere* target = chains[1]->spheres[kMarbles / 2].get();
+        Vector3 at = target->transform().position();
+        auto* shot = engine->Instantiate("Sphere1", at - Vector3{0, 0.6f, 0})->GetComponent<Sphere>();
+        shot->status = Sphere::Status::Preparing;
+        shot->Fly();
+        shot->flyingDirection = {0, 1, 0};
+    }
+};
+
+void BM_BusyBoardFrame(benchmark::State& state) {
+    auto board = std::make_unique<BusyBoard>();
+    int frame = 0;
+    double joining = 0, reversing = 0;
+    for (auto _ : state) {
+        board->engine->Step(kDt);
+        // Shows the board really is busy: the share of frames with a join and a roll-back.
+        joining += IsJoining() ? 1 : 0;
+        reversing += core::GameState::IsReversing() ? 1 : 0;
+        if (++frame % kCycleFrames == 0) {
+            state.PauseTiming();
+            board.reset();
+            board = std::make_unique<BusyBoard>();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["marbles"] = 2 * kMarbles + 1;
+    state.counters["joining"] = joining / frame;
+    state.counters["reversing"] = reversing / frame;
+}
+BENCHMARK(BM_BusyBoardFrame)->Unit(benchmark::kMicrosecond);
+}  // namespace
