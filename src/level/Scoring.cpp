@@ -35,6 +35,8 @@ constexpr Vector3 kUltimaOffset{0.2f, 0, 0};
 constexpr Vector3 kInFront{0, 0, 1};
 constexpr float kFadeDelay = 0.7f;
 constexpr float kFadeTime = 0.3f;
+// The charge's "+100" starts where the score's "+1000" does; just under it, both read.
+constexpr Vector3 kChargeTextOffset{0, -0.5f, 0};
 // The free item of a fourth explosion.
 constexpr float kItemArea = 2.5f;
 constexpr float kCannonBand = 1;
@@ -95,11 +97,11 @@ void GiveFreeItem(MainController& driver) {
 // The flight shared by the score bonus and the ultimate charge: fliers along a curve,
 // the payment when they would land, and the "+bonus" text fading where they started.
 void FlyBonus(MainController& driver, Vector3 begin, const platform::GameObject* targetObject, Vector3 targetOffset,
-              int bonus, std::function<void()> pay) {
+              Vector3 textOffset, int bonus, std::function<void()> pay) {
     auto& engine = driver.engine();
     auto* mono = core::MonoUtils::instance;
     if (mono && !mono->bonusText.empty())
-        if (platform::GameObject* shown = engine.Instantiate(mono->bonusText, begin)) {
+        if (platform::GameObject* shown = engine.Instantiate(mono->bonusText, begin + textOffset)) {
             platform::Ref<BonusText> label;
             if (auto* b = shown->GetComponent<BonusText>()) {
                 b->text = "+" + std::to_string(bonus);
@@ -156,14 +158,14 @@ void MainController::GiveCompliment(const std::vector<chain::Sphere*>& explodedB
 
 void MainController::GiveCompliment(Vector3 beginPosition, int bonusScore) {
     auto* mono = core::MonoUtils::instance;
-    FlyBonus(*this, beginPosition, mono ? mono->scoreMoveTarget.get() : nullptr, {}, bonusScore, [bonusScore] {
+    FlyBonus(*this, beginPosition, mono ? mono->scoreMoveTarget.get() : nullptr, {}, {}, bonusScore, [bonusScore] {
         if (ScoreNumber::instance) ScoreNumber::instance->AddScore(bonusScore);
     });
 }
 
 void MainController::GivePluse(Vector3 beginPosition, int bonusScore) {
     auto* mono = core::MonoUtils::instance;
-    FlyBonus(*this, beginPosition, mono ? mono->ultima.get() : nullptr, kUltimaOffset, bonusScore, [bonusScore] {
+    FlyBonus(*this, beginPosition, mono ? mono->ultima.get() : nullptr, kUltimaOffset, kChargeTextOffset, bonusScore, [bonusScore] {
         if (UltiMate::instance) UltiMate::instance->value += static_cast<float>(bonusScore);
     });
 }

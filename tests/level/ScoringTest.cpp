@@ -305,6 +305,30 @@ TEST(ScoringFlyer, TweenArgsFromContentAreCheckedByName) {
     }
 }
 
+TEST_F(Scoring, TheBonusFlightsBendTowardsTheBoardsMiddle) {
+    auto* flyer = driver->GetComponent<level::SpawnAndMoveObjects>();
+    struct Case {
+        bool score;
+        Vector3 begin;
+    };
+    for (auto c : {Case{true, {1, 1, 0}}, Case{true, {-3, 0, 0}}, Case{false, {1, 1, 0}}, Case{false, {3, 2, 0}}}) {
+        SCOPED_TRACE(c.begin.x);
+        Vector3 target = c.score ? mono->scoreMoveTarget->transform().position()
+                                 : mono->ultima->transform().position() + Vector3{0.2f, 0, 0};
+        if (c.score)
+            driver->GiveCompliment(c.begin, 1000);
+        else
+            driver->GivePluse(c.begin, 100);
+        ASSERT_EQ(flyer->waypoints.size(), 3u);
+        Vector3 left = meta::CUtils::GetMiddlePoint(c.begin, target, 0.5f);
+        Vector3 right = meta::CUtils::GetMiddlePoint(c.begin, target, -0.5f);
+        Vector3 middle = left.Magnitude() <= right.Magnitude() ? left : right;
+        EXPECT_LT(Vector3::Distance(flyer->waypoints[0], c.begin), 1e-5f);
+        EXPECT_LT(Vector3::Distance(flyer->waypoints[1], middle - Vector3{0, 0, 1}), 1e-5f);
+        EXPECT_LT(Vector3::Distance(flyer->waypoints[2], target - Vector3{0.3f, 0, 0}), 1e-5f);
+    }
+}
+
 TEST_F(Scoring, TheBonusTextShowsTheBonusFadesAndGoes) {
     driver->GiveCompliment(Vector3{1, 1, 0}, 5000);
     auto* shown = engine->Find("BonusText");
