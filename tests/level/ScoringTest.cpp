@@ -169,6 +169,8 @@ TEST_F(Scoring, EachStreakStepPraisesSoundsAndPaysAfterTheFlight) {
     }
     EXPECT_EQ(Count("BonusFlyer"), 0u) << "every flier went when it landed";
     EXPECT_EQ(Count("BonusText"), 0u);
+    for (const auto& line : engine->log().lines())
+        EXPECT_LT(line.level, platform::LogLevel::Warning) << line.text;  // no missing clip or receiver
 }
 
 TEST_F(Scoring, TheNextShotStartsTheStreakAgain) {
