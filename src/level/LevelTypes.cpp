@@ -1,10 +1,14 @@
 #include "level/LevelTypes.h"
 
+#include "level/BonusText.h"
 #include "level/CProgress.h"
+#include "level/Compliment.h"
 #include "level/Guide.h"
 #include "level/GuideController.h"
 #include "level/MainController.h"
 #include "level/ScoreNumber.h"
+#include "level/SpawnAndMoveObjects.h"
+#include "level/UltiMate.h"
 #include "level/VideoBack.h"
 #include "platform/Registry.h"
 
@@ -22,6 +26,24 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("stars", &CProgress::stars)
         .Field("maxProgress", &CProgress::maxProgress);
     registry.Register<ScoreNumber>("ScoreNumber").Field("progress", &ScoreNumber::progress);
+    registry.Register<Compliment>("Compliment")
+        .Field("anim", &Compliment::anim)
+        .Field("sRenderer", &Compliment::sRenderer)
+        .Field("text", &Compliment::text)
+        .Field("sprites", &Compliment::sprites);
+    registry.Register<BonusText>("BonusText")
+        .Field("text", &BonusText::text)
+        .Method("OnAnimationComplete", &BonusText::OnAnimationComplete);
+    registry.Register<Coin>("Coin").Method("OnMoveComplete", &Coin::OnMoveComplete);
+    registry.Register<OnComplete>("OnComplete").Method("OnMoveComplete", &OnComplete::OnMoveComplete);
+    registry.Register<SpawnAndMoveObjects>("SpawnAndMoveObjects")
+        .Field("flyerTemplate", &SpawnAndMoveObjects::flyerTemplate)
+        .Field("quality", &SpawnAndMoveObjects::quality)
+        .Field("gapTime", &SpawnAndMoveObjects::gapTime)
+        .Field("tweenArgs", &SpawnAndMoveObjects::tweenArgsContent)
+        .Field("path", &SpawnAndMoveObjects::path)
+        .Field("waypoints", &SpawnAndMoveObjects::waypoints);
+    registry.Register<UltiMate>("UltiMate").Field("value", &UltiMate::value).Field("max", &UltiMate::max);
     registry.Register<VideoBack>("VideoBack")
         .Field("anim", &VideoBack::anim)
         .Field("hidingAnimation", &VideoBack::hidingAnimation)

@@ -10,6 +10,7 @@
 #include "level/Guide.h"
 #include "level/GuideController.h"
 #include "level/CProgress.h"
+#include "level/Compliment.h"
 #include "meta/CUtils.h"
 #include "meta/CompleteDialog.h"
 #include "meta/DialogController.h"
@@ -208,6 +209,9 @@ void MainController::DumpState(nlohmann::json& out) const {
     out["overnomore"] = overnomore;
     out["completeTime"] = completeTime;
     out["numContinuousExplode"] = numContinuousExplode;
+    out["lastShootTime"] = lastShootTime;
+    out["lastSuccessShootTime"] = lastSuccessShootTime;
+    out["conut"] = conut;
 }
 
 void MainController::Register(platform::ComponentRegistry& registry) {
@@ -216,7 +220,8 @@ void MainController::Register(platform::ComponentRegistry& registry) {
         .Field("sceneName", &MainController::sceneName)
         .Field("music", &MainController::music)
         .Field("sphereControllersObject", &MainController::sphereControllersObject)
-        .Field("progress", &MainController::progress);
+        .Field("progress", &MainController::progress)
+        .Field("compliment", &MainController::compliment);
 }
 
 }  // namespace level

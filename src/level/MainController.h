@@ -21,6 +21,7 @@ class SphereController;
 namespace level {
 
 class CProgress;
+class Compliment;
 
 class MainController : public meta::BaseController {
 public:
@@ -33,6 +34,7 @@ public:
 
     platform::Ref<platform::GameObject> sphereControllersObject;
     platform::Ref<CProgress> progress;
+    platform::Ref<Compliment> compliment;  // the streak's praise banner
     std::vector<platform::Ref<chain::SphereController>> sphereControllers;
     int numPaths = 0;
     bool isWin = false;
