@@ -85,7 +85,8 @@ void BallShooter::SpawnBalls(std::optional<SphereType> t, std::optional<int> num
         Slot& slot = slots[i];
         chain::Sphere* held = slot.sphere.get();
         if (held && t && held->type != *t) {
-            engine().Destroy(&held->gameObject());
+            // MyDestroy takes the marble's shadow with it.
+            held->MyDestroy();
             slot.sphere.reset();
             held = nullptr;
         }
@@ -171,7 +172,7 @@ void BallShooter::UpdateBalls() {
         bool onBoard = false;
         for (const auto& e : present) onBoard = onBoard || e.type == ball->type;
         if (onBoard) continue;
-        engine().Destroy(&ball->gameObject());
+        ball->MyDestroy();
         slot.sphere.reset();
     }
     SpawnBalls();
