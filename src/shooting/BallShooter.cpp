@@ -305,9 +305,10 @@ void BallShooter::OnDestroy() {
 }
 
 void BallShooter::DumpState(nlohmann::json& out) const {
-    out["type"] = static_cast<int>(type);
+    // Not "type": that key already names the component in the dump.
+    out["shooterType"] = static_cast<int>(type);
     for (const auto& [name, value] : platform::EnumNames<Type>::values)
-        if (value == type) out["type"] = name;
+        if (value == type) out["shooterType"] = name;
     nlohmann::json s = nlohmann::json::array();
     for (size_t i = 0; i < slots.size(); ++i) {
         chain::Sphere* ball = SlotSphere(i);

@@ -309,7 +309,7 @@ TEST_F(BallShooterTest, RotateAimsAtTheTouchWithAUnitDirection) {
 
     nlohmann::json dump;
     shooter->DumpState(dump);
-    EXPECT_EQ(dump["type"], "Rotate");
+    EXPECT_EQ(dump["shooterType"], "Rotate");
     EXPECT_TRUE(dump["slots"][0].is_null());
     EXPECT_TRUE(dump["slots"][1].is_string());
     EXPECT_EQ(dump["isReplacing"], true);
