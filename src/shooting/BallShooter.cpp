@@ -179,8 +179,8 @@ void BallShooter::UpdateBalls() {
     applyUpdate = nullptr;
 }
 
-void BallShooter::CreateSpecial(SphereType t, std::optional<int> number, void (BallShooter::*self)()) {
-    applyUpdate = [this, self] { (this->*self)(); };
+void BallShooter::CreateSpecial(SphereType t, std::optional<int> number, ApplyUpdate again) {
+    applyUpdate = std::move(again);
     if (Busy()) return;
     meta::Timer::Schedule(*this, 0, [this, t, number] {
         // A shot may have started a slide since the request: wait for its end instead of
@@ -192,12 +192,24 @@ void BallShooter::CreateSpecial(SphereType t, std::optional<int> number, void (B
     });
 }
 
-void BallShooter::CreateMultiColors() { CreateSpecial(SphereType::MultiColor, std::nullopt, &BallShooter::CreateMultiColors); }
-void BallShooter::CreateBomb() { CreateSpecial(SphereType::Bomb, 1, &BallShooter::CreateBomb); }
-void BallShooter::CreateThunder() { CreateSpecial(SphereType::Thunder, 1, &BallShooter::CreateThunder); }
-void BallShooter::CreateFire() { CreateSpecial(SphereType::Fire, 1, &BallShooter::CreateFire); }
-void BallShooter::CreateUltimate() { CreateSpecial(SphereType::Ultimate, 1, &BallShooter::CreateUltimate); }
-void BallShooter::CreateColor() { CreateSpecial(SphereType::Color, 1, &BallShooter::CreateColor); }
+void BallShooter::CreateMultiColors() {
+    CreateSpecial(SphereType::MultiColor, std::nullopt, [this] { CreateMultiColors(); });
+}
+void BallShooter::CreateBomb() {
+    CreateSpecial(SphereType::Bomb, 1, [this] { CreateBomb(); });
+}
+void BallShooter::CreateThunder() {
+    CreateSpecial(SphereType::Thunder, 1, [this] { CreateThunder(); });
+}
+void BallShooter::CreateFire() {
+    CreateSpecial(SphereType::Fire, 1, [this] { CreateFire(); });
+}
+void BallShooter::CreateUltimate() {
+    CreateSpecial(SphereType::Ultimate, 1, [this] { CreateUltimate(); });
+}
+void BallShooter::CreateColor() {
+    CreateSpecial(SphereType::Color, 1, [this] { CreateColor(); });
+}
 
 void BallShooter::OnCannonPointerDown() {
     isCannonPointerDown = true;

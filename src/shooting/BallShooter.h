@@ -83,7 +83,8 @@ public:
     static void Register(platform::ComponentRegistry& registry);
 
 private:
-    void CreateSpecial(SphereType t, std::optional<int> number, void (BallShooter::*self)());
+    // `again` repeats the request when a slide or swap holds it back.
+    void CreateSpecial(SphereType t, std::optional<int> number, ApplyUpdate again);
     void RunPending();
     bool Busy() const { return isReplacing || isExchanging; }
     Vector3 SlotPosition(size_t i) const;

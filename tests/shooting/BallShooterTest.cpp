@@ -165,17 +165,19 @@ TEST_F(BallShooterTest, RequestsDuringASlideOrSwapWaitForItsEndAndOnlyTheLastOne
 
 TEST_F(BallShooterTest, SpecialRequestsChangeTheCurrentMarbleOrBothAndKeepOneOfTheSameKind) {
     struct Case {
-        void (shooting::BallShooter::*op)();
+        // A function object rather than a member pointer: g++ 12 with the sanitizers
+        // miscompiles member-pointer calls from a local table.
+        std::function<void(shooting::BallShooter&)> op;
         Type want;
         bool both;
     };
     const Case cases[] = {
-        {&shooting::BallShooter::CreateMultiColors, Type::MultiColor, true},
-        {&shooting::BallShooter::CreateBomb, Type::Bomb, false},
-        {&shooting::BallShooter::CreateThunder, Type::Thunder, false},
-        {&shooting::BallShooter::CreateFire, Type::Fire, false},
-        {&shooting::BallShooter::CreateUltimate, Type::Ultimate, false},
-        {&shooting::BallShooter::CreateColor, Type::Color, false},
+        {[](auto& s) { s.CreateMultiColors(); }, Type::MultiColor, true},
+        {[](auto& s) { s.CreateBomb(); }, Type::Bomb, false},
+        {[](auto& s) { s.CreateThunder(); }, Type::Thunder, false},
+        {[](auto& s) { s.CreateFire(); }, Type::Fire, false},
+        {[](auto& s) { s.CreateUltimate(); }, Type::Ultimate, false},
+        {[](auto& s) { s.CreateColor(); }, Type::Color, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(core::ToString(c.want));
@@ -183,7 +185,7 @@ TEST_F(BallShooterTest, SpecialRequestsChangeTheCurrentMarbleOrBothAndKeepOneOfT
         auto* next = Slot(1);
         // A request that used up a shot closes its flight.
         core::GameState::BeginFlying();
-        (shooter->*c.op)();
+        c.op(*shooter);
         EXPECT_EQ(Slot(0)->type, Type::Sphere2) << "applied on the next frame";
         engine->Step(kDt);
         EXPECT_TRUE(core::GameState::IsNormal());
@@ -194,7 +196,7 @@ TEST_F(BallShooterTest, SpecialRequestsChangeTheCurrentMarbleOrBothAndKeepOneOfT
             EXPECT_EQ(Slot(1), next);
         }
         auto* special = Slot(0);
-        (shooter->*c.op)();
+        c.op(*shooter);
         engine->Step(kDt);
         EXPECT_EQ(Slot(0), special) << "the same kind again keeps the marble";
         EXPECT_EQ(special->status, Status::Preparing);
