@@ -6,6 +6,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "level/Guide.h"
+#include "level/GuideController.h"
+#include "meta/CPlayerPrefs.h"
 #include "meta/Dialog.h"
 #include "meta/DialogController.h"
 #include "platform/Animation.h"
@@ -113,6 +116,24 @@ TEST_F(BallShooterTest, TouchOnTheLauncherSwapsAndFiresNothingEvenDraggedOntoThe
         engine->Destroy(&root);
         engine->Step(kDt);
     }
+}
+
+TEST_F(BallShooterTest, SwapOnTheLauncherMarksTheSwapHintDone) {
+    meta::CPlayerPrefs::useRijndael(true);
+    engine->Instantiate("GuidePanels");
+    engine->Step(kDt);
+    auto* guides = level::GuideController::instance;
+    ASSERT_NE(guides, nullptr);
+    guides->Show(level::Guide::Type::SwitchBalls);
+    ASSERT_TRUE(guides->IsShowing(level::Guide::Type::SwitchBalls));
+    // Where the levels put the launcher, below the hint panel (a press on the panel is the
+    // interface's, not the launcher's).
+    launcher->transform().SetPosition({0, -4.8f, 0});
+    Press({0.2f, -4.7f, 0});
+    engine->Step(kDt);
+    EXPECT_TRUE(shooter->isExchanging);
+    EXPECT_FALSE(guides->IsShowing(level::Guide::Type::SwitchBalls));
+    EXPECT_TRUE(level::Guide::IsDone(level::Guide::Type::SwitchBalls));
 }
 
 TEST_F(BallShooterTest, SwapDuringTheSlideDoesNothing) {
