@@ -639,6 +639,34 @@ Rgba Wheel(float x, float y, float px, int) {
     return out;
 }
 
+// ---- The launcher, seen from the front with its barrel up (+y). A round glass body with a
+// socket where the next marble shows, and a metal barrel whose mouth holds the current one.
+
+Rgba Cannon(float x, float y, float px, int) {
+    constexpr float bodyY = -0.22f, bodyR = 0.66f, socketR = 0.42f;
+    Rgba out{0, 0, 0, 0};
+    // Barrel: a metal tube shaded round across its width, a lighter band at the mouth.
+    float barrel = BoxDistance(x, y - 0.40f, 0.27f, 0.54f, 0.06f);
+    float across = Clamp01(std::fabs(x + 0.08f) / 0.30f);
+    float metal = 0.42f + 0.42f * (1 - across * across);
+    out = Over(out, Rgba{metal * 0.82f, metal * 0.86f, metal * 0.94f, Cover(barrel, px)});
+    float mouth = BoxDistance(x, y - 0.84f, 0.32f, 0.09f, 0.05f);
+    float gold = 0.72f + 0.25f * (1 - across);
+    out = Over(out, Rgba{gold, gold * 0.74f, gold * 0.22f, Cover(mouth, px)});
+    float bore = BoxDistance(x, y - 0.86f, 0.17f, 0.04f, 0.03f);
+    out = Over(out, Rgba{0.08f, 0.08f, 0.10f, Cover(bore, px)});
+    // Body: a deep teal glass sphere with a gold ring round the socket.
+    SpherePoint body = SphereAt(x, y, px, 0, bodyY, bodyR);
+    out = Over(out, ShadeGlass(body, {0.06f, 0.42f, 0.50f}, Gloss{.window = 0.55f, .glint = 0.7f}));
+    float r = std::hypot(x, y - bodyY);
+    float ring = std::fabs(r - socketR - 0.05f) - 0.045f;
+    out = Over(out, Rgba{0.95f, 0.74f, 0.22f, Cover(ring, px)});
+    // The socket: dark, lit a little at its lower edge as a hollow is.
+    float hollow = 0.10f + 0.12f * Clamp01(-(y - bodyY) / socketR);
+    out = Over(out, Rgba{hollow * 0.6f, hollow * 0.8f, hollow, Cover(r - socketR, px)});
+    return out;
+}
+
 // ---- Light and effects: white, to be tinted.
 
 Rgba Glow(float x, float y, float, int) {
@@ -743,6 +771,7 @@ constexpr Entry kEntries[] = {
     {"ice_3", 128, Ice3, 0},
     {"cart", 128, Cart, 0},
     {"wheel", 128, Wheel, 0},
+    {"cannon", 256, Cannon, 0},
     {"glow", 128, Glow, 0},
     {"spark", 128, Spark, 0},
     {"track", 32, Track, 0, 64},

@@ -9,7 +9,9 @@
 // (circle, triangle, square, diamond, star: colours told apart without hue) and
 // "ice_1".."3" (one to three ice layers) are drawn over a marble in the same box.
 // "cart" is the pusher seen from above with its front towards +y at rotation 0; "wheel"
-// turns about its centre. "glow", "spark", "ring", "circle" and "star" are white, for
+// turns about its centre. "cannon" is the launcher with its barrel up (+y): the current
+// marble sits at the mouth, 0.79 of the half size above the middle, and the next one in
+// the round socket 0.22 below the middle. "glow", "spark", "ring", "circle" and "star" are white, for
 // tinting. "track", "track_bed" and "track_rail" are the same all along x, so they stretch
 // along a path; "track_dot" is the track's round end pad.
 #include <cstdint>

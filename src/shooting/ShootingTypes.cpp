@@ -1,9 +1,18 @@
 #include "shooting/ShootingTypes.h"
 
 #include "platform/Registry.h"
+#include "shooting/BallShooter.h"
+#include "shooting/Bound.h"
+#include "shooting/MoveCannon.h"
+#include "shooting/UIEvent.h"
 
 namespace shooting {
 
-void RegisterTypes(platform::ComponentRegistry& /*registry*/) {}
+void RegisterTypes(platform::ComponentRegistry& registry) {
+    BallShooter::Register(registry);
+    registry.Register<UIEvent>("UIEvent");
+    registry.Register<MoveCannon>("MoveCannon").Field("skeletonAnimation", &MoveCannon::skeletonAnimation);
+    registry.Register<Bound>("Bound");
+}
 
 }  // namespace shooting

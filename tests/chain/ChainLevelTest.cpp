@@ -62,8 +62,15 @@ TEST(ChainLevel, EveryBallOfAnUnplayedLevelEndsInTheHole) {
     EXPECT_GE(spawned.size(), 2u * 8 + 2 * 7);
     EXPECT_LE(spawned.size(), 2u * 10 + 2 * 7);
     EXPECT_EQ(driver->numBallFallHoles, static_cast<int>(spawned.size()));
-    EXPECT_TRUE(engine.FindGameObjectsWithTag("Sphere").empty()) << "pushers and runners are gone too";
-    EXPECT_EQ(engine.Find("BallShadow"), nullptr) << "shadows go with their balls";
+    // Only the launcher's two waiting marbles and their shadows are left.
+    size_t waiting = 0, shadows = 0;
+    for (auto* o : engine.AllObjects()) {
+        if (auto* s = o->GetComponent<Sphere>(); s && s->status == Sphere::Status::Preparing) ++waiting;
+        if (o->name() == "BallShadow") ++shadows;
+    }
+    EXPECT_EQ(waiting, 2u);
+    EXPECT_EQ(engine.FindGameObjectsWithTag("Sphere").size(), waiting) << "pushers and runners are gone too";
+    EXPECT_EQ(shadows, waiting) << "shadows go with their balls";
     EXPECT_EQ(engine.Find("IceCover"), nullptr);
     EXPECT_TRUE(SphereController::currentTypes.empty()) << "the census is empty with the board";
     EXPECT_EQ(core::GameState::states, (std::vector<core::GameState::State>{core::GameState::State::Normal}));

@@ -1,0 +1,97 @@
+#pragma once
+// The launcher: two slots (current marble, next marble), aiming and firing, the slide of
+// the next marble into place after a shot, the swap on a touch of the launcher, and the
+// special-marble requests of boosters, items and compliments.
+//
+// The component sits on a child of the launcher root. The root turns to the aim and, for
+// the linear types, follows the touch; the slot marbles hang from the root.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/BallShooterDefs.h"
+#include "core/LevelRecords.h"
+#include "core/SphereDefs.h"
+#include "platform/Animation.h"
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/Tween.h"
+
+namespace chain {
+class Sphere;
+}
+
+namespace shooting {
+
+class UIEvent;
+
+class BallShooter : public platform::Component, public core::BallShooterDefs {
+public:
+    using Vector3 = platform::Vector3;
+    using SphereType = core::SphereDefs::Type;
+    using ApplyUpdate = std::function<void()>;
+
+    struct Slot {
+        platform::Ref<platform::GameObject> transform;  // where the marble sits
+        platform::Ref<chain::Sphere> sphere;             // the marble waiting there, or none
+    };
+
+    static inline BallShooter* instance = nullptr;
+
+    Type type = Type::Rotate;
+    std::vector<Slot> slots;
+    Vector3 currentDirection{0, 1, 0};
+    bool canShoot = true;
+    float tocBan = 1.0f;
+    bool isCannonPointerDown = false;
+    bool isReplacing = false;
+    bool isExchanging = false;
+    ApplyUpdate applyUpdate;
+    platform::Ref<platform::SkeletonAnimation> skeletonAnimation;
+    platform::Ref<UIEvent> uiEvent;
+    // Content's slot places, current first; they become the slots when the launcher wakes.
+    std::vector<platform::Ref<platform::GameObject>> slotPlaces;
+
+    void SetUp(const core::Attacks& attacks);
+    void SpawnBalls(std::optional<SphereType> type = {}, std::optional<int> number = {});
+    void ReplaceBall();
+    void OnReplaceBallComplete();
+    void ExchangeBalls();
+    void UpdateBalls();
+    void CreateMultiColors();
+    void CreateBomb();
+    void CreateThunder();
+    void CreateFire();
+    void CreateUltimate();
+    void CreateColor();
+    void OnCannonPointerDown();
+    void OnCannonPointerUp();
+    void Shoot(Vector3 touchPoint);
+
+    // What turns and moves with the aim: the parent, or this object when it has none.
+    platform::Transform& root() const;
+    chain::Sphere* SlotSphere(size_t i) const;
+    void SetCurrentDirection(Vector3 d);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void DumpState(nlohmann::json& out) const override;
+
+    static void Register(platform::ComponentRegistry& registry);
+
+private:
+    // `again` repeats the request when a slide or swap holds it back.
+    void CreateSpecial(SphereType t, std::optional<int> number, ApplyUpdate again);
+    void RunPending();
+    bool Busy() const { return isReplacing || isExchanging; }
+    Vector3 SlotPosition(size_t i) const;
+    bool TouchMayFire() const;
+
+    int exchangeSerial_ = 0;  // only the last swap's timer ends the swap
+    platform::TweenId replaceTween_ = 0;
+};
+
+}  // namespace shooting

@@ -1,0 +1,17 @@
+#pragma once
+// Starts the idle loop of a launcher skeleton that has no BallShooter of its own.
+#include "platform/Animation.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+
+namespace shooting {
+
+class MoveCannon : public platform::Component {
+public:
+    // Its own object's skeleton when unset.
+    platform::Ref<platform::SkeletonAnimation> skeletonAnimation;
+
+    void Start() override;
+};
+
+}  // namespace shooting
