@@ -33,8 +33,8 @@ public:
     // The target counter of the goal levels. Copying it to and from the target object, and
     // winning when it reaches 0, belongs to the target object's code, which is not built yet.
     static inline int target = 0;
-    // Stands in for the launcher's current aiming direction until the launcher exists;
-    // launcher and flying balls roll about it.
+    // The launcher's aiming direction (the launcher keeps it); launcher and flying balls
+    // roll about it.
     static inline Vector3 launcherDirection{0, 1, 0};
 
     // --- data, in the order designers and the later parts expect it ---

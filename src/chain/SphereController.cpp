@@ -16,6 +16,7 @@
 #include "level/ScoreNumber.h"
 #include "meta/Timer.h"
 #include "platform/Sprite.h"
+#include "shooting/BallShooter.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -119,7 +120,7 @@ void SphereController::OnDestroy() {
 
 void SphereController::Start() {
     SetUpBoard();
-    // Handing the level to the launcher (BallShooter::SetUp) comes with the launcher.
+    if (auto* shooter = shooting::BallShooter::instance) shooter->SetUp(attacks);
     StartCoroutine(SpawnSequence());
 }
 
@@ -460,7 +461,7 @@ void SphereController::OnListSpheresChanged(Sphere& sphere, int minForExploding)
                 m->willExplode = false;
             }
         }
-        // WIRE: launcher UpdateBalls
+        if (auto* shooter = shooting::BallShooter::instance) shooter->UpdateBalls();
         const int n = static_cast<int>(run.size());
         if (auto* score = level::ScoreNumber::instance) score->AddScore(n * (n + 1) * 13);
         if (auto* driver = level::MainController::instance) {

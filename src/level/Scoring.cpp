@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
+#include "shooting/BallShooter.h"
 
 namespace level {
 
@@ -143,7 +144,7 @@ void MainController::GiveCompliment(const std::vector<chain::Sphere*>& explodedB
     if (auto* banner = compliment.get()) banner->DoTask(row.banner);
     PlaySound(row.sound);
     if (numContinuousExplode == 3) {
-        // streak 3: the launcher's current marble becomes a fire marble (CreateFire)
+        if (auto* shooter = shooting::BallShooter::instance) shooter->CreateFire();
     } else if (numContinuousExplode == 4) {
         GiveFreeItem(*this);
     }
