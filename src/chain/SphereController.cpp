@@ -463,8 +463,10 @@ void SphereController::OnListSpheresChanged(Sphere& sphere, int minForExploding)
         }
         if (auto* shooter = shooting::BallShooter::instance) shooter->UpdateBalls();
         const int n = static_cast<int>(run.size());
-        if (auto* score = level::ScoreNumber::instance) score->AddScore(n * (n + 1) * 13);
+        const int points = n * (n + 1) * 13;
+        if (auto* score = level::ScoreNumber::instance) score->AddScore(points);
         if (auto* driver = level::MainController::instance) {
+            driver->ShowScoreText(run[run.size() / 2]->transform().position(), points);
             driver->GiveCompliment(run);
             driver->SpawnRandomItem(run);
         }

@@ -64,6 +64,8 @@ public:
     // Bonus fliers: score, and the ultimate meter's charge.
     void GiveCompliment(platform::Vector3 beginPosition, int bonusScore);
     void GivePluse(platform::Vector3 beginPosition, int bonusScore);
+    // The points of an explosion, shown where it happened.
+    void ShowScoreText(platform::Vector3 at, int points);
     // The item drop after an explosion.
     void SpawnRandomItem(const std::vector<chain::Sphere*>& explodedBalls);
     bool completed() const { return status == Status::Completed; }

@@ -38,6 +38,8 @@ constexpr float kFadeDelay = 0.7f;
 constexpr float kFadeTime = 0.3f;
 // The charge's "+100" starts where the score's "+1000" does; just under it, both read.
 constexpr Vector3 kChargeTextOffset{0, -0.5f, 0};
+// An explosion's own points read just above a bonus that starts at the same marble.
+constexpr Vector3 kScoreTextOffset{0, 0.5f, 0};
 // The free item of a fourth explosion.
 constexpr float kItemArea = 2.5f;
 constexpr float kCannonBand = 1;
@@ -95,24 +97,27 @@ void GiveFreeItem(MainController& driver) {
     driver.engine().Destroy(item, kFreeItemLife);
 }
 
+// A "+points" text that fades out where it appears.
+void ShowText(platform::Engine& engine, Vector3 at, const std::string& words) {
+    auto* mono = core::MonoUtils::instance;
+    if (!mono || mono->bonusText.empty()) return;
+    platform::GameObject* shown = engine.Instantiate(mono->bonusText, at);
+    if (!shown) return;
+    platform::Ref<BonusText> label;
+    if (auto* b = shown->GetComponent<BonusText>()) {
+        b->text = words;
+        label = b->Self<BonusText>();
+    }
+    platform::Tween::ValueTo(*shown, 1, 0, {.time = kFadeTime, .delay = kFadeDelay, .onUpdate = [label](float v) {
+                                                if (auto* b = label.get()) b->OnUpdate(v);
+                                            }});
+}
+
 // The flight shared by the score bonus and the ultimate charge: fliers along a curve,
 // the payment when they would land, and the "+bonus" text fading where they started.
 void FlyBonus(MainController& driver, Vector3 begin, const platform::GameObject* targetObject, Vector3 targetOffset,
               Vector3 textOffset, int bonus, std::function<void()> pay) {
-    auto& engine = driver.engine();
-    auto* mono = core::MonoUtils::instance;
-    if (mono && !mono->bonusText.empty())
-        if (platform::GameObject* shown = engine.Instantiate(mono->bonusText, begin + textOffset)) {
-            platform::Ref<BonusText> label;
-            if (auto* b = shown->GetComponent<BonusText>()) {
-                b->text = "+" + std::to_string(bonus);
-                label = b->Self<BonusText>();
-            }
-            platform::Tween::ValueTo(*shown, 1, 0,
-                                     {.time = kFadeTime, .delay = kFadeDelay, .onUpdate = [label](float v) {
-                                          if (auto* b = label.get()) b->OnUpdate(v);
-                                      }});
-        }
+    ShowText(driver.engine(), begin + textOffset, "+" + std::to_string(bonus));
 
     if (!targetObject) {
         // Nowhere to fly to: the bonus is still earned, so pay it on the next frame.
@@ -155,6 +160,10 @@ void MainController::GiveCompliment(const std::vector<chain::Sphere*>& explodedB
         if (const chain::Sphere* middle = explodedBalls[explodedBalls.size() / 2]) from = middle->transform().position();
     GiveCompliment(from, row.bonus);
     GivePluse(from, kUltimateCharge);
+}
+
+void MainController::ShowScoreText(Vector3 at, int points) {
+    ShowText(engine(), at + kScoreTextOffset, "+" + std::to_string(points));
 }
 
 void MainController::GiveCompliment(Vector3 beginPosition, int bonusScore) {

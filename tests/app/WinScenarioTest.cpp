@@ -108,8 +108,17 @@ TEST(WinScenario, AShortLevelIsWonByAimedShotsAndItsStarsAreStored) {
     auto* shooter = shooting::BallShooter::instance;
     ASSERT_NE(shooter, nullptr);
 
+    const char* shots = std::getenv("MARBLECHAIN_SHOTS");
+    bool looked = false;
     for (int frame = 0; frame < 60 * 40 && !driver->completed(); ++frame) {
         if (!p.Play(*shooter)) p.Step();
+        // A moment after the first explosion: the effect and its points.
+        if (shots && !looked && level::ScoreNumber::instance->Number() > 0) {
+            p.Step(8);
+            std::string why;
+            EXPECT_TRUE(p.engine.render().SaveScreenshot(std::string(shots) + "/explosion.png", why)) << why;
+            looked = true;
+        }
     }
     ASSERT_TRUE(driver->completed()) << "shots " << p.shots << ", swaps " << p.swaps << ", thrown " << p.throwaways;
     EXPECT_TRUE(driver->isWin);
@@ -124,7 +133,7 @@ TEST(WinScenario, AShortLevelIsWonByAimedShotsAndItsStarsAreStored) {
     EXPECT_GE(meta::LevelController::GetUnlockLevel(), 2);
     ASSERT_NE(meta::DialogController::instance, nullptr);
     EXPECT_TRUE(meta::DialogController::instance->IsDialogShowing()) << "the result dialog";
-    if (const char* shots = std::getenv("MARBLECHAIN_SHOTS")) {
+    if (shots) {
         std::string why;
         EXPECT_TRUE(p.engine.render().SaveScreenshot(std::string(shots) + "/win.png", why)) << why;
     }

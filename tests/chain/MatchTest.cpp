@@ -88,6 +88,7 @@ TEST_F(MatchFixture, EqualColoursAcrossTheGapRollBackAndTheClosingMatchExplodes)
     platform::Ref<Sphere> green = seg[4]->Self<Sphere>();
     StepUntil([&] { return !Live(green); });
     EXPECT_EQ(score->Number(), 312);
+    EXPECT_EQ(driver->numContinuousExplode, 2) << "the closing match counts as the shot's chain reaction";
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"Sphere4", "Pusher"}));
     EXPECT_FALSE(core::GameState::IsReversing());
 }
@@ -167,6 +168,30 @@ TEST_F(MatchFixture, AJoinBetweenTwoBallsCompletesWhenTheGapIsOpenNotBefore) {
     EXPECT_NEAR(seg[0]->speed, 0, 1e-5f) << "the pushed part takes the speed behind the gap again";
     EXPECT_FALSE(seg[0]->pushing);
     EXPECT_TRUE(core::GameState::IsNormal());
+}
+
+TEST_F(MatchFixture, AShotPastAPusherBecomesTheNewHeadAndReplacesThePusher) {
+    // Two waves: the front one ends in its pusher, the rear one's head a little behind it.
+    auto front = AddSegment({"Sphere3", "Sphere2", "Pusher"}, 7.0f);
+    auto rear = AddSegment({"Sphere1", "Sphere4", "Sphere5", "Pusher"}, 5.4f);
+    std::vector<Sphere*> all = front;
+    all.insert(all.end(), rear.begin(), rear.end());
+    Settle(all, 0.0f);
+    // Up between them, nearer the pusher (x 5.96) than the rear head (5.4): it touches the
+    // pusher first, then the head, and lands in front of the head.
+    Sphere* shot = Fire("Sphere1", {5.75f, -1.5f, 0}, {0, 1, 0});
+    StepUntil([&] { return shot->status != Status::Flying; }, 30);
+    ASSERT_EQ(shot->status, Status::Joining);
+    EXPECT_EQ(shot->jointLeader.get(), nullptr) << "in front of the rear head: a new head";
+    EXPECT_EQ(shot->jointFollower.get(), rear[0]);
+    EXPECT_TRUE(shot->pendingReplacingPusher);
+    platform::Ref<Sphere> pusher = front[2]->Self<Sphere>();
+    StepUntil([&] { return shot->status != Status::Joining; }, 30);
+    EXPECT_EQ(shot->status, Status::Moving);
+    EXPECT_FALSE(shot->pendingReplacingPusher);
+    EXPECT_TRUE(!pusher.get() || pusher.get()->status == Status::Destroyed) << "the pusher in front was replaced";
+    EXPECT_TRUE(shot->replacingPusher);
+    EXPECT_NEAR(shot->speed, Sphere::REPLACE_SPEED, 1e-4f) << "the new head hurries after the front wave";
 }
 
 TEST_F(MatchFixture, AJoiningBallWithNowhereToSitIsRemoved) {
