@@ -181,7 +181,14 @@ void Sphere::Move() { status = Status::Moving; }
 void Sphere::Fly() {
     status = Status::Flying;
     core::GameState::BeginFlying();
+    flyingEntryOpen = true;
     transform().SetParent(nullptr, true);
+}
+
+void Sphere::EndFlight() {
+    if (!flyingEntryOpen) return;
+    flyingEntryOpen = false;
+    core::GameState::EndFlying();
 }
 
 void Sphere::SetSpeedAtOnce(float s) {

@@ -64,6 +64,7 @@ public:
     bool replacingPusher = false;
     bool pendingReplacingPusher = false;
     bool willExplode = false;
+    bool flyingEntryOpen = false;  // this shot's Flying game state is still open
     int colorIndex = 0;
     Type hiddenType = Type::Sphere1;
     int iceLayer = 0;
@@ -111,6 +112,9 @@ public:
     void Init(SphereController& controller);
     void Move();
     void Fly();
+    // Closes this shot's own Flying entry, once: an ultimate shot flies on after closing
+    // it and must not close the entry of a shot fired after it.
+    void EndFlight();
     void SetSpeed(float s);
     void SetSpeedAtOnce(float s);
     void ChangeSpeedValue(float from, float to, float time);

@@ -10,7 +10,7 @@ void Bound::OnTriggerExit(platform::Collider& other) {
     auto* ball = other.gameObject().GetComponent<chain::Sphere>();
     if (!ball || ball->status != chain::Sphere::Status::Flying) return;
     ball->MyDestroy();
-    core::GameState::EndFlying();
+    ball->EndFlight();
 }
 
 }  // namespace shooting

@@ -130,7 +130,7 @@ void SphereContact::UltimateShot(Sphere& shot, Sphere& target) {
         }
         m->MyDestroy();
     }
-    core::GameState::EndFlying();
+    shot.EndFlight();
     if (c) c->ArrangeSpheres(true);
     Play(meta::Sound::Others::ChangeColor);
     (void)shot;  // flies on to the next group
@@ -146,7 +146,7 @@ void SphereContact::ColorShot(Sphere& shot, Sphere& target) {
         chain::SphereController::ChangeSphereType(*m, static_cast<Type>(colour));
         if (auto* mono = Mono()) Effect(mono->colorExplosion, *m, true, kEffectSeconds);
     }
-    core::GameState::EndFlying();
+    shot.EndFlight();
     if (chain::SphereController* c = target.controller.get()) c->ArrangeSpheres(false);
     Play(meta::Sound::Others::ChangeColor);
 }
@@ -166,7 +166,7 @@ void SphereContact::GhostHit(Sphere& shot, Sphere& target) {
     shot.MyDestroy();
     target.MyDestroy();
     if (c) c->ArrangeSpheres(true);
-    core::GameState::EndFlying();
+    shot.EndFlight();
     Play(meta::Sound::Others::ghost);
 }
 
@@ -176,7 +176,7 @@ void SphereContact::TimeBombHit(Sphere& shot, Sphere& target) {
     chain::SphereController* c = target.controller.get();
     shot.MyDestroy();
     target.MyDestroy();
-    core::GameState::EndFlying();
+    shot.EndFlight();
     if (c) c->ArrangeSpheres(false);
     Play(meta::Sound::Others::ChangeColor);
 }
@@ -188,7 +188,7 @@ bool SphereContact::ChooseFront(float dA, float dB, float aA, float aB) {
 
 void SphereContact::Insert(Sphere& shot, Sphere& other) {
     Play(meta::Sound::Others::Hit);
-    core::GameState::EndFlying();
+    shot.EndFlight();
     shot.BeginJoining();
 
     int scratch = other.pathIndex;

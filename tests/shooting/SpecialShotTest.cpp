@@ -70,8 +70,12 @@ TEST_F(MatchFixture, AnUltimateShotRemovesThreeAtEachGroupItTouchesAndFliesOn) {
         if (auto* s = o->GetComponent<Sphere>(); s && s->type == Type::Ultimate && s->status == Status::Flying) shots.push_back(s);
     ASSERT_EQ(shots.size(), 1u);
     shots[0]->transform().SetPosition({b[2]->transform().position().x, -1.5f, 0});
+    // Meanwhile the launcher may fire again; that shot's flight must stay open.
+    Fire("Sphere1", {0, -3, 0}, {0, -1, 0});
     StepUntil([&] { return ctrl->spheres.size() <= 5; }, 60);
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"Sphere1", "Sphere5", "Sphere2", "Sphere5", "Pusher"}));
+    EXPECT_EQ(core::GameState::states, (std::vector<core::GameState::State>{core::GameState::State::Normal, core::GameState::State::Flying}))
+        << "the ultimate's second contact closes nothing";
 }
 
 TEST_F(MatchFixture, AColourShotRecoloursTwoOnEachSideWithoutAMatchCheck) {
