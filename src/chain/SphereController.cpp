@@ -14,7 +14,9 @@
 #include "core/MonoUtils.h"
 #include "level/MainController.h"
 #include "level/ScoreNumber.h"
+#include "meta/Sound.h"
 #include "meta/Timer.h"
+#include "core/Const.h"
 #include "platform/Sprite.h"
 #include "shooting/BallShooter.h"
 #include "platform/Content.h"
@@ -618,6 +620,54 @@ void SphereController::OnFireTouchSphere(Sphere& target) {
 
 void SphereController::BreakIceSphere(Sphere* s) {
     if (s && s->iceLayer > 0) s->BreakIce();
+}
+
+// --- chain-wide timed effects ---
+
+namespace {
+void PlayOther(meta::Sound::Others clip) {
+    if (auto* s = meta::Sound::instance) s->Play(clip, 0.5f);
+}
+
+// Each backward call schedules its own end on the level driver, so it stops with the scene.
+void ScheduleBackwardEnd(float after) {
+    auto* driver = level::MainController::instance;
+    if (!driver) return;
+    platform::Ref<level::MainController> d = driver->Self<level::MainController>();
+    meta::Timer::Schedule(*driver, after, [d] {
+        if (auto* drv = d.get())
+            for (auto& r : drv->sphereControllers)
+                if (SphereController* c = r.get()) c->EndBackwarding();
+        core::GameState::EndBackwarding();
+    });
+}
+}  // namespace
+
+void SphereController::Pause() {
+    isPausing = true;
+    endPausedTime = Now() + core::Const::PAUSE_TIME;
+    if (auto* driver = level::MainController::instance)
+        meta::Timer::Schedule(*driver, core::Const::PAUSE_TIME, [] { isPausing = false; });
+    PlayOther(meta::Sound::Others::Pause);
+}
+
+void SphereController::Backward() {
+    isPausing = false;
+    core::GameState::BeginBackwarding();
+    ScheduleBackwardEnd(core::Const::BACKWARD_TIME);
+    PlayOther(meta::Sound::Others::MoveBack);
+}
+
+void SphereController::BackwardAds() {
+    core::GameState::BeginBackwarding();
+    ScheduleBackwardEnd(core::Const::BACKWARD_TIME_ADS);
+    if (auto* driver = level::MainController::instance) driver->status = level::MainController::Status::Playing;
+    PlayOther(meta::Sound::Others::MoveBack);
+}
+
+void SphereController::EndBackwarding() {
+    for (auto& r : spheres)
+        if (Sphere* s = r.get(); s && s->isHeader() && s->isBackwarding) s->EndBackwarding();
 }
 
 void SphereController::GiveComplimentOnComplete(Sphere& last) {

@@ -36,7 +36,7 @@ public:
     static inline int sameSpheres = 0;
     // When the current wave was taken up (shared by both paths).
     static inline float beginDelayTime = 0;
-    // Chain-wide pause and backward effect; their starting and ending come later.
+    // Chain-wide pause and backward effect.
     static inline bool isPausing = false;
     static inline float endPausedTime = 0;
     static inline float endBackwardingTime = 0;
@@ -92,6 +92,16 @@ public:
     void OnBombTouchSphere(Sphere& sphere);
     void OnFireTouchSphere(Sphere& sphere);
     static void BreakIceSphere(Sphere* sphere);
+    // --- chain-wide timed effects, across every chain of the level ---
+    // Freezes heads at the level speed for a while.
+    static void Pause();
+    // Rolls heads at the level speed backwards for a while; the continue offer's variant
+    // lasts longer, leaves a pause in force and puts the level back into play.
+    static void Backward();
+    static void BackwardAds();
+    // Ends the backward roll of this chain's heads.
+    void EndBackwarding();
+
     // The 1000-point compliments along the rest of a cleared path.
     void GiveComplimentOnComplete(Sphere& lastExpodeSphere);
 
