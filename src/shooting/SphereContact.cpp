@@ -1,5 +1,8 @@
 #include "shooting/SphereContact.h"
 
+#include "shooting/HazardContact.h"
+#include "shooting/ItemContact.h"
+
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
 #include "core/GameState.h"
@@ -45,8 +48,10 @@ void SphereContact::OnEnter(Sphere& self, platform::Collider& other) {
             JoiningMeetsNeighbour(self, *ball);
         return;
     }
-    // Hazards, tools, items and projectiles are matched by their tags after "Sphere";
-    // until those objects exist, any other tag changes nothing.
+    // Then items, then hazards, tools and projectiles, each by its tag; any other tag
+    // changes nothing.
+    if (ItemContact::OnEnter(self, other)) return;
+    HazardContact::OnEnter(self, other);
 }
 
 void SphereContact::OnExit(Sphere& self, platform::Collider& other) {
