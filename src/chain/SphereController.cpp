@@ -736,6 +736,8 @@ void SphereController::DumpState(nlohmann::json& out) const {
     for (auto st : core::GameState::states) states.push_back(core::ToString(st));
     out["gameStates"] = std::move(states);
     out["pauseGame"] = core::GameState::pauseGame;
+    out["isPausing"] = isPausing;
+    out["endPausedTime"] = round4(endPausedTime);
     auto census = nlohmann::json::array();
     for (const auto& e : currentTypes) census.push_back({{"type", core::ToString(e.type)}, {"number", e.number}});
     out["currentTypes"] = std::move(census);
