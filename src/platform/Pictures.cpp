@@ -450,6 +450,37 @@ Rgba MarbleBombTime(float x, float y, float px, int) {
     return out;
 }
 
+// ---- The time bomb's countdown: the dial of "marble_bombtime" with a bold digit instead of
+// the hands, drawn over the bomb's own dial. Seven segments read well at marble size.
+float DigitDistance(float x, float y, int digit) {
+    // Segments a (top), b, c (right), d (bottom), e, f (left), g (middle).
+    static constexpr unsigned char kSegments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+    const float w = 0.30f, h = 0.46f, t = 0.085f;
+    float d = 1e9f;
+    auto seg = [&](int bit, P2 a, P2 b) {
+        if (kSegments[digit] & (1u << bit)) d = std::min(d, SegmentDistance(x, y, a, b) - t);
+    };
+    seg(0, {-w, h}, {w, h});
+    seg(1, {w, h}, {w, 0});
+    seg(2, {w, 0}, {w, -h});
+    seg(3, {-w, -h}, {w, -h});
+    seg(4, {-w, 0}, {-w, -h});
+    seg(5, {-w, h}, {-w, 0});
+    seg(6, {-w, 0}, {w, 0});
+    return d;
+}
+
+Rgba BombTimeDial(float x, float y, float px, int digit) {
+    float r = std::hypot(x, y);
+    const float face = 0.86f;
+    Rgba out{0.78f, 0.70f, 0.40f, Cover(r - 0.98f, px)};
+    float shade = 0.95f - 0.12f * Smoothstep(0.0f, face, std::hypot(x + 0.25f, y - 0.3f));
+    out = Over(out, Rgba{shade, shade, shade * 0.95f, Cover(r - face, px)});
+    // The last seconds turn the digit from dark to alarm red.
+    Rgb ink = digit <= 2 ? Rgb{0.85f, 0.08f, 0.06f} : Rgb{0.12f, 0.12f, 0.16f};
+    return Over(out, WithAlpha(ink, Cover(DigitDistance(x, y, std::clamp(digit, 0, 9)), px)));
+}
+
 Rgba MarbleFire(float x, float y, float px, int) {
     const float cy = -0.16f, radius = 0.70f;
     SpherePoint s = SphereAt(x, y, px, 0, cy, radius);
@@ -578,6 +609,24 @@ Rgba Ice3(float x, float y, float px, int) {
     out = Over(out, Rgba{1, 1, 1, 0.7f * Cover(d, px) * std::max(ridge, border * 0.6f)});
     static constexpr P2 crack[] = {{0.62f, -0.52f}, {0.40f, -0.36f}, {0.42f, -0.14f}};
     return Over(out, Rgba{1, 1, 1, 0.85f * Crack(x, y, px, crack, 0.02f)});
+}
+
+// Four layers: the gem of three layers under a thick frosted crust, nearly opaque, with
+// frost blooms, so a ball at the limit reads as solid ice.
+Rgba Ice4(float x, float y, float px, int variant) {
+    Rgba out = Ice3(x, y, px, variant);
+    float r = std::hypot(x, y);
+    const float radius = 1 - 1.5f * px;
+    float frost = Fbm(x * 9 + 5, y * 9 - 1, 107);
+    float crust = Clamp01(0.55f + 0.35f * frost + 0.2f * Smoothstep(0.4f, 0.95f, r / radius));
+    out = Over(out, Rgba{Mix(0.80f, 0.96f, frost), Mix(0.90f, 0.99f, frost), 1.0f, Cover(r - radius, px) * crust * 0.75f});
+    // A thick white rim all round.
+    float rim = std::fabs(r - 0.90f) - 0.08f;
+    out = Over(out, Rgba{0.97f, 1.0f, 1.0f, 0.85f * Cover(rim, px)});
+    static constexpr P2 crackA[] = {{-0.62f, 0.58f}, {-0.38f, 0.40f}, {-0.30f, 0.12f}};
+    static constexpr P2 crackB[] = {{0.20f, -0.72f}, {0.10f, -0.42f}, {0.30f, -0.22f}};
+    float c = std::max(Crack(x, y, px, crackA, 0.022f), Crack(x, y, px, crackB, 0.022f));
+    return Over(out, Rgba{0.55f, 0.75f, 0.92f, 0.8f * c});
 }
 
 // ---- The pusher cart, seen from above. Its front faces +y (up the picture) at rotation 0.
@@ -766,9 +815,18 @@ constexpr Entry kEntries[] = {
     {"marble_thunder", 128, MarbleThunder, 0},
     {"marble_ultimate", 128, MarbleUltimate, 0},
     {"marble_bombtime", 128, MarbleBombTime, 0},
+    {"bombtime_0", 64, BombTimeDial, 0},
+    {"bombtime_1", 64, BombTimeDial, 1},
+    {"bombtime_2", 64, BombTimeDial, 2},
+    {"bombtime_3", 64, BombTimeDial, 3},
+    {"bombtime_4", 64, BombTimeDial, 4},
+    {"bombtime_5", 64, BombTimeDial, 5},
+    {"bombtime_6", 64, BombTimeDial, 6},
+    {"bombtime_7", 64, BombTimeDial, 7},
     {"ice_1", 128, Ice1, 0},
     {"ice_2", 128, Ice2, 0},
     {"ice_3", 128, Ice3, 0},
+    {"ice_4", 128, Ice4, 0},
     {"cart", 128, Cart, 0},
     {"wheel", 128, Wheel, 0},
     {"cannon", 256, Cannon, 0},

@@ -7,7 +7,8 @@
 // "marble_black", "marble_ghost", "marble_multicolor", "marble_bomb", "marble_fire",
 // "marble_thunder", "marble_ultimate", "marble_bombtime") fill their box. "symbol_0".."4"
 // (circle, triangle, square, diamond, star: colours told apart without hue) and
-// "ice_1".."3" (one to three ice layers) are drawn over a marble in the same box.
+// "ice_1".."4" (one to four ice layers) are drawn over a marble in the same box.
+// "bombtime_0".."7" are the time bomb's dial showing that digit, drawn over its clock face.
 // "cart" is the pusher seen from above with its front towards +y at rotation 0; "wheel"
 // turns about its centre. "cannon" is the launcher with its barrel up (+y): the current
 // marble sits at the mouth, 0.79 of the half size above the middle, and the next one in

@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 #include "shooting/BallShooter.h"
+#include "shooting/BombTime.h"
 #include "shooting/Bound.h"
 #include "shooting/MoveCannon.h"
 #include "shooting/UIEvent.h"
@@ -13,6 +14,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<UIEvent>("UIEvent");
     registry.Register<MoveCannon>("MoveCannon").Field("skeletonAnimation", &MoveCannon::skeletonAnimation);
     registry.Register<Bound>("Bound");
+    BombTime::Register(registry);
 }
 
 }  // namespace shooting
