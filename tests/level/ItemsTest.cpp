@@ -310,15 +310,17 @@ TEST_F(ItemShots, TheItemActsBeforeTheShotExplodesWhicheverSideHearsFirst) {
         if (itemFirst) item = engine->Instantiate("ItemPause", {0, 0.6f, 0});
         shot = Fire("Sphere2", {0, 0, 0}, {0, 1, 0});
         if (!itemFirst) item = engine->Instantiate("ItemPause", {0, 0.6f, 0});
-        auto* itemCol = item->GetComponent<platform::Collider>();
-        auto* shotCol = shot->GetComponent<platform::Collider>();
-        auto* pause = item->GetComponent<level::Item>();
+        // Read now: both objects are gone after the contact.
+        const bool itemOlder = item->GetComponent<platform::Collider>()->colliderSerial() <
+                               shot->GetComponent<platform::Collider>()->colliderSerial();
+        platform::Ref<level::Item> pause = item->GetComponent<level::Item>()->Self<level::Item>();
         platform::Ref<Sphere> shotRef = shot->Self<Sphere>();
         engine->Step(kDt);
         engine->Step(kDt);
-        EXPECT_EQ(itemCol->colliderSerial() < shotCol->colliderSerial(), itemFirst);
-        EXPECT_TRUE(pause->used());
-        EXPECT_EQ(pause->flyingSphere.get(), nullptr);  // freed with the shot
+        EXPECT_EQ(itemOlder, itemFirst);
+        ASSERT_NE(pause.get(), nullptr) << "a hit item lingers a tenth of a second";
+        EXPECT_TRUE(pause.get()->used());
+        EXPECT_EQ(pause.get()->flyingSphere.get(), nullptr);  // freed with the shot
         EXPECT_TRUE(SphereController::isPausing);
         EXPECT_EQ(shotRef.get(), nullptr);
         EXPECT_EQ(GameState::states, std::vector<GameState::State>{GameState::State::Normal});
