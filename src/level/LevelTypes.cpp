@@ -1,6 +1,8 @@
 #include "level/LevelTypes.h"
 
 #include "level/BonusText.h"
+#include "level/CCamera.h"
+#include "level/Items.h"
 #include "level/CProgress.h"
 #include "level/Compliment.h"
 #include "level/Guide.h"
@@ -55,6 +57,9 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("giveUpButton", &VideoBack::giveUpButton)
         .Field("replayButton", &VideoBack::replayButton)
         .Field("toggle", &VideoBack::toggle);
+    // Items, their tools and the camera fitter.
+    RegisterItemTypes(registry);
+    RegisterCameraTypes(registry);
 }
 
 }  // namespace level

@@ -1,12 +1,16 @@
 #include "level/MainController.h"
 
 #include <array>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "chain/PathTrack.h"
+#include "chain/Sphere.h"
 #include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "core/LevelLoader.h"
+#include "core/MonoUtils.h"
+#include "level/CCamera.h"
 #include "level/Guide.h"
 #include "level/GuideController.h"
 #include "level/CProgress.h"
@@ -25,6 +29,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Render.h"
 #include "platform/Registry.h"
 #include "services/CAnalytics.h"
 
@@ -195,8 +200,51 @@ void MainController::OnCannonShoot() {
     lastShootTime = platform::Time::time();
 }
 
-void MainController::SpawnRandomItem(const std::vector<chain::Sphere*>& /*explodedBalls*/) {
-    // Items and their drop table arrive with the items; until then an explosion drops nothing.
+void MainController::SpawnRandomItem(const std::vector<chain::Sphere*>& explodedBalls) {
+    const core::ItemConfig& cfg = attacks.itemConfig;
+    const int n = static_cast<int>(explodedBalls.size());
+    if (n < cfg.minExplodeBalls || n == 0) return;
+    if (static_cast<float>(platform::Random::Range(0, 100)) > cfg.randomCoef) return;
+    if (numItems >= cfg.maxItems) return;
+    const float now = platform::Time::time();
+    if (lastItemTime + cfg.gapTime > now) return;
+    chain::Sphere* middle = explodedBalls[static_cast<size_t>(n / 2)];
+    // The distance to the hole is measured on the chain created last. When that chain has
+    // no marbles left (its path cleared first in a two-path level) there is no distance to
+    // judge by: the drop is skipped and the chance is not used up.
+    chain::SphereController* measured = chain::SphereController::instance;
+    if (!middle || !measured || measured->spheres.empty() || !measured->spheres.front().get()) return;
+    const platform::Vector3 p = middle->transform().position() - platform::Vector3{0, 0, 0.3f};
+    const float k = measured->KhoangCachLo();
+
+    float halfWidth = 0, halfHeight = 0;
+    if (auto* cam = UICamera::instance) {
+        halfWidth = cam->GetWidth();
+        halfHeight = cam->GetHeight();
+    } else {
+        // No fitter in the scene: what the camera shows.
+        const auto& render = engine().render();
+        const platform::Vector2 screen = engine().backend().ScreenSize();
+        halfHeight = render.orthographicSize;
+        halfWidth = screen.y > 0 ? halfHeight * screen.x / screen.y : 0;
+    }
+    if (std::abs(p.x) < halfWidth - 0.3f && std::abs(p.y) < halfHeight - 1.0f) {
+        constexpr size_t kNearHole = 3;
+        const bool onePath = numPaths < 2;
+        const bool farFromHole = onePath ? (k >= 10 || numPaths == 0) : k >= 5;
+        size_t entry = kNearHole;
+        if (farFromHole) {
+            if (meta::Sound::instance) meta::Sound::instance->Play(meta::Sound::Others::hienbooter, 0.5f);
+            entry = static_cast<size_t>(meta::CUtils::ChooseRandomWithProbs(
+                onePath ? std::vector<float>{100, 100, 100, 5, 100, 20} : std::vector<float>{100, 100, 100, 10, 100, 20}));
+        }
+        auto* mono = core::MonoUtils::instance;
+        if (mono && entry < mono->items.size() && !mono->items[entry].empty())
+            engine().Instantiate(mono->items[entry], p);
+    }
+    // Used up whether or not the place was on screen.
+    ++numItems;
+    lastItemTime = now;
 }
 
 void MainController::DumpState(nlohmann::json& out) const {
@@ -212,6 +260,8 @@ void MainController::DumpState(nlohmann::json& out) const {
     out["lastShootTime"] = lastShootTime;
     out["lastSuccessShootTime"] = lastSuccessShootTime;
     out["conut"] = conut;
+    out["numItems"] = numItems;
+    out["lastItemTime"] = lastItemTime;
 }
 
 void MainController::Register(platform::ComponentRegistry& registry) {

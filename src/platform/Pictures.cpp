@@ -785,6 +785,39 @@ struct Entry {
     float slice = 0;
 };
 
+// --- Items: the pause and backward badges, the hammer and the coin ---
+// Two upright bars.
+Rgba ItemPauseIcon(float x, float y, float px, int) {
+    float d = std::max(std::fabs(std::fabs(x) - 0.32f) - 0.16f, std::fabs(y) - 0.62f);
+    return White(Cover(d, px));
+}
+// Two chevrons pointing left (back along the path).
+Rgba ItemBackwardIcon(float x, float y, float px, int) {
+    auto chevron = [&](float cx) {
+        float u = x - cx + std::fabs(y) * 0.8f;
+        return std::max(std::fabs(u) - 0.14f, std::fabs(y) - 0.6f);
+    };
+    return White(Cover(std::min(chevron(-0.35f), chevron(0.25f)), px));
+}
+// Upright, grip at the picture's middle and the head at the top, so a turn about the
+// middle swings the head around the hand.
+Rgba HammerPicture(float x, float y, float px, int) {
+    float handle = std::max(std::fabs(x) - 0.08f, std::max(-y, y - 0.75f));
+    float head = std::max(std::fabs(x) - 0.42f, std::fabs(y - 0.78f) - 0.2f);
+    Rgba wood{0.62f, 0.40f, 0.2f, Cover(handle, px)};
+    float shade = 0.55f + 0.35f * Clamp01((y - 0.58f) / 0.4f);
+    Rgba steel{shade, shade, shade + 0.05f, Cover(head, px)};
+    return Over(wood, steel);
+}
+// A gold coin with a raised rim.
+Rgba CoinPicture(float x, float y, float px, int) {
+    float r = std::hypot(x, y);
+    float light = 0.8f + 0.2f * Clamp01(0.5f + 0.5f * (y - x));
+    bool rim = r > 0.74f;
+    float k = rim ? light * 0.85f : light;
+    return {k, k * 0.78f, 0.12f, Cover(r - 0.95f, px)};
+}
+
 constexpr Entry kEntries[] = {
     {"white", 32, Solid, 0},
     {"circle", 128, SoftDisc, 0},
@@ -836,6 +869,11 @@ constexpr Entry kEntries[] = {
     {"track_bed", 32, TrackBedPicture, 0, 64},
     {"track_rail", 16, TrackRail, 0, 32},
     {"track_dot", 64, TrackDot, 0},
+    // Items
+    {"item_pause", 128, ItemPauseIcon, 0},
+    {"item_backward", 128, ItemBackwardIcon, 0},
+    {"hammer", 128, HammerPicture, 0},
+    {"coin", 128, CoinPicture, 0},
 };
 
 const Entry* FindEntry(std::string_view name) {

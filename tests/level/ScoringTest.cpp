@@ -356,8 +356,9 @@ TEST_F(Scoring, TheBonusTextShowsTheBonusFadesAndGoes) {
 
 TEST_F(Scoring, TheFreeItemOfAFourthExplosion) {
     engine->log().Clear();
+    mono->items.clear();  // a scene without a drop table
     driver->numContinuousExplode = 3;
-    driver->GiveCompliment(run);  // no item templates yet: no item, the rest as usual
+    driver->GiveCompliment(run);  // no item templates: no item, the rest as usual
     EXPECT_TRUE(engine->log().Contains("no free item"));
     Seconds(1.2f);
     EXPECT_EQ(score->Number(), 5000);

@@ -1,0 +1,97 @@
+#include "level/CCamera.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/Backend.h"
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+#include "platform/Render.h"
+
+namespace level {
+
+namespace {
+constexpr float kPixelsPerHalfUnit = 200;
+}
+
+void CCamera::Awake() {
+    matchWidth = minWidth == maxWidth;
+    if (!landscape) {
+        minAspect = minHeight / std::max(minWidth, maxWidth);
+        maxAspect = maxHeight / std::min(minWidth, maxWidth);
+    } else {
+        minAspect = minWidth / std::min(minHeight, maxHeight);
+        maxAspect = maxWidth / std::max(minHeight, maxHeight);
+    }
+    Fit();
+}
+
+void CCamera::Update() {
+    platform::Vector2 screen = engine().backend().ScreenSize();
+    if (static_cast<int>(screen.x) != screenWidth || static_cast<int>(screen.y) != screenHeight) Fit();
+}
+
+void CCamera::Fit() {
+    platform::Vector2 screen = engine().backend().ScreenSize();
+    screenWidth = static_cast<int>(screen.x);
+    screenHeight = static_cast<int>(screen.y);
+    // A window shrunk to nothing keeps the last fit.
+    if (screenWidth <= 0 || screenHeight <= 0) return;
+    const float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
+    aspect = landscape ? w / h : h / w;
+    // Unordered design sizes would make the clamp undefined; the lower bound wins then.
+    const float a = std::clamp(aspect, minAspect, std::max(minAspect, maxAspect));
+    if (!landscape) {
+        if (matchWidth) {
+            width = minWidth / kPixelsPerHalfUnit;
+            height = a * width;
+        } else {
+            height = minHeight / kPixelsPerHalfUnit;
+            width = height / a;
+        }
+        orthographicSize = aspect < maxAspect ? height : aspect * width;
+    } else {
+        if (matchWidth) {
+            width = minWidth / kPixelsPerHalfUnit;
+            height = width / a;
+        } else {
+            height = minHeight / kPixelsPerHalfUnit;
+            width = a * height;
+        }
+        orthographicSize = aspect < minAspect ? width / aspect : height;
+    }
+    // The render maps the visible height to 2 * orthographicSize world units.
+    engine().render().orthographicSize = orthographicSize;
+    virtualHeight = orthographicSize * kPixelsPerHalfUnit;
+    virtualWidth = landscape ? virtualHeight * aspect : virtualHeight / aspect;
+    if (!onScreenSizeChanged.empty()) onScreenSizeChanged();
+}
+
+void CCamera::DumpState(nlohmann::json& out) const {
+    out["screenWidth"] = screenWidth;
+    out["screenHeight"] = screenHeight;
+    out["width"] = width;
+    out["height"] = height;
+    out["orthographicSize"] = orthographicSize;
+}
+
+void UICamera::Awake() {
+    instance = this;
+    CCamera::Awake();
+}
+
+void UICamera::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void RegisterCameraTypes(platform::ComponentRegistry& registry) {
+    registry.Register<CCamera>("CCamera")
+        .Field("landscape", &CCamera::landscape)
+        .Field("minWidth", &CCamera::minWidth)
+        .Field("minHeight", &CCamera::minHeight)
+        .Field("maxWidth", &CCamera::maxWidth)
+        .Field("maxHeight", &CCamera::maxHeight);
+    registry.Register<UICamera>("UICamera").Inherit(*registry.Find<CCamera>());
+}
+
+}  // namespace level

@@ -1,0 +1,177 @@
+#include "level/Items.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "chain/Sphere.h"
+#include "chain/SphereController.h"
+#include "core/GameState.h"
+#include "core/MonoUtils.h"
+#include "level/MainController.h"
+#include "level/SpawnAndMoveObjects.h"
+#include "meta/CUtils.h"
+#include "meta/Sound.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/Registry.h"
+#include "shooting/BallShooter.h"
+
+namespace level {
+
+using chain::Sphere;
+using platform::Vector3;
+
+namespace {
+constexpr float kCoinBend = 0.5f;
+constexpr Vector3 kInFront{0, 0, 1};
+constexpr float kVolume = 0.5f;
+
+void Play(meta::Sound::Others clip) {
+    if (auto* s = meta::Sound::instance) s->Play(clip, kVolume);
+}
+
+Sphere* ChainMarble(platform::Collider& c) {
+    platform::GameObject& o = c.gameObject();
+    return o.CompareTag("Sphere") ? o.GetComponent<Sphere>() : nullptr;
+}
+}  // namespace
+
+// --- items ---
+
+void Item::Start() { engine().Destroy(&gameObject(), LIFETIME); }
+
+void Item::OnTriggerEnter(platform::Collider& other) {
+    if (Sphere* shot = ChainMarble(other)) Use(*shot);
+}
+
+bool Item::Use(Sphere& shot) {
+    if (used_ || shot.status != Sphere::Status::Flying) return false;
+    used_ = true;
+    flyingSphere = shot.Self<Sphere>();
+    // One shot per item: a second one arriving in the last tenth of a second meets nothing.
+    for (auto* c : gameObject().GetComponents<platform::Collider>()) c->SetEnabled(false);
+    engine().Destroy(&gameObject(), USED_DELAY);
+    shot.MyDestroy();
+    Extra(shot);
+    return true;
+}
+
+void Item::Extra(Sphere& shot) { shot.EndFlight(); }
+
+void Item::HandFlightToLauncher(Sphere& shot) {
+    if (!shooting::BallShooter::instance) {
+        shot.EndFlight();
+        return;
+    }
+    shot.flyingEntryOpen = false;
+}
+
+void Item::DumpState(nlohmann::json& out) const {
+    out["used"] = used_;
+    out["flyingSphere"] = flyingSphere.get() ? nlohmann::json(flyingSphere.get()->gameObject().id()) : nlohmann::json();
+}
+
+void ItemBomb::Extra(Sphere& shot) {
+    HandFlightToLauncher(shot);
+    if (auto* l = shooting::BallShooter::instance) l->CreateBomb();
+}
+
+void ItemColor::Extra(Sphere& shot) {
+    HandFlightToLauncher(shot);
+    if (auto* l = shooting::BallShooter::instance) l->CreateColor();
+}
+
+void ItemMultiColor::Extra(Sphere& shot) {
+    HandFlightToLauncher(shot);
+    if (auto* l = shooting::BallShooter::instance) l->CreateMultiColors();
+}
+
+void ItemPause::Extra(Sphere& shot) {
+    chain::SphereController::Pause();
+    shot.EndFlight();
+}
+
+void ItemBackward::Extra(Sphere& shot) {
+    chain::SphereController::Backward();
+    shot.EndFlight();
+}
+
+void ItemRainBomb::Extra(Sphere& shot) {
+    shot.EndFlight();
+    if (auto* mono = core::MonoUtils::instance) mono->StartCoroutine(mono->RainBomb());
+}
+
+void ItemCoin::Extra(Sphere& shot) {
+    auto* mono = core::MonoUtils::instance;
+    platform::GameObject* target = mono ? mono->coinMoveTarget.get() : nullptr;
+    auto* driver = MainController::instance;
+    if (target && driver) {
+        // The driver's last flyer sends the coins: the first one carries the streak bonuses.
+        auto flyers = driver->gameObject().GetComponents<SpawnAndMoveObjects>();
+        if (!flyers.empty()) {
+            Vector3 a = transform().position();
+            Vector3 b = target->transform().position();
+            Vector3 m1 = meta::CUtils::GetMiddlePoint(a, b, kCoinBend);
+            Vector3 m2 = meta::CUtils::GetMiddlePoint(a, b, -kCoinBend);
+            Vector3 middle = m1.Magnitude() <= m2.Magnitude() ? m1 : m2;
+            SpawnAndMoveObjects* flyer = flyers.back();
+            flyer->SetWaypoints({a - kInFront, middle - kInFront, b - kInFront});
+            flyer->StartCoroutine(flyer->DoTask());
+        }
+    }
+    shot.EndFlight();
+}
+
+// --- tools ---
+
+void FallingBomb::Land() {
+    Vector3 at = transform().position();
+    Sphere* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    if (auto* driver = MainController::instance)
+        for (auto& ref : driver->sphereControllers)
+            if (chain::SphereController* c = ref.get())
+                for (auto& s : c->spheres) {
+                    Sphere* m = s.get();
+                    if (!m || m->status != Sphere::Status::Moving || m->type == Sphere::Type::Pusher) continue;
+                    Vector3 d = m->transform().position() - at;
+                    float dist = std::sqrt(d.x * d.x + d.y * d.y);  // the board plane: the bomb comes from in front
+                    if (dist < best) {
+                        best = dist;
+                        nearest = m;
+                    }
+                }
+    if (auto* mono = core::MonoUtils::instance; mono && !mono->bombExplosion.empty())
+        if (auto* fx = engine().Instantiate(mono->bombExplosion, at - kInFront)) engine().Destroy(fx, 2);
+    Play(meta::Sound::Others::Explosion);
+    if (nearest && best <= reach)
+        if (chain::SphereController* c = nearest->controller.get()) {
+            // The bomb burst closes one Flying entry on the next frame, as it does for a bomb
+            // shot; nothing is flying here, so it gets an entry of its own to close.
+            core::GameState::BeginFlying();
+            c->OnBombTouchSphere(*nearest);
+        }
+    engine().Destroy(&gameObject());
+}
+
+void HammerStrike::OnTriggerEnter(platform::Collider& other) {
+    Sphere* m = ChainMarble(other);
+    if (!m || m->status != Sphere::Status::Moving || m->type == Sphere::Type::Pusher) return;
+    // The pair found this frame is still told; marbles rolling in later are not.
+    for (auto* c : gameObject().GetComponents<platform::Collider>()) c->SetEnabled(false);
+}
+
+void RegisterItemTypes(platform::ComponentRegistry& registry) {
+    registry.Register<Item>("Item");
+    registry.Register<ItemBomb>("ItemBomb");
+    registry.Register<ItemColor>("ItemColor");
+    registry.Register<ItemMultiColor>("ItemMultiColor");
+    registry.Register<ItemPause>("ItemPause");
+    registry.Register<ItemBackward>("ItemBackward");
+    registry.Register<ItemRainBomb>("ItemRainBomb");
+    registry.Register<ItemCoin>("ItemCoin");
+    registry.Register<FallingBomb>("FallingBomb").Field("reach", &FallingBomb::reach).Method("Land", &FallingBomb::Land);
+    registry.Register<HammerStrike>("HammerStrike");
+}
+
+}  // namespace level
