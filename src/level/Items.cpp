@@ -154,13 +154,6 @@ void FallingBomb::Land() {
     engine().Destroy(&gameObject());
 }
 
-void HammerStrike::OnTriggerEnter(platform::Collider& other) {
-    Sphere* m = ChainMarble(other);
-    if (!m || m->status != Sphere::Status::Moving || m->type == Sphere::Type::Pusher) return;
-    // The pair found this frame is still told; marbles rolling in later are not.
-    for (auto* c : gameObject().GetComponents<platform::Collider>()) c->SetEnabled(false);
-}
-
 void RegisterItemTypes(platform::ComponentRegistry& registry) {
     registry.Register<Item>("Item");
     registry.Register<ItemBomb>("ItemBomb");
@@ -171,7 +164,6 @@ void RegisterItemTypes(platform::ComponentRegistry& registry) {
     registry.Register<ItemRainBomb>("ItemRainBomb");
     registry.Register<ItemCoin>("ItemCoin");
     registry.Register<FallingBomb>("FallingBomb").Field("reach", &FallingBomb::reach).Method("Land", &FallingBomb::Land);
-    registry.Register<HammerStrike>("HammerStrike");
 }
 
 }  // namespace level

@@ -83,13 +83,6 @@ public:
     void Land();
 };
 
-// The hammer's blow: carries the tag "bua" and a small collider on the target marble. It
-// strikes once; later marbles rolling into the spot are spared.
-class HammerStrike : public platform::Component {
-public:
-    void OnTriggerEnter(platform::Collider& other) override;
-};
-
 void RegisterItemTypes(platform::ComponentRegistry& registry);
 
 }  // namespace level
