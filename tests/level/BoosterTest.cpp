@@ -79,18 +79,19 @@ TEST_F(Boosters, TurnedDownWithoutAChargeWhileTheBoosterCannotAct) {
         const char* why;
         std::function<void(Boosters&)> block, unblock;
     };
-    auto holding = [](void (shooting::BallShooter::*make)()) {
-        return [make](Boosters& t) {
-            (t.shooter->*make)();
+    // The launcher already holds the marble this booster would give.
+    auto holding = [](int id) {
+        return [id](Boosters& t) {
+            FooterBooster::Run(id);
             t.Run(0.1f);
         };
     };
     const Case cases[] = {
         {level::RainBomb, "bombs still falling", [](Boosters& t) { t.mono->numDroppingBomb = 1; },
          [](Boosters& t) { t.mono->numDroppingBomb = 0; }},
-        {level::BombBall, "already a bomb", holding(&shooting::BallShooter::CreateBomb), nullptr},
-        {level::MultiColorBall, "already multi-colour", holding(&shooting::BallShooter::CreateMultiColors), nullptr},
-        {level::ColorBall, "already colour", holding(&shooting::BallShooter::CreateColor), nullptr},
+        {level::BombBall, "already a bomb", holding(level::BombBall), nullptr},
+        {level::MultiColorBall, "already multi-colour", holding(level::MultiColorBall), nullptr},
+        {level::ColorBall, "already colour", holding(level::ColorBall), nullptr},
         {level::BackwardRoll, "a marble in flight", [](Boosters&) { core::GameState::BeginFlying(); },
          [](Boosters&) { core::GameState::EndFlying(); }},
         {level::HammerStrike, "a marble in flight", [](Boosters&) { core::GameState::BeginFlying(); },
