@@ -12,6 +12,10 @@
 #include "level/SpawnAndMoveObjects.h"
 #include "level/UltiMate.h"
 #include "level/VideoBack.h"
+// Boosters, the ice bomb and the delayed appearances.
+#include "level/Boosters.h"
+#include "level/HienBoss.h"
+#include "level/IceBomb.h"
 #include "platform/Registry.h"
 
 namespace level {
@@ -45,7 +49,11 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("tweenArgs", &SpawnAndMoveObjects::tweenArgsContent)
         .Field("path", &SpawnAndMoveObjects::path)
         .Field("waypoints", &SpawnAndMoveObjects::waypoints);
-    registry.Register<UltiMate>("UltiMate").Field("value", &UltiMate::value).Field("max", &UltiMate::max);
+    registry.Register<UltiMate>("UltiMate")
+        .Field("value", &UltiMate::value)
+        .Field("max", &UltiMate::max)
+        .Field("ultimate", &UltiMate::ultimate)
+        .Field("button", &UltiMate::button);
     registry.Register<VideoBack>("VideoBack")
         .Field("anim", &VideoBack::anim)
         .Field("hidingAnimation", &VideoBack::hidingAnimation)
@@ -56,10 +64,35 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("noButton", &VideoBack::noButton)
         .Field("giveUpButton", &VideoBack::giveUpButton)
         .Field("replayButton", &VideoBack::replayButton)
+        .Field("rubiesButton", &VideoBack::rubiesButton)
         .Field("toggle", &VideoBack::toggle);
     // Items, their tools and the camera fitter.
     RegisterItemTypes(registry);
     RegisterCameraTypes(registry);
+
+    // Boosters, the ice bomb and the delayed appearances.
+    registry.Register<BoosterNumber>("BoosterNumber")
+        .Field("boosterID", &BoosterNumber::boosterID)
+        .Field("text", &BoosterNumber::text);
+    registry.Register<FooterBooster>("FooterBooster")
+        .Field("button", &FooterBooster::button)
+        .Field("boosterID", &FooterBooster::boosterID)
+        .Field("boosterNumber", &FooterBooster::boosterNumber);
+    registry.Register<UltimateIceBoom>("UltimateIceBoom")
+        .Field("timeL", &UltimateIceBoom::timeL)
+        .Field("timeH", &UltimateIceBoom::timeH)
+        .Field("boss", &UltimateIceBoom::boss)
+        .Field("plane", &UltimateIceBoom::plane)
+        .Field("explosion", &UltimateIceBoom::explosion)
+        .Field("planeTemplate", &UltimateIceBoom::planeTemplate)
+        .Field("explosionTemplate", &UltimateIceBoom::explosionTemplate)
+        .Field("maxTime", &UltimateIceBoom::maxTime);
+    registry.Register<TimerNo>("TimerNo");
+    registry.Register<HienBoss>("HienBoss").Field("boss", &HienBoss::boss).Field("timeL", &HienBoss::timeL);
+    registry.Register<HienBoss2>("HienBoss2")
+        .Field("boss", &HienBoss2::boss)
+        .Field("timeHide", &HienBoss2::timeHide)
+        .Field("timeL", &HienBoss2::timeL);
 }
 
 }  // namespace level

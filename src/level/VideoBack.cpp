@@ -1,8 +1,12 @@
 #include "level/VideoBack.h"
 
+#include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "level/MainController.h"
 #include "meta/CUtils.h"
+#include "meta/CurrencyController.h"
+#include "meta/DialogController.h"
+#include "meta/ShopDialog.h"
 #include "meta/Timer.h"
 
 namespace level {
@@ -20,13 +24,17 @@ void VideoBack::Start() {
     YesNoDialog::Start();
     OnClick(giveUpButton, &VideoBack::DongOver);
     OnClick(replayButton, &VideoBack::ReplayClick);
+    OnClick(rubiesButton, &VideoBack::RubiesClick);
     if (auto* t = toggle.get()) {
         platform::Ref<VideoBack> self = Self<VideoBack>();
         t->onValueChanged.push_back([self](bool) {
             if (auto* d = self.get()) d->OnToggleChanged();
         });
     }
-    meta::Timer::Schedule(*this, FREEZE_DELAY, [] { core::GameState::pauseGame = true; });
+    // Only while still up: paying within the delay must not leave the chains frozen.
+    meta::Timer::Schedule(*this, FREEZE_DELAY, [this] {
+        if (isShowing) core::GameState::pauseGame = true;
+    });
 }
 
 void VideoBack::DongOver() {
@@ -40,6 +48,19 @@ void VideoBack::ReplayClick() {
     meta::CUtils::ReloadScene(true);
     PlayButtonSound();
     Close();
+}
+
+void VideoBack::RubiesClick() {
+    if (meta::CurrencyController::GetBalance() >= SECOND_CHANCE_PRICE) {
+        meta::CurrencyController::DebitBalance(SECOND_CHANCE_PRICE);
+        core::GameState::pauseGame = false;
+        Close();
+        chain::SphereController::BackwardAds();
+        return;
+    }
+    meta::ShowToast(meta::ShopDialog::NOT_ENOUGH, meta::ShopDialog::TOAST_SECONDS);
+    if (auto* dialogs = meta::DialogController::instance)
+        dialogs->ShowDialog(meta::DialogType::Shop, meta::DialogShow::REPLACE_CURRENT);
 }
 
 void VideoBack::CloseDialog() {

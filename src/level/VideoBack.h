@@ -1,6 +1,6 @@
 #pragma once
 // The second chance, offered when the fifth marble has fallen into the hole: give up,
-// replay, or (with the shop and reward videos, later) buy a push back.
+// replay, or pay rubies for a push back (reward videos come later).
 #include "meta/YesNoDialog.h"
 #include "platform/UIToggle.h"
 
@@ -10,13 +10,17 @@ class VideoBack : public meta::YesNoDialog {
 public:
     static inline VideoBack* instance = nullptr;
     static constexpr float FREEZE_DELAY = 0.5f;  // seconds before the chains stand still
+    static constexpr int SECOND_CHANCE_PRICE = 6;  // rubies
 
     platform::Ref<platform::UIButton> giveUpButton;
     platform::Ref<platform::UIButton> replayButton;
+    platform::Ref<platform::UIButton> rubiesButton;
     platform::Ref<platform::UIToggle> toggle;
 
     void DongOver();
     void ReplayClick();
+    // Pays for the push back; short of rubies, says so and opens the shop instead.
+    void RubiesClick();
     void CloseDialog() override;
     void OnToggleChanged();
 

@@ -1,5 +1,7 @@
 #include "meta/CurrencyBallance.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "meta/CurrencyController.h"
@@ -25,5 +27,7 @@ void CurrencyBallance::OnDestroy() {
 void CurrencyBallance::UpdateBalance() {
     if (auto* text = GetComponent<platform::UIText>()) text->text = std::to_string(CurrencyController::GetBalance());
 }
+
+void CurrencyBallance::DumpState(nlohmann::json& out) const { out["balance"] = CurrencyController::GetBalance(); }
 
 }  // namespace meta

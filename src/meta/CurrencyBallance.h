@@ -14,6 +14,7 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    void DumpState(nlohmann::json& out) const override;
 
 private:
     platform::Event<>::Id subscription_ = 0;

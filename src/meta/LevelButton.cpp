@@ -7,6 +7,7 @@
 #include "meta/CButton.h"
 #include "meta/CUtils.h"
 #include "meta/LevelController.h"
+#include "meta/RubyIncrease.h"
 #include "platform/Engine.h"
 
 namespace meta {
@@ -70,7 +71,8 @@ void LevelButton::Start() {
         platform::Vector3 at = transform().position() + platform::Vector3{0, 0, -1};
         if (auto* m = engine().Instantiate(starEffect, at, &gameObject())) marker_ = m->Self();
     }
-    // The boosters' ruby-increase flag is not part of the game yet; nothing to clear here.
+    // The ruby chest only waits in the newest level, and that is decided when it is chosen.
+    if (level == u) RubyIncrease::flag = false;
 
     if (auto* b = button.get())
         b->onClick.push_back([self = Self<LevelButton>()] {
@@ -81,6 +83,7 @@ void LevelButton::Start() {
 void LevelButton::OnClick() {
     LevelController::SetCurrentLevel(level);
     CUtils::LoadScene(2, true);
+    RubyIncrease::flag = LevelController::GetCurrentLevel() >= LevelController::GetUnlockLevel();
 }
 
 int LevelButton::shownStars() const {

@@ -37,6 +37,10 @@
 #include "meta/Music.h"
 #include "meta/Sound.h"
 #include "meta/Toast.h"
+// The shop, the map's message button and the ruby chest.
+#include "meta/ButtonMessage.h"
+#include "meta/RubyIncrease.h"
+#include "meta/ShopDialog.h"
 #include "platform/Registry.h"
 
 namespace meta {
@@ -239,6 +243,22 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("setUnlockLevel", &DevelopmentOnly::setUnlockLevel)
         .Field("unlockLevel", &DevelopmentOnly::unlockLevel)
         .Field("clearAllPrefs", &DevelopmentOnly::clearAllPrefs);
+
+    // The shop, the map's message button and the ruby chest.
+    registry.Register<ShopDialog>("ShopDialog")
+        .Field("anim", &ShopDialog::anim)
+        .Field("hidingAnimation", &ShopDialog::hidingAnimation)
+        .Field("title", &ShopDialog::title)
+        .Field("message", &ShopDialog::message)
+        .Field("closeButton", &ShopDialog::closeButton)
+        .Field("buyButtons", &ShopDialog::buyButtons);
+    registry.Register<ButtonMessage>("ButtonMessage")
+        .Field("button", &ButtonMessage::button)
+        .Field("target", &ButtonMessage::target)
+        .Field("method", &ButtonMessage::method);
+    registry.Register<RubyIncrease>("RubyIncrease")
+        .Field("skeletoAnimation", &RubyIncrease::skeletoAnimation)
+        .Field("x", &RubyIncrease::x);
 }
 
 }  // namespace meta

@@ -5,6 +5,7 @@
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
 #include "core/MonoUtils.h"
+#include "level/IceBomb.h"
 #include "meta/Sound.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -129,10 +130,14 @@ void RemoveShadow(Sphere& s) {
     s.shadow.reset();
 }
 
-// The ice bomb booster's target carries the "Fire" tag; a shot through it also switches
-// off the bomb's plane and explosion. The booster is not on this branch yet: this is where
-// UltimateIceBoom::instance's `plane` and `explosion` objects get deactivated.
-void DefuseIceBomb() {}
+// The ice bomb's target carries the "Fire" tag; a shot through it also puts out the bomb's
+// plane and explosion.
+void DefuseIceBomb() {
+    auto* bomb = level::UltimateIceBoom::instance;
+    if (!bomb) return;
+    for (auto* r : {&bomb->plane, &bomb->explosion})
+        if (auto* o = r->get()) o->SetActive(false);
+}
 
 bool Transformable(const Sphere& s) {
     return s.status == Status::Moving && s.type != Type::Pusher && s.type != Type::Hidden && s.type != Type::Black &&

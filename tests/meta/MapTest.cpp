@@ -363,7 +363,10 @@ TEST_F(Map, TallScreensMoveTheFooter) {
 TEST_F(Map, ShopOpensOnItsFirstTab) {
     Open();
     Controller().OpenShop();
-    EXPECT_FALSE(DialogController::instance->IsDialogShowing()) << "this game has no shop dialog yet";
+    EXPECT_TRUE(DialogController::instance->IsDialogShowing(DialogType::Shop)) << "the shipped shop";
+    DialogController::instance->CloseCurrentDialog();
+    Seconds(1);
+    ASSERT_FALSE(DialogController::instance->IsDialogShowing());
     DialogController::instance->baseDialogs.at(static_cast<size_t>(DialogType::Shop)) = {"TestShop"};
     DialogController::instance->ShowDialog(DialogType::Ok, meta::DialogShow::STACK);
     Seconds(0.5f);

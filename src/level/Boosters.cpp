@@ -1,0 +1,141 @@
+#include "level/Boosters.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "chain/Sphere.h"
+#include "chain/SphereController.h"
+#include "core/GameState.h"
+#include "core/MonoUtils.h"
+#include "level/MainController.h"
+#include "meta/DialogController.h"
+#include "meta/TabBehaviour.h"
+#include "meta/Utils.h"
+#include "platform/Engine.h"
+#include "shooting/BallShooter.h"
+
+namespace level {
+
+using SphereType = core::SphereDefs::Type;
+
+// The rain of bombs and the hammer are the item code's sequences on MonoUtils
+// (RainBomb() and Hammer()); until they land on this branch the boosters reach them only
+// through these two calls, which log that nothing ran.
+void StartRainBomb() {
+    if (auto* mono = core::MonoUtils::instance) mono->StartCoroutine(mono->RainBomb());
+}
+void StartHammer() {
+    if (auto* mono = core::MonoUtils::instance) mono->StartCoroutine(mono->Hammer());
+}
+
+// --- BoosterNumber ---
+
+void BoosterNumber::Awake() {
+    if (!text)
+        if (auto* t = GetComponent<platform::UIText>()) text = t->Self<platform::UIText>();
+}
+
+void BoosterNumber::Start() {
+    subscription_ = Velmora::Utils::onBoosterNumberChanged.Subscribe(
+        [self = Self<BoosterNumber>()](int id) {
+            if (auto* me = self.get()) me->OnBoosterNumberChanged(id);
+        });
+    subscribed_ = true;
+    UpdateUI();
+}
+
+void BoosterNumber::OnDestroy() {
+    if (subscribed_) Velmora::Utils::onBoosterNumberChanged.Unsubscribe(subscription_);
+    subscribed_ = false;
+}
+
+void BoosterNumber::UpdateUI() {
+    if (auto* t = text.get()) t->text = std::to_string(Velmora::Utils::GetBoosterNumber(boosterID));
+}
+
+void BoosterNumber::OnBoosterNumberChanged(int id) {
+    if (id == boosterID) UpdateUI();
+}
+
+void BoosterNumber::DumpState(nlohmann::json& out) const {
+    out["boosterID"] = boosterID;
+    out["count"] = Velmora::Utils::GetBoosterNumber(boosterID);
+    if (const auto* t = text.get()) out["text"] = t->text;
+}
+
+// --- FooterBooster ---
+
+namespace {
+bool CurrentMarbleIs(SphereType t) {
+    auto* shooter = shooting::BallShooter::instance;
+    const chain::Sphere* current = shooter ? shooter->SlotSphere(0) : nullptr;
+    return current && current->type == t;
+}
+}  // namespace
+
+const char* FooterBooster::Refusal(int id) {
+    switch (id) {
+        case RainBomb:
+            // No holder, no bombs to drop: refuse rather than charge for nothing.
+            if (!core::MonoUtils::instance) return "no play scene";
+            return core::MonoUtils::instance->numDroppingBomb != 0 ? "bombs still falling" : nullptr;
+        case BombBall:
+        case MultiColorBall:
+        case ColorBall: {
+            if (!shooting::BallShooter::instance) return "no launcher";
+            SphereType t = id == BombBall ? SphereType::Bomb : id == MultiColorBall ? SphereType::MultiColor : SphereType::Color;
+            return CurrentMarbleIs(t) ? "the launcher holds one already" : nullptr;
+        }
+        case BackwardRoll:
+        case HammerStrike:
+            return core::GameState::IsNormal() ? nullptr : "the chain is busy";
+        default:
+            return "no such booster";
+    }
+}
+
+void FooterBooster::Run(int id) {
+    auto* shooter = shooting::BallShooter::instance;
+    switch (id) {
+        case RainBomb: StartRainBomb(); break;
+        case BombBall: if (shooter) shooter->CreateBomb(); break;
+        case MultiColorBall: if (shooter) shooter->CreateMultiColors(); break;
+        case ColorBall: if (shooter) shooter->CreateColor(); break;
+        case BackwardRoll: chain::SphereController::Backward(); break;
+        case HammerStrike: StartHammer(); break;
+        default: break;
+    }
+}
+
+void FooterBooster::OpenShop() {
+    auto* dialogs = meta::DialogController::instance;
+    if (!dialogs) return;
+    meta::Dialog* shop = dialogs->GetDialog(meta::DialogType::Shop);
+    if (!shop) return;
+    if (auto* tabs = shop->gameObject().GetComponentInChildren<meta::TabBehaviour>(true)) tabs->SetCurrentTab(0);
+    dialogs->ShowDialog(shop, meta::DialogShow::REPLACE_CURRENT);
+}
+
+void FooterBooster::OnClick() {
+    MyButton::OnClick();
+    if (MainController::instance && MainController::instance->completed()) return;
+    // An unset label charges this button's own booster.
+    const BoosterNumber* label = boosterNumber.get();
+    int countID = label ? label->boosterID : boosterID;
+    if (Velmora::Utils::GetBoosterNumber(countID) <= 0) {
+        OpenShop();
+        return;
+    }
+    if (boosterID > kLastBoosterId || Refusal(boosterID)) return;
+    Velmora::Utils::ChangeBoosterNumber(countID, -1);
+    Run(boosterID);
+}
+
+void FooterBooster::DumpState(nlohmann::json& out) const {
+    out["boosterID"] = boosterID;
+    const char* why = Refusal(boosterID);
+    out["refusal"] = why ? nlohmann::json(why) : nlohmann::json(nullptr);
+}
+
+}  // namespace level

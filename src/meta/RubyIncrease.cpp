@@ -1,0 +1,47 @@
+#include "meta/RubyIncrease.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "meta/CurrencyBallance.h"
+#include "meta/CurrencyController.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+
+namespace meta {
+
+void RubyIncrease::Awake() {
+    instance = this;
+    if (!skeletoAnimation)
+        if (auto* s = GetComponent<platform::SkeletonAnimation>()) skeletoAnimation = s->Self<platform::SkeletonAnimation>();
+}
+
+void RubyIncrease::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void RubyIncrease::Start() {
+    if (auto* s = skeletoAnimation.get()) s->SetAnimation(0, "idle", true);
+}
+
+void RubyIncrease::OnTriggerEnter(platform::Collider& other) {
+    // One payout per chest: a second marble inside the 0.2 s before it goes pays nothing.
+    if (other.CompareTag("Sphere") && !paid_) {
+        paid_ = true;
+        flag = !flag;
+        x = engine().random().Range(MIN_PAYOUT, MAX_PAYOUT + 1);
+        CurrencyController::CreditBalance(x);
+        if (auto* s = skeletoAnimation.get()) s->SetAnimation(0, "bomb" + std::to_string(x), false);
+        engine().Destroy(&gameObject(), REMOVE_DELAY);
+    }
+    if (CurrencyBallance::instance) CurrencyBallance::instance->UpdateBalance();
+}
+
+void RubyIncrease::DumpState(nlohmann::json& out) const {
+    out["x"] = x;
+    out["paid"] = paid_;
+    out["flag"] = flag;
+}
+
+}  // namespace meta

@@ -1,0 +1,36 @@
+#pragma once
+// The ruby chest of some levels: the first marble that touches it pays one to four rubies
+// and the chest bursts open and goes. It lives here, beside the purse, because the level
+// map decides whether a level gets one at all (flag).
+#include "platform/Animation.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+
+namespace meta {
+
+class RubyIncrease : public platform::Component {
+public:
+    static constexpr float REMOVE_DELAY = 0.2f;  // seconds after the payout
+    static constexpr int MIN_PAYOUT = 1, MAX_PAYOUT = 4;
+
+    static inline RubyIncrease* instance = nullptr;
+    // Whether the chest may show in this level: true exactly when the newest level was
+    // chosen on the map.
+    static inline bool flag = true;
+
+    platform::Ref<platform::SkeletonAnimation> skeletoAnimation;  // the one on this object when unset
+    int x = 0;  // the last payout
+
+    bool paid() const { return paid_; }
+
+    void Awake() override;
+    void Start() override;
+    void OnTriggerEnter(platform::Collider& other) override;
+    void OnDestroy() override;
+    void DumpState(nlohmann::json& out) const override;
+
+private:
+    bool paid_ = false;
+};
+
+}  // namespace meta

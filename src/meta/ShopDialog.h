@@ -1,0 +1,35 @@
+#pragma once
+// The booster shop: six packs at 20 rubies each. It freezes the chains half a second
+// after it opens when opened during play; its close button lets them go again.
+#include <array>
+#include <vector>
+
+#include "meta/Dialog.h"
+
+namespace meta {
+
+class ShopDialog : public Dialog {
+public:
+    static constexpr int BOOSTER_PRICE = 20;
+    // Pack sizes by booster id: rain of bombs, bomb, multi-colour, colour, backward, hammer.
+    static constexpr std::array<int, 6> BOOSTER_NUMBERS{2, 6, 8, 10, 10, 3};
+    static constexpr float FREEZE_DELAY = 0.5f;
+    static constexpr float TOAST_SECONDS = 1.5f;
+    static constexpr const char* NOT_ENOUGH = "Not enough rubies, please buy more.";
+    static constexpr const char* BOUGHT = "Succesful";
+
+    // Offer buttons; button i buys a pack of booster i.
+    std::vector<platform::Ref<platform::UIButton>> buyButtons;
+
+    // False, with nothing changed, when the balance is short or the id is not a booster.
+    bool OnBuyBoosterClick(int boosterID);
+    void CloseDialog() override;
+
+    void Start() override;
+    void DumpState(nlohmann::json& out) const override;
+};
+
+// Shows a message banner when the scene has one.
+void ShowToast(const char* message, float seconds);
+
+}  // namespace meta
