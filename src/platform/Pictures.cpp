@@ -857,10 +857,10 @@ Rgba ItemPauseIcon(float x, float y, float px, int) {
 // Two chevrons pointing left (back along the path).
 Rgba ItemBackwardIcon(float x, float y, float px, int) {
     auto chevron = [&](float cx) {
-        float u = x - cx + std::fabs(y) * 0.8f;
+        float u = x - cx - std::fabs(y) * 0.8f;  // pointing back, towards the entry
         return std::max(std::fabs(u) - 0.14f, std::fabs(y) - 0.6f);
     };
-    return White(Cover(std::min(chevron(-0.35f), chevron(0.25f)), px));
+    return White(Cover(std::min(chevron(-0.54f), chevron(0.06f)), px));
 }
 // Upright, grip at the picture's middle and the head at the top, so a turn about the
 // middle swings the head around the hand.
