@@ -130,6 +130,17 @@ TEST_F(Boosters, MarbleBoostersTurnTheCurrentMarbleAndCostOne) {
     EXPECT_EQ(Utils::GetBoosterNumber(level::BackwardRoll), 1);
 }
 
+TEST_F(Boosters, RainAndHammerBoostersStartTheirSequences) {
+    // An empty board: the rain still runs (and ends), the hammer finds nothing to strike.
+    Button(level::RainBomb).OnClick();
+    EXPECT_EQ(mono->numDroppingBomb, 1) << "the launcher holds fire while bombs fall";
+    EXPECT_EQ(Utils::GetBoosterNumber(level::RainBomb), 1);
+    Run(1.0f);
+    EXPECT_EQ(mono->numDroppingBomb, 0);
+    Button(level::HammerStrike).OnClick();
+    EXPECT_EQ(Utils::GetBoosterNumber(level::HammerStrike), 1);
+}
+
 TEST_F(Boosters, EmptyBoosterOpensTheShopOnItsFirstTabAndTakesNothing) {
     FooterBooster& b = Button(level::BombBall);
     Utils::SetBoosterNumber(level::BombBall, 0);
