@@ -106,6 +106,11 @@ Sphere* Sphere::newFollower() const {
     return f && f->type != Type::Hidden && f->type != Type::Pusher ? f : nullptr;
 }
 
+Sphere* Sphere::FromCollider(platform::Collider& c) {
+    platform::GameObject& o = c.gameObject();
+    return o.CompareTag("Sphere") ? o.GetComponent<Sphere>() : nullptr;
+}
+
 Sphere* Sphere::GetHead(Sphere* ball) {
     while (ball && !ball->isHeader()) ball = ball->leader();
     return ball;

@@ -86,6 +86,8 @@ public:
     Sphere* newLeader() const;
     Sphere* newFollower() const;
     static Sphere* GetHead(Sphere* ball);
+    // The marble on a collider's object when the object is tagged "Sphere", else none.
+    static Sphere* FromCollider(platform::Collider& c);
     Sphere* GetHead() { return GetHead(this); }
     // List neighbours in the controller's spheres: towards the front, towards the back.
     Sphere* GetNext() const;

@@ -625,10 +625,6 @@ void SphereController::BreakIceSphere(Sphere* s) {
 // --- chain-wide timed effects ---
 
 namespace {
-void PlayOther(meta::Sound::Others clip) {
-    if (auto* s = meta::Sound::instance) s->Play(clip, 0.5f);
-}
-
 // Each backward call schedules its own end on the level driver, so it stops with the scene.
 void ScheduleBackwardEnd(float after) {
     auto* driver = level::MainController::instance;
@@ -648,21 +644,21 @@ void SphereController::Pause() {
     endPausedTime = Now() + core::Const::PAUSE_TIME;
     if (auto* driver = level::MainController::instance)
         meta::Timer::Schedule(*driver, core::Const::PAUSE_TIME, [] { isPausing = false; });
-    PlayOther(meta::Sound::Others::Pause);
+    meta::Sound::PlayOther(meta::Sound::Others::Pause);
 }
 
 void SphereController::Backward() {
     isPausing = false;
     core::GameState::BeginBackwarding();
     ScheduleBackwardEnd(core::Const::BACKWARD_TIME);
-    PlayOther(meta::Sound::Others::MoveBack);
+    meta::Sound::PlayOther(meta::Sound::Others::MoveBack);
 }
 
 void SphereController::BackwardAds() {
     core::GameState::BeginBackwarding();
     ScheduleBackwardEnd(core::Const::BACKWARD_TIME_ADS);
     if (auto* driver = level::MainController::instance) driver->status = level::MainController::Status::Playing;
-    PlayOther(meta::Sound::Others::MoveBack);
+    meta::Sound::PlayOther(meta::Sound::Others::MoveBack);
 }
 
 void SphereController::EndBackwarding() {

@@ -24,16 +24,6 @@ using platform::Vector3;
 namespace {
 constexpr float kCoinBend = 0.5f;
 constexpr Vector3 kInFront{0, 0, 1};
-constexpr float kVolume = 0.5f;
-
-void Play(meta::Sound::Others clip) {
-    if (auto* s = meta::Sound::instance) s->Play(clip, kVolume);
-}
-
-Sphere* ChainMarble(platform::Collider& c) {
-    platform::GameObject& o = c.gameObject();
-    return o.CompareTag("Sphere") ? o.GetComponent<Sphere>() : nullptr;
-}
 }  // namespace
 
 // --- items ---
@@ -41,7 +31,7 @@ Sphere* ChainMarble(platform::Collider& c) {
 void Item::Start() { engine().Destroy(&gameObject(), LIFETIME); }
 
 void Item::OnTriggerEnter(platform::Collider& other) {
-    if (Sphere* shot = ChainMarble(other)) Use(*shot);
+    if (Sphere* shot = Sphere::FromCollider(other)) Use(*shot);
 }
 
 bool Item::Use(Sphere& shot) {
@@ -143,7 +133,7 @@ void FallingBomb::Land() {
                 }
     if (auto* mono = core::MonoUtils::instance; mono && !mono->bombExplosion.empty())
         if (auto* fx = engine().Instantiate(mono->bombExplosion, at - kInFront)) engine().Destroy(fx, 2);
-    Play(meta::Sound::Others::Explosion);
+    meta::Sound::PlayOther(meta::Sound::Others::Explosion);
     if (nearest && best <= reach)
         if (chain::SphereController* c = nearest->controller.get()) {
             // The bomb burst closes one Flying entry on the next frame, as it does for a bomb

@@ -26,10 +26,6 @@ constexpr float kStrikeAfter = 0.4f;
 constexpr float kStrikeSeconds = 0.5f;
 constexpr float kHammerTail = 0.1f;
 
-void Play(meta::Sound::Others clip) {
-    if (auto* s = meta::Sound::instance) s->Play(clip, 0.5f);
-}
-
 std::vector<chain::SphereController*> Controllers() {
     std::vector<chain::SphereController*> out;
     if (auto* driver = level::MainController::instance)
@@ -91,7 +87,7 @@ platform::Task MonoUtils::RainBomb() {
         if (auto pick = ChooseTarget(targets.size()); pick && !rainBomb.empty()) {
             Vector3 t = targets[*pick];
             if (platform::GameObject* bomb = engine().Instantiate(rainBomb, t + kFallFrom)) {
-                Play(meta::Sound::Others::FireBall);
+                meta::Sound::PlayOther(meta::Sound::Others::FireBall);
                 platform::Tween::MoveTo(*bomb, t, {.time = kFallSeconds, .oncomplete = "Land"});
             }
         }
@@ -119,7 +115,7 @@ platform::Task MonoUtils::Hammer() {
     if (chain::Sphere* s = target.get(); s && s->status != chain::Sphere::Status::Destroyed) t = s->transform().position();
     if (!cubehammer.empty())
         if (platform::GameObject* cube = eng.Instantiate(cubehammer, t)) eng.Destroy(cube, kStrikeSeconds);
-    Play(meta::Sound::Others::FireBall);
+    meta::Sound::PlayOther(meta::Sound::Others::FireBall);
     co_await platform::Wait(kHammerTail);
 }
 

@@ -63,7 +63,7 @@ constexpr std::array<StreakRow, 5> kStreak = {{
 }};
 
 void PlaySound(meta::Sound::Others type) {
-    if (meta::Sound::instance) meta::Sound::instance->Play(type, kSoundVolume);
+    meta::Sound::PlayOther(type, kSoundVolume);
 }
 
 // Where the launcher stands: the level's place for it, else wherever the scene put it.

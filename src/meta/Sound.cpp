@@ -37,6 +37,10 @@ void Sound::PlayClip(const std::vector<std::string>& table, int index, const cha
     s->PlayOneShot(table[static_cast<size_t>(index)], 1);
 }
 
+void Sound::PlayOther(Others type, float volume) {
+    if (instance) instance->Play(type, volume);
+}
+
 void Sound::Play(Others type, float volume) {
     if (auto* s = audioSource.get()) s->volume = volume;
     PlayClip(otherClips, static_cast<int>(type), "otherClips");

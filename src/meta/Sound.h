@@ -35,6 +35,8 @@ public:
     void UpdateSetting();
     // Sets the effects volume (for every effect playing on it), then plays the clip.
     void Play(Others type, float volume);
+    // The same on the scene's sound service, when there is one; game effects play at half volume.
+    static void PlayOther(Others type, float volume = 0.5f);
     void PlayButton(Button type = Button::Default);
     void Play(const std::string& clip);
     // An object's own source plays only while sound is on.

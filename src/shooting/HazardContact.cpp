@@ -23,7 +23,6 @@ using Status = Sphere::Status;
 using Type = Sphere::Type;
 
 namespace {
-constexpr float kVolume = 0.5f;
 constexpr float kEffectLift = 1.0f;  // effects stand in front of their ball
 constexpr float kShortEffect = 1.0f;
 constexpr float kLongEffect = 3.0f;
@@ -31,10 +30,6 @@ constexpr float kObstacleEffect = 2.0f;
 constexpr int kBlackLook = 5;
 constexpr int kHiddenLook = 6;
 constexpr int kMaxIceLayers = 4;
-
-void Play(meta::Sound::Others clip) {
-    if (auto* s = meta::Sound::instance) s->Play(clip, kVolume);
-}
 
 core::MonoUtils* Mono() { return core::MonoUtils::instance; }
 platform::Engine& Eng() { return platform::Engine::Get(); }
@@ -122,7 +117,7 @@ void TurnBlackOrHidden(Sphere& s) {
 void Done(Sphere& s, float effectSeconds) {
     if (auto* mono = Mono()) BallEffect(mono->colorExplosion, s, effectSeconds);
     s.EndFlight();
-    Play(meta::Sound::Others::ChangeColor);
+    meta::Sound::PlayOther(meta::Sound::Others::ChangeColor);
 }
 
 void RemoveShadow(Sphere& s) {
@@ -164,7 +159,7 @@ bool HazardContact::OnEnter(Sphere& self, platform::Collider& other) {
         o.SetActive(false);
         DefuseIceBomb();
         self.EndFlight();
-        Play(meta::Sound::Others::Explosion);
+        meta::Sound::PlayOther(meta::Sound::Others::Explosion);
         return true;  // the shot flies on
     }
     if (o.CompareTag("thunder") && moving && !iced && !ghost) {
@@ -215,14 +210,14 @@ bool HazardContact::OnEnter(Sphere& self, platform::Collider& other) {
         o.SetActive(false);
         Eng().Destroy(&o);
         if (mono) EffectAt(mono->bombExplosion, at, kObstacleEffect);
-        Play(meta::Sound::Others::Explosion);
+        meta::Sound::PlayOther(meta::Sound::Others::Explosion);
         self.Explode();
         return true;
     }
     if (o.CompareTag("BallThuong") && flying) {
         self.EndFlight();
         if (mono) EffectAt(mono->bombExplosion, o.transform().position(), 0);
-        Play(meta::Sound::Others::Explosion);
+        meta::Sound::PlayOther(meta::Sound::Others::Explosion);
         RemoveShadow(self);
         Eng().Destroy(&o);
         self.Explode();
@@ -247,7 +242,7 @@ bool HazardContact::OnEnter(Sphere& self, platform::Collider& other) {
         self.MyDestroy();
         self.EndFlight();
         if (c) c->ArrangeSpheres(true);
-        Play(meta::Sound::Others::ChangeColor);
+        meta::Sound::PlayOther(meta::Sound::Others::ChangeColor);
         return true;
     }
     return false;

@@ -25,21 +25,11 @@ namespace {
 constexpr float kSpacing = 2 * Sphere::RADIUS;
 // Within this factor the place more along the flight line wins over the nearer one.
 constexpr float kChoiceFactor = 1.5f;
-constexpr float kVolume = 0.5f;
-
-void Play(meta::Sound::Others clip) {
-    if (auto* s = meta::Sound::instance) s->Play(clip, kVolume);
-}
-
-Sphere* SphereOf(platform::Collider& c) {
-    platform::GameObject& o = c.gameObject();
-    return o.CompareTag("Sphere") ? o.GetComponent<Sphere>() : nullptr;
-}
 }  // namespace
 
 void SphereContact::OnEnter(Sphere& self, platform::Collider& other) {
     if (self.status == Status::Destroyed) return;
-    if (Sphere* ball = SphereOf(other)) {
+    if (Sphere* ball = Sphere::FromCollider(other)) {
         if (self.status == Status::Flying)
             ShotMeetsChain(self, *ball);
         else if (self.status == Status::Moving)
@@ -56,7 +46,7 @@ void SphereContact::OnEnter(Sphere& self, platform::Collider& other) {
 
 void SphereContact::OnExit(Sphere& self, platform::Collider& other) {
     if (self.status != Status::Flying) return;
-    Sphere* ball = SphereOf(other);
+    Sphere* ball = Sphere::FromCollider(other);
     if (ball && ball->type == Type::Pusher && self.touchedPusher.get() == ball) self.touchedPusher.reset();
 }
 
@@ -114,7 +104,7 @@ void SphereContact::BombShot(Sphere& shot, Sphere& target) {
     if (auto* m = Mono()) Effect(m->bombExplosion, target, false, 0);
     shot.MyDestroy();
     if (chain::SphereController* c = target.controller.get()) c->OnBombTouchSphere(target);
-    Play(meta::Sound::Others::Explosion);
+    meta::Sound::PlayOther(meta::Sound::Others::Explosion);
 }
 
 void SphereContact::FireShot(Sphere& shot, Sphere& target) {
@@ -137,7 +127,7 @@ void SphereContact::UltimateShot(Sphere& shot, Sphere& target) {
     }
     shot.EndFlight();
     if (c) c->ArrangeSpheres(true);
-    Play(meta::Sound::Others::ChangeColor);
+    meta::Sound::PlayOther(meta::Sound::Others::ChangeColor);
     (void)shot;  // flies on to the next group
 }
 
@@ -153,7 +143,7 @@ void SphereContact::ColorShot(Sphere& shot, Sphere& target) {
     }
     shot.EndFlight();
     if (chain::SphereController* c = target.controller.get()) c->ArrangeSpheres(false);
-    Play(meta::Sound::Others::ChangeColor);
+    meta::Sound::PlayOther(meta::Sound::Others::ChangeColor);
 }
 
 void SphereContact::ClearLonePusher(Sphere& target) {
@@ -172,7 +162,7 @@ void SphereContact::GhostHit(Sphere& shot, Sphere& target) {
     target.MyDestroy();
     if (c) c->ArrangeSpheres(true);
     shot.EndFlight();
-    Play(meta::Sound::Others::ghost);
+    meta::Sound::PlayOther(meta::Sound::Others::ghost);
 }
 
 void SphereContact::TimeBombHit(Sphere& shot, Sphere& target) {
@@ -183,7 +173,7 @@ void SphereContact::TimeBombHit(Sphere& shot, Sphere& target) {
     target.MyDestroy();
     shot.EndFlight();
     if (c) c->ArrangeSpheres(false);
-    Play(meta::Sound::Others::ChangeColor);
+    meta::Sound::PlayOther(meta::Sound::Others::ChangeColor);
 }
 
 bool SphereContact::ChooseFront(float dA, float dB, float aA, float aB) {
@@ -192,7 +182,7 @@ bool SphereContact::ChooseFront(float dA, float dB, float aA, float aB) {
 }
 
 void SphereContact::Insert(Sphere& shot, Sphere& other) {
-    Play(meta::Sound::Others::Hit);
+    meta::Sound::PlayOther(meta::Sound::Others::Hit);
     shot.EndFlight();
     shot.BeginJoining();
 
