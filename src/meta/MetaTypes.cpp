@@ -258,7 +258,8 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("method", &ButtonMessage::method);
     registry.Register<RubyIncrease>("RubyIncrease")
         .Field("skeletoAnimation", &RubyIncrease::skeletoAnimation)
-        .Field("x", &RubyIncrease::x);
+        .Field("x", &RubyIncrease::x)
+        .Field("burst", &RubyIncrease::burst);
 }
 
 }  // namespace meta

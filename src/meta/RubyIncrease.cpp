@@ -33,6 +33,8 @@ void RubyIncrease::OnTriggerEnter(platform::Collider& other) {
         x = engine().random().Range(MIN_PAYOUT, MAX_PAYOUT + 1);
         CurrencyController::CreditBalance(x);
         if (auto* s = skeletoAnimation.get()) s->SetAnimation(0, "bomb" + std::to_string(x), false);
+        for (int k = 0; k < x && !burst.empty(); ++k)
+            engine().Instantiate(burst[static_cast<size_t>(k) % burst.size()], transform().position() - platform::Vector3{0, 0, 0.1f});
         engine().Destroy(&gameObject(), REMOVE_DELAY);
     }
     if (CurrencyBallance::instance) CurrencyBallance::instance->UpdateBalance();

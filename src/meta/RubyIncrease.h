@@ -2,9 +2,12 @@
 // The ruby chest of some levels: the first marble that touches it pays one to four rubies
 // and the chest bursts open and goes. It lives here, beside the purse, because the level
 // map decides whether a level gets one at all (flag).
+#include <vector>
+
 #include "platform/Animation.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
+#include "platform/Registry.h"
 
 namespace meta {
 
@@ -20,6 +23,8 @@ public:
 
     platform::Ref<platform::SkeletonAnimation> skeletoAnimation;  // the one on this object when unset
     int x = 0;  // the last payout
+    // Rubies that fly out of the opened chest, one copy per ruby paid (taken in turn).
+    std::vector<platform::TemplateRef> burst;
 
     bool paid() const { return paid_; }
 

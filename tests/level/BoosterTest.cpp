@@ -331,8 +331,15 @@ TEST_F(Boosters, RubyChestPaysOnceAndGoes) {
     EXPECT_EQ(CurrencyController::GetBalance(), ruby->x) << "one payout for two marbles";
     EXPECT_EQ(ruby->skeletoAnimation->currentAnimation(0), "bomb" + std::to_string(ruby->x));
     EXPECT_FALSE(meta::RubyIncrease::flag);
+    int thrown = 0;
+    for (auto* o : engine->AllObjects()) thrown += o->name().rfind("RubySpark", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(thrown, ruby->x) << "one flying ruby per ruby paid";
     Run(0.2f);
     EXPECT_EQ(self.get(), nullptr);
+    Run(0.7f);
+    thrown = 0;
+    for (auto* o : engine->AllObjects()) thrown += o->name().rfind("RubySpark", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(thrown, 0) << "and they clean up after themselves";
 }
 
 TEST_F(Boosters, ChestRevealFollowsTheMapsChoice) {
