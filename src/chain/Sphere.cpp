@@ -406,6 +406,12 @@ void Sphere::BreakIce() {
     }
 }
 
+void Sphere::RemoveIce() {
+    iceLayer = 0;
+    if (auto* ice = iceCover.get()) engine().Destroy(ice);
+    iceCover.reset();
+}
+
 void Sphere::Explode() {
     status = Status::Exploding;
     Vector3 at = transform().position();

@@ -132,6 +132,8 @@ public:
     // Moves a head along its path; false when it fell into the hole.
     bool UpdateLeaderPosition(float speed);
     void BreakIce();
+    // All ice off at once, cover and all (the hammer, thawing, the ultimate shot).
+    void RemoveIce();
     void Explode();
     void MyDestroy();
     void OnRemove();

@@ -12,6 +12,7 @@
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Sprite.h"
+#include "shooting/Effects.h"
 
 namespace shooting {
 
@@ -23,7 +24,6 @@ using Status = Sphere::Status;
 using Type = Sphere::Type;
 
 namespace {
-constexpr float kEffectLift = 1.0f;  // effects stand in front of their ball
 constexpr float kShortEffect = 1.0f;
 constexpr float kLongEffect = 3.0f;
 constexpr float kObstacleEffect = 2.0f;
@@ -34,22 +34,6 @@ constexpr int kMaxIceLayers = 4;
 core::MonoUtils* Mono() { return core::MonoUtils::instance; }
 platform::Engine& Eng() { return platform::Engine::Get(); }
 
-// An effect in front of a ball, riding on it; removed after `seconds` (0: its template decides).
-void BallEffect(const platform::TemplateRef& t, Sphere& at, float seconds) {
-    if (t.empty()) return;
-    GameObject* fx = Eng().Instantiate(t, at.transform().position(), &at.gameObject());
-    if (!fx) return;
-    fx->transform().SetLocalPosition({0, 0, -kEffectLift});
-    if (seconds > 0) Eng().Destroy(fx, seconds);
-}
-
-// An effect standing on its own at a point.
-void EffectAt(const platform::TemplateRef& t, Vector3 at, float seconds) {
-    if (t.empty()) return;
-    GameObject* fx = Eng().Instantiate(t, at);
-    if (fx && seconds > 0) Eng().Destroy(fx, seconds);
-}
-
 void SetCoverSprite(Sphere& s) {
     auto* mono = Mono();
     GameObject* ice = s.iceCover.get();
@@ -57,12 +41,6 @@ void SetCoverSprite(Sphere& s) {
     const int k = s.iceLayer - 1;
     if (k < 0 || k >= static_cast<int>(mono->iceCoverSprites.size())) return;
     if (auto* r = ice->GetComponent<platform::SpriteRenderer>()) r->sprite = mono->iceCoverSprites[k];
-}
-
-void RemoveIce(Sphere& s) {
-    s.iceLayer = 0;
-    if (GameObject* ice = s.iceCover.get()) Eng().Destroy(ice);
-    s.iceCover.reset();
 }
 
 // One more ice layer. The first one brings the cover, kept with the chain's other objects;
@@ -115,7 +93,7 @@ void TurnBlackOrHidden(Sphere& s) {
 // Ends a row that acted on a ball. Only the ball's own flight is closed: a chain ball has
 // none, and closing another shot's flight would let the launcher fire during it.
 void Done(Sphere& s, float effectSeconds) {
-    if (auto* mono = Mono()) BallEffect(mono->colorExplosion, s, effectSeconds);
+    if (auto* mono = Mono()) EffectOn(mono->colorExplosion, s, effectSeconds);
     s.EndFlight();
     meta::Sound::PlayOther(meta::Sound::Others::ChangeColor);
 }
@@ -230,14 +208,14 @@ bool HazardContact::OnEnter(Sphere& self, platform::Collider& other) {
         return true;
     }
     if (o.CompareTag("xoabang") && moving && iced && !ghost) {
-        RemoveIce(self);
+        self.RemoveIce();
         Done(self, kShortEffect);
         return true;
     }
     if (o.CompareTag("bua") && moving && !pusher) {
-        RemoveIce(self);
+        self.RemoveIce();
         // The ball goes at once, so its effect stays where it was.
-        if (mono) EffectAt(mono->colorExplosion, self.transform().position() - Vector3{0, 0, kEffectLift}, kShortEffect);
+        if (mono) EffectInFront(mono->colorExplosion, self, kShortEffect);
         SphereController* c = self.controller.get();
         self.MyDestroy();
         self.EndFlight();

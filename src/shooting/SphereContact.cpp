@@ -1,5 +1,6 @@
 #include "shooting/SphereContact.h"
 
+#include "shooting/Effects.h"
 #include "shooting/HazardContact.h"
 #include "shooting/ItemContact.h"
 
@@ -78,37 +79,21 @@ void SphereContact::ShotMeetsChain(Sphere& shot, Sphere& other) {
 }
 
 namespace {
-constexpr float kEffectLift = 1.0f;  // effects stand in front of their ball
 constexpr float kEffectSeconds = 3.0f;
 constexpr int kPusherBonus = 10000;
-
-// An effect at a ball; a follower effect rides on the ball (and goes with it).
-platform::GameObject* Effect(const platform::TemplateRef& t, Sphere& at, bool follow, float seconds) {
-    if (t.empty()) return nullptr;
-    auto& eng = platform::Engine::Get();
-    platform::GameObject* fx = nullptr;
-    if (follow) {
-        fx = eng.Instantiate(t, at.transform().position(), &at.gameObject());
-        if (fx) fx->transform().SetLocalPosition({0, 0, -kEffectLift});
-    } else {
-        fx = eng.Instantiate(t, at.transform().position() - Vector3{0, 0, kEffectLift});
-    }
-    if (fx && seconds > 0) eng.Destroy(fx, seconds);
-    return fx;
-}
 
 core::MonoUtils* Mono() { return core::MonoUtils::instance; }
 }  // namespace
 
 void SphereContact::BombShot(Sphere& shot, Sphere& target) {
-    if (auto* m = Mono()) Effect(m->bombExplosion, target, false, 0);
+    if (auto* m = Mono()) EffectInFront(m->bombExplosion, target, 0);
     shot.MyDestroy();
     if (chain::SphereController* c = target.controller.get()) c->OnBombTouchSphere(target);
     meta::Sound::PlayOther(meta::Sound::Others::Explosion);
 }
 
 void SphereContact::FireShot(Sphere& shot, Sphere& target) {
-    if (auto* m = Mono()) Effect(m->colorExplosion, target, false, 0);
+    if (auto* m = Mono()) EffectInFront(m->colorExplosion, target, 0);
     shot.MyDestroy();
     if (chain::SphereController* c = target.controller.get()) c->OnFireTouchSphere(target);
 }
@@ -117,12 +102,8 @@ void SphereContact::UltimateShot(Sphere& shot, Sphere& target) {
     chain::SphereController* c = target.controller.get();
     for (Sphere* m : target.GetAroundSpheres(1)) {
         // The ball goes at once, so its effect stays where it was.
-        if (auto* mono = Mono()) Effect(mono->colorExplosion, *m, false, kEffectSeconds);
-        if (m->iceLayer > 0) {
-            m->iceLayer = 0;
-            if (auto* ice = m->iceCover.get()) platform::Engine::Get().Destroy(ice);
-            m->iceCover.reset();
-        }
+        if (auto* mono = Mono()) EffectInFront(mono->colorExplosion, *m, kEffectSeconds);
+        if (m->iceLayer > 0) m->RemoveIce();
         m->MyDestroy();
     }
     shot.EndFlight();
@@ -139,7 +120,7 @@ void SphereContact::ColorShot(Sphere& shot, Sphere& target) {
         if (m->type == Type::Pusher) continue;
         chain::SphereController::SetColourLook(*m, colour);
         chain::SphereController::ChangeSphereType(*m, static_cast<Type>(colour));
-        if (auto* mono = Mono()) Effect(mono->colorExplosion, *m, true, kEffectSeconds);
+        if (auto* mono = Mono()) EffectOn(mono->colorExplosion, *m, kEffectSeconds);
     }
     shot.EndFlight();
     if (chain::SphereController* c = target.controller.get()) c->ArrangeSpheres(false);
@@ -156,7 +137,7 @@ void SphereContact::ClearLonePusher(Sphere& target) {
 void SphereContact::GhostHit(Sphere& shot, Sphere& target) {
     ClearLonePusher(target);
     --Sphere::target;
-    if (auto* m = Mono()) Effect(m->GhostExplosion, target, false, kEffectSeconds);
+    if (auto* m = Mono()) EffectInFront(m->GhostExplosion, target, kEffectSeconds);
     chain::SphereController* c = target.controller.get();
     shot.MyDestroy();
     target.MyDestroy();
@@ -167,7 +148,7 @@ void SphereContact::GhostHit(Sphere& shot, Sphere& target) {
 
 void SphereContact::TimeBombHit(Sphere& shot, Sphere& target) {
     ClearLonePusher(target);
-    if (auto* m = Mono()) Effect(m->colorExplosion, target, false, kEffectSeconds);
+    if (auto* m = Mono()) EffectInFront(m->colorExplosion, target, kEffectSeconds);
     chain::SphereController* c = target.controller.get();
     shot.MyDestroy();
     target.MyDestroy();
