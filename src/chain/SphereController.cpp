@@ -582,7 +582,7 @@ void SphereController::RevealHiddenSphere(Sphere* s) {
     }
 }
 
-void SphereController::OnBombTouchSphere(Sphere& target) {
+void SphereController::OnBombTouchSphere(Sphere& target, bool closesFlight) {
     for (Sphere* m : target.GetAroundSpheres(2)) {
         if (m->type == Type::Ghost) continue;
         m->willExplode = true;
@@ -595,8 +595,8 @@ void SphereController::OnBombTouchSphere(Sphere& target) {
     }
     Ref<Sphere> t = target.Self<Sphere>();
     Ref<SphereController> self = Self<SphereController>();
-    meta::Timer::Schedule(*this, 0, [t, self] {
-        core::GameState::EndFlying();
+    meta::Timer::Schedule(*this, 0, [t, self, closesFlight] {
+        if (closesFlight) core::GameState::EndFlying();
         Sphere* s = t.get();
         if (SphereController* c = self.get(); c && s && s->status == Sphere::Status::Moving) c->OnListSpheresChanged(*s, 1);
     });

@@ -89,7 +89,9 @@ public:
     static void SetColourLook(Sphere& sphere, int colour);
     // Special shots: the bomb flags the touched ball and two on each side to explode as one
     // group; fire removes the touched ball's kind from its whole segment.
-    void OnBombTouchSphere(Sphere& sphere);
+    // closesFlight: a bomb shot's Flying entry is closed with the burst on the next frame;
+    // a falling rain bomb has none to close.
+    void OnBombTouchSphere(Sphere& sphere, bool closesFlight = true);
     void OnFireTouchSphere(Sphere& sphere);
     static void BreakIceSphere(Sphere* sphere);
     // --- chain-wide timed effects, across every chain of the level ---

@@ -101,9 +101,7 @@ void ItemCoin::Extra(Sphere& shot) {
         if (!flyers.empty()) {
             Vector3 a = transform().position();
             Vector3 b = target->transform().position();
-            Vector3 m1 = meta::CUtils::GetMiddlePoint(a, b, kCoinBend);
-            Vector3 m2 = meta::CUtils::GetMiddlePoint(a, b, -kCoinBend);
-            Vector3 middle = m1.Magnitude() <= m2.Magnitude() ? m1 : m2;
+            Vector3 middle = meta::CUtils::GetInwardMiddlePoint(a, b, kCoinBend);
             SpawnAndMoveObjects* flyer = flyers.back();
             flyer->SetWaypoints({a - kInFront, middle - kInFront, b - kInFront});
             flyer->StartCoroutine(flyer->DoTask());
@@ -135,12 +133,8 @@ void FallingBomb::Land() {
         if (auto* fx = engine().Instantiate(mono->bombExplosion, at - kInFront)) engine().Destroy(fx, 2);
     meta::Sound::PlayOther(meta::Sound::Others::Explosion);
     if (nearest && best <= reach)
-        if (chain::SphereController* c = nearest->controller.get()) {
-            // The bomb burst closes one Flying entry on the next frame, as it does for a bomb
-            // shot; nothing is flying here, so it gets an entry of its own to close.
-            core::GameState::BeginFlying();
-            c->OnBombTouchSphere(*nearest);
-        }
+        if (chain::SphereController* c = nearest->controller.get())
+            c->OnBombTouchSphere(*nearest, false);  // nothing is flying: no flight to close
     engine().Destroy(&gameObject());
 }
 

@@ -125,9 +125,7 @@ void FlyBonus(MainController& driver, Vector3 begin, const platform::GameObject*
         return;
     }
     Vector3 target = targetObject->transform().position() + targetOffset;
-    Vector3 m1 = meta::CUtils::GetMiddlePoint(begin, target, kCurve);
-    Vector3 m2 = meta::CUtils::GetMiddlePoint(begin, target, -kCurve);
-    Vector3 middle = m1.Magnitude() <= m2.Magnitude() ? m1 : m2;  // the bend towards the board's middle
+    Vector3 middle = meta::CUtils::GetInwardMiddlePoint(begin, target, kCurve);
     if (auto* flyer = driver.GetComponent<SpawnAndMoveObjects>()) {
         flyer->SetWaypoints({begin, middle - kInFront, target - kScoreTargetNudge});
         flyer->StartCoroutine(flyer->DoTask());

@@ -99,6 +99,12 @@ int CUtils::ChooseRandomWithProbs(const std::vector<float>& probs) {
     return static_cast<int>(probs.size()) - 1;
 }
 
+platform::Vector3 CUtils::GetInwardMiddlePoint(platform::Vector3 begin, platform::Vector3 end, float delta) {
+    platform::Vector3 m1 = GetMiddlePoint(begin, end, delta);
+    platform::Vector3 m2 = GetMiddlePoint(begin, end, -delta);
+    return m1.Magnitude() <= m2.Magnitude() ? m1 : m2;
+}
+
 platform::Vector3 CUtils::GetMiddlePoint(platform::Vector3 begin, platform::Vector3 end, float delta) {
     platform::Vector3 d = end - begin;
     platform::Vector3 left{-d.y, d.x, 0};

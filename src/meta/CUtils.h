@@ -40,6 +40,9 @@ public:
     }
     static int ChooseRandomWithProbs(const std::vector<float>& probs);
     static platform::Vector3 GetMiddlePoint(platform::Vector3 begin, platform::Vector3 end, float delta);
+    // Of the two middle points bent by delta to either side, the one nearer the board's
+    // middle: flights curve inwards rather than off the board.
+    static platform::Vector3 GetInwardMiddlePoint(platform::Vector3 begin, platform::Vector3 end, float delta);
     static bool IsPointerOverUIObject();
     template <class T>
     static void Swap(T& lhs, T& rhs) {

@@ -88,6 +88,8 @@ core::MonoUtils* Mono() { return core::MonoUtils::instance; }
 void SphereContact::BombShot(Sphere& shot, Sphere& target) {
     if (auto* m = Mono()) EffectInFront(m->bombExplosion, target, 0);
     shot.MyDestroy();
+    // The burst closes the shot's flight on the next frame.
+    shot.flyingEntryOpen = false;
     if (chain::SphereController* c = target.controller.get()) c->OnBombTouchSphere(target);
     meta::Sound::PlayOther(meta::Sound::Others::Explosion);
 }
