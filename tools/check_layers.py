@@ -38,6 +38,10 @@ STATIC_MEMBER = re.compile(
 LOCAL_STATIC = re.compile(r"^\s*(?:static\s+)?(?:thread_local\s+)?(?:static\s+)?"
                           r"(?:static|thread_local)\s+(?!constexpr\b|const\b)[\w:<>,*& ]+?[\s*&](\w+)\s*[=({;]")
 CLASS = re.compile(r"^(?:class|struct)\s+(\w+)\b[^;]*$")
+# A namespace-scope variable that is not constant (the code does not indent namespaces).
+GLOBAL = re.compile(r"^(?!(?:const|constexpr|using|typedef|return|extern|class|struct|enum|namespace|template|"
+                    r"friend|static_assert|inline\s+const|inline\s+constexpr)\b)"
+                    r"(?:inline\s+)?[A-Za-z_][\w:<>,*& ]*?[\s*&]([A-Za-z_]\w*)\s*(?:=[^;(]*|\{[^;]*\})?;$")
 
 
 def layer_of(path, src):
@@ -92,6 +96,11 @@ def check_statics(src, errors):
                     errors.append(f"{f}:{n}: {cls}::{name} is process-wide but no ProcessState::Keep "
                                   f"or Enrol names it")
                 continue
+            m = GLOBAL.match(line)
+            if m and "(" not in line and (rel, m.group(1)) not in NOT_GAME_STATE:
+                errors.append(f"{f}:{n}: {m.group(1)} is a process-wide variable; make it a static member "
+                              f"and enrol it")
+                continue
             m = LOCAL_STATIC.match(line)
             if m and (rel, m.group(1)) not in NOT_GAME_STATE:
                 errors.append(f"{f}:{n}: {m.group(1)} is process-wide and cannot be reset; "
@@ -106,7 +115,7 @@ def main():
     for e in errors:
         print(e)
     if errors:
-        print(f"{len(errors)} layering problem(s)")
+        print(f"{len(errors)} problem(s)")
         return 1
     print("layers and process-wide values: fine")
     return 0
