@@ -14,7 +14,16 @@ double Round(double v) {
     return r == 0 ? 0.0 : r;  // no "-0.0"
 }
 
-nlohmann::json Vec(platform::Vector3 v) { return {Round(v.x), Round(v.y), Round(v.z)}; }
+// Every number a component wrote, however deep, so no component rounds by hand.
+void RoundNumbers(nlohmann::json& j) {
+    if (j.is_number_float()) {
+        j = Round(j.get<double>());
+    } else if (j.is_structured()) {
+        for (auto& e : j) RoundNumbers(e);
+    }
+}
+
+nlohmann::json Vec(platform::Vector3 v) { return {v.x, v.y, v.z}; }
 
 std::string PathOf(const platform::GameObject& o) {
     std::string p = o.name();
@@ -27,8 +36,8 @@ nlohmann::json StateDump(platform::Engine& engine) {
     nlohmann::json j;
     j["format"] = 1;
     j["frame"] = engine.time().frameCount;
-    j["time"] = Round(engine.time().time);
-    j["timeScale"] = Round(engine.time().timeScale);
+    j["time"] = engine.time().time;
+    j["timeScale"] = engine.time().timeScale;
     j["scene"] = engine.sceneIndex();
     j["sceneName"] = engine.sceneName();
     j["seed"] = engine.config().seed;
@@ -54,6 +63,7 @@ nlohmann::json StateDump(platform::Engine& engine) {
         objects.push_back(std::move(oj));
     }
     j["objects"] = std::move(objects);
+    RoundNumbers(j);
     return j;
 }
 

@@ -11,7 +11,7 @@
 namespace chain {
 
 void Paths::Awake() {
-    instance = this;
+    SetInstance();
     auto lists = gameObject().GetComponents<PathNodes>();
     if (lists.size() > waypoints.size())
         platform::Log::Error("path set \"" + name() + "\" has " + std::to_string(lists.size()) + " paths; only the first " +
@@ -21,7 +21,7 @@ void Paths::Awake() {
 }
 
 void Paths::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void Paths::DumpState(nlohmann::json& out) const {

@@ -8,6 +8,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Math.h"
+#include "platform/ProcessState.h"
 
 namespace platform {
 class ComponentRegistry;
@@ -15,10 +16,10 @@ class ComponentRegistry;
 
 namespace chain {
 
-class Paths : public platform::Component {
+class Paths : public platform::Component, public platform::Singleton<Paths> {
 public:
     // The path set created most recently; nullptr once it is destroyed.
-    static inline Paths* instance = nullptr;
+    using platform::Singleton<Paths>::instance;
 
     // Room for two paths; a level has at most two.
     std::array<std::vector<platform::Vector3>, 2> waypoints;

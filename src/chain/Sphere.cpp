@@ -7,22 +7,26 @@
 #include <nlohmann/json.hpp>
 
 #include "chain/PathGeometry.h"
+#include "chain/PlayHooks.h"
 #include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "core/MonoUtils.h"
-#include "level/MainController.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
+#include "platform/ProcessState.h"
 #include "platform/Registry.h"
 #include "platform/Sprite.h"
 #include "platform/Tween.h"
-#include "shooting/SphereContact.h"
 
 namespace chain {
 
 using platform::Mathf::Approximately;
 using platform::Vector3;
+
+// Enrolled so a reset puts these back to their start-up values.
+const bool kStaticsKept = platform::ProcessState::Keep(Sphere::a, Sphere::target, Sphere::launcherDirection,
+    ContactRules::installed);
 
 namespace {
 const std::vector<Vector3> kNoWaypoints;
@@ -434,7 +438,7 @@ void Sphere::MyDestroy() {
         if (auto* s = shadow.get()) eng.Destroy(s);
         if (auto* ice = iceCover.get()) eng.Destroy(ice);
         if (isFallingHole && type != Type::Pusher && type != Type::Trace)
-            if (auto* driver = level::MainController::instance) driver->IncreaseFallingHole();
+            if (auto* driver = LevelDriver::instance) driver->IncreaseFallingHole();
     }
     // Copied: a callback may subscribe or unsubscribe.
     auto callbacks = onDestroyed;
@@ -617,9 +621,13 @@ std::vector<Sphere*> Sphere::GetAroundSpheres(int radius) {
     return out;
 }
 
-void Sphere::OnTriggerEnter(platform::Collider& other) { shooting::SphereContact::OnEnter(*this, other); }
+void Sphere::OnTriggerEnter(platform::Collider& other) {
+    if (auto rule = ContactRules::installed.enter) rule(*this, other);
+}
 
-void Sphere::OnTriggerExit(platform::Collider& other) { shooting::SphereContact::OnExit(*this, other); }
+void Sphere::OnTriggerExit(platform::Collider& other) {
+    if (auto rule = ContactRules::installed.exit) rule(*this, other);
+}
 
 void Sphere::EndReplacingPusher() {
     if (replacingPusher) {
@@ -633,13 +641,12 @@ void Sphere::DumpState(nlohmann::json& out) const {
     out["type"] = core::ToString(type);
     out["status"] = core::ToString(status);
     out["pathIndex"] = pathIndex;
-    out["speed"] = std::round(static_cast<double>(speed) * 1e4) / 1e4;
+    out["speed"] = speed;
     out["direction"] = _direction;
     out["iceLayer"] = iceLayer;
     if (type == Type::Hidden) out["hiddenType"] = core::ToString(hiddenType);
-    auto round4 = [](float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; };
     if (status == Status::Flying) {
-        out["flyingDirection"] = {round4(flyingDirection.x), round4(flyingDirection.y), round4(flyingDirection.z)};
+        out["flyingDirection"] = {flyingDirection.x, flyingDirection.y, flyingDirection.z};
         out["touchedPusher"] = touchedPusher.get() != nullptr;
     }
     if (status == Status::Joining) {

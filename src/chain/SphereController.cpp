@@ -8,27 +8,32 @@
 
 #include "chain/PathGeometry.h"
 #include "chain/Paths.h"
+#include "chain/PlayHooks.h"
 #include "chain/Sphere.h"
 #include "core/GameState.h"
 #include "core/ListBalls.h"
 #include "core/MonoUtils.h"
-#include "level/MainController.h"
-#include "level/ScoreNumber.h"
 #include "meta/Sound.h"
 #include "meta/Timer.h"
 #include "core/Const.h"
 #include "platform/Sprite.h"
-#include "shooting/BallShooter.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
+#include "platform/ProcessState.h"
 
 namespace chain {
 
 using platform::Ref;
 using platform::Vector3;
+
+// Enrolled so a reset puts these back to their start-up values.
+const bool kStaticsKept = platform::ProcessState::Keep(
+    SphereController::attacks, SphereController::currentTypes, SphereController::lastSphere,
+    SphereController::sameSpheres, SphereController::beginDelayTime, SphereController::isPausing,
+    SphereController::endPausedTime, SphereController::endBackwardingTime, SphereController::a);
 
 namespace {
 const std::vector<Vector3> kNoWaypoints;
@@ -112,17 +117,17 @@ float SphereController::KhoangCachLo() const {
 // --- creation and driving ---
 
 void SphereController::Awake() {
-    instance = this;
+    SetInstance();
     currentTypes.clear();
 }
 
 void SphereController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void SphereController::Start() {
     SetUpBoard();
-    if (auto* shooter = shooting::BallShooter::instance) shooter->SetUp(attacks);
+    if (auto* shooter = ShotLauncher::instance) shooter->SetUp(attacks);
     StartCoroutine(SpawnSequence());
 }
 
@@ -406,7 +411,7 @@ void SphereController::OnSphereDestroyed(Sphere& ball) {
     if (ball.type == Type::Hidden) RemoveFromListTypes(ball.hiddenType);
     if (spheres.empty() && completeSpawning) {
         GiveComplimentOnComplete(ball);
-        if (auto* driver = level::MainController::instance) driver->OnCompletePath(index);
+        if (auto* driver = LevelDriver::instance) driver->OnCompletePath(index);
     }
 }
 
@@ -463,11 +468,11 @@ void SphereController::OnListSpheresChanged(Sphere& sphere, int minForExploding)
                 m->willExplode = false;
             }
         }
-        if (auto* shooter = shooting::BallShooter::instance) shooter->UpdateBalls();
+        if (auto* shooter = ShotLauncher::instance) shooter->UpdateBalls();
         const int n = static_cast<int>(run.size());
         const int points = n * (n + 1) * 13;
-        if (auto* score = level::ScoreNumber::instance) score->AddScore(points);
-        if (auto* driver = level::MainController::instance) {
+        if (auto* score = ScoreKeeper::instance) score->AddScore(points);
+        if (auto* driver = LevelDriver::instance) {
             driver->ShowScoreText(run[run.size() / 2]->transform().position(), points);
             driver->GiveCompliment(run);
             driver->SpawnRandomItem(run);
@@ -488,7 +493,7 @@ void SphereController::OnListSpheresChanged(Sphere& sphere, int minForExploding)
         bool first = !spheres.empty() && spheres.front().get() == p;
         if (first || (ahead && ahead->type == Type::Pusher)) {
             p->Explode();
-            if (auto* score = level::ScoreNumber::instance) score->AddScore(kPusherBonus);
+            if (auto* score = ScoreKeeper::instance) score->AddScore(kPusherBonus);
         }
     }
     ArrangeSpheres(isExploding);
@@ -627,13 +632,12 @@ void SphereController::BreakIceSphere(Sphere* s) {
 namespace {
 // Each backward call schedules its own end on the level driver, so it stops with the scene.
 void ScheduleBackwardEnd(float after) {
-    auto* driver = level::MainController::instance;
+    auto* driver = LevelDriver::instance;
     if (!driver) return;
-    platform::Ref<level::MainController> d = driver->Self<level::MainController>();
-    meta::Timer::Schedule(*driver, after, [d] {
-        if (auto* drv = d.get())
-            for (auto& r : drv->sphereControllers)
-                if (SphereController* c = r.get()) c->EndBackwarding();
+    platform::Ref<platform::Component> d = driver->owner().Self();
+    meta::Timer::Schedule(driver->owner(), after, [d] {
+        if (auto* drv = dynamic_cast<LevelDriver*>(d.get()))
+            for (SphereController* c : drv->Controllers()) c->EndBackwarding();
         core::GameState::EndBackwarding();
     });
 }
@@ -642,8 +646,8 @@ void ScheduleBackwardEnd(float after) {
 void SphereController::Pause() {
     isPausing = true;
     endPausedTime = Now() + core::Const::PAUSE_TIME;
-    if (auto* driver = level::MainController::instance)
-        meta::Timer::Schedule(*driver, core::Const::PAUSE_TIME, [] { isPausing = false; });
+    if (auto* driver = LevelDriver::instance)
+        meta::Timer::Schedule(driver->owner(), core::Const::PAUSE_TIME, [] { isPausing = false; });
     meta::Sound::PlayOther(meta::Sound::Others::Pause);
 }
 
@@ -657,7 +661,7 @@ void SphereController::Backward() {
 void SphereController::BackwardAds() {
     core::GameState::BeginBackwarding();
     ScheduleBackwardEnd(core::Const::BACKWARD_TIME_ADS);
-    if (auto* driver = level::MainController::instance) driver->status = level::MainController::Status::Playing;
+    if (auto* driver = LevelDriver::instance) driver->ResumePlaying();
     meta::Sound::PlayOther(meta::Sound::Others::MoveBack);
 }
 
@@ -681,28 +685,26 @@ void SphereController::GiveComplimentOnComplete(Sphere& last) {
         segment = found;
         marker = *p;
     }
-    auto* driver = level::MainController::instance;
+    auto* driver = LevelDriver::instance;
     if (!driver) return;
     driver->SetCompleteTime(platform::Time::time() + 1 + kFinalBonusGap * static_cast<float>(positions.size()));
-    driver->StartCoroutine(ComplimentSequence(std::move(positions)));
+    driver->owner().StartCoroutine(ComplimentSequence(std::move(positions)));
 }
 
 platform::Task SphereController::ComplimentSequence(std::vector<Vector3> positions) {
     for (const Vector3& p : positions) {
         co_await platform::Wait(kFinalBonusGap);
-        if (auto* driver = level::MainController::instance) driver->GiveCompliment(p, kFinalBonusScore);
+        if (auto* driver = LevelDriver::instance) driver->GiveCompliment(p, kFinalBonusScore);
     }
 }
 
 // --- state ---
 
 void SphereController::DumpState(nlohmann::json& out) const {
-    // Four decimals, like the rest of the dump, so float noise does not show.
-    auto round4 = [](float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; };
     out["index"] = index;
-    out["defaultSpeed"] = round4(defaultSpeed);
+    out["defaultSpeed"] = defaultSpeed;
     out["completeSpawning"] = completeSpawning;
-    out["endSlowDownTime"] = round4(endSlowDownTime);
+    out["endSlowDownTime"] = endSlowDownTime;
     auto id = [](const Sphere* s) -> nlohmann::json {
         if (!s) return nullptr;
         return s->gameObject().id();
@@ -718,8 +720,8 @@ void SphereController::DumpState(nlohmann::json& out) const {
         b["hiddenType"] = core::ToString(s->hiddenType);
         b["status"] = core::ToString(s->status);
         b["pathIndex"] = s->pathIndex;
-        b["position"] = {round4(p.x), round4(p.y), round4(p.z)};
-        b["speed"] = round4(s->speed);
+        b["position"] = {p.x, p.y, p.z};
+        b["speed"] = s->speed;
         b["direction"] = s->direction();
         b["iceLayer"] = s->iceLayer;
         b["isBackwarding"] = s->isBackwarding;
@@ -733,7 +735,7 @@ void SphereController::DumpState(nlohmann::json& out) const {
     out["gameStates"] = std::move(states);
     out["pauseGame"] = core::GameState::pauseGame;
     out["isPausing"] = isPausing;
-    out["endPausedTime"] = round4(endPausedTime);
+    out["endPausedTime"] = endPausedTime;
     auto census = nlohmann::json::array();
     for (const auto& e : currentTypes) census.push_back({{"type", core::ToString(e.type)}, {"number", e.number}});
     out["currentTypes"] = std::move(census);

@@ -9,6 +9,7 @@
 #include "core/SphereDefs.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/Task.h"
 
@@ -20,7 +21,7 @@ namespace chain {
 
 class Sphere;
 
-class SphereController : public platform::Component {
+class SphereController : public platform::Component, public platform::Singleton<SphereController> {
 public:
     using Vector3 = platform::Vector3;
     using Type = core::SphereDefs::Type;
@@ -28,7 +29,7 @@ public:
     // The level's configuration; the level driver sets it before the controllers start.
     static inline core::Attacks attacks;
     // The controller created last.
-    static inline SphereController* instance = nullptr;
+    using platform::Singleton<SphereController>::instance;
     // The colour census: how many chain balls show each normal colour on the board.
     static inline std::vector<core::SphereType> currentTypes;
     // State of the random colour generator.

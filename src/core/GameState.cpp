@@ -1,8 +1,12 @@
 #include "core/GameState.h"
+#include "platform/ProcessState.h"
 
 #include <algorithm>
 
 namespace core {
+
+// Enrolled so a reset puts these back to their start-up values.
+const bool kStaticsKept = platform::ProcessState::Keep(GameState::states, GameState::pauseGame);
 
 void GameState::Init() { states = {State::Normal}; }
 

@@ -4,10 +4,10 @@
 
 namespace core {
 
-void MonoUtils::Awake() { instance = this; }
+void MonoUtils::Awake() { SetInstance(); }
 
 void MonoUtils::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void MonoUtils::DumpState(nlohmann::json& out) const {

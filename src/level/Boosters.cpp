@@ -9,6 +9,7 @@
 #include "core/GameState.h"
 #include "core/MonoUtils.h"
 #include "level/MainController.h"
+#include "level/MonoUtilsSequences.h"
 #include "meta/DialogController.h"
 #include "meta/TabBehaviour.h"
 #include "meta/Utils.h"
@@ -19,14 +20,12 @@ namespace level {
 
 using SphereType = core::SphereDefs::Type;
 
-// The rain of bombs and the hammer are the item code's sequences on MonoUtils
-// (RainBomb() and Hammer()); until they land on this branch the boosters reach them only
-// through these two calls, which log that nothing ran.
+// The rain of bombs and the hammer are the item code's sequences, run on MonoUtils.
 void StartRainBomb() {
-    if (auto* mono = core::MonoUtils::instance) mono->StartCoroutine(mono->RainBomb());
+    if (auto* mono = core::MonoUtils::instance) mono->StartCoroutine(RunRainBomb(*mono));
 }
 void StartHammer() {
-    if (auto* mono = core::MonoUtils::instance) mono->StartCoroutine(mono->Hammer());
+    if (auto* mono = core::MonoUtils::instance) mono->StartCoroutine(RunHammer(*mono));
 }
 
 // --- BoosterNumber ---

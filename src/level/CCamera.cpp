@@ -76,12 +76,12 @@ void CCamera::DumpState(nlohmann::json& out) const {
 }
 
 void UICamera::Awake() {
-    instance = this;
+    SetInstance();
     CCamera::Awake();
 }
 
 void UICamera::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void RegisterCameraTypes(platform::ComponentRegistry& registry) {

@@ -5,6 +5,7 @@
 
 #include "platform/Event.h"
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 
 namespace platform {
 class ComponentRegistry;
@@ -38,9 +39,9 @@ public:
 };
 
 // The interface camera's fitter; the drop rule reads its extents.
-class UICamera : public CCamera {
+class UICamera : public CCamera, public platform::Singleton<UICamera> {
 public:
-    static inline UICamera* instance = nullptr;
+    using platform::Singleton<UICamera>::instance;
     void Awake() override;
     void OnDestroy() override;
 };

@@ -4,9 +4,9 @@
 
 namespace level {
 
-void GuideController::Awake() { instance = this; }
+void GuideController::Awake() { SetInstance(); }
 void GuideController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void GuideController::Refresh() {

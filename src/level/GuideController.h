@@ -4,13 +4,14 @@
 
 #include "level/Guide.h"
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 
 namespace level {
 
-class GuideController : public platform::Component {
+class GuideController : public platform::Component, public platform::Singleton<GuideController> {
 public:
-    static inline GuideController* instance = nullptr;
+    using platform::Singleton<GuideController>::instance;
     // The panels found by the last refresh; handles, as a panel may go before the next one.
     std::vector<platform::Ref<Guide>> guides;
 

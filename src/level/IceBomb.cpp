@@ -7,8 +7,12 @@
 
 #include "meta/Timer.h"
 #include "platform/Engine.h"
+#include "platform/ProcessState.h"
 
 namespace level {
+
+// Enrolled so a reset puts these back to their start-up values.
+const bool kStaticsKept = platform::ProcessState::Keep(TimerNo::timeBar, TimerNo::hearth);
 
 namespace {
 void SetActive(const platform::Ref<platform::GameObject>& o, bool active) {
@@ -20,10 +24,10 @@ bool IsActive(const platform::Ref<platform::GameObject>& o) {
 }
 }  // namespace
 
-void UltimateIceBoom::Awake() { instance = this; }
+void UltimateIceBoom::Awake() { SetInstance(); }
 
 void UltimateIceBoom::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 bool UltimateIceBoom::armed() const { return IsActive(plane) || IsActive(explosion); }

@@ -3,6 +3,7 @@
 // goes off where it stands. A shot that reaches its fuse first ("Fire" contact) puts the
 // blast objects out, and then the bomb goes off harmlessly. TimerNo is its countdown bar.
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 #include "platform/Task.h"
@@ -10,11 +11,11 @@
 
 namespace level {
 
-class UltimateIceBoom : public platform::Component {
+class UltimateIceBoom : public platform::Component, public platform::Singleton<UltimateIceBoom> {
 public:
     static constexpr float BLAST_SECONDS = 1;  // the blast copies stay this long
 
-    static inline UltimateIceBoom* instance = nullptr;
+    using platform::Singleton<UltimateIceBoom>::instance;
     float timeL = 0;  // seconds before it shows up
     float timeH = 0;  // seconds it stays armed
     platform::Ref<platform::GameObject> boss;       // the bomb

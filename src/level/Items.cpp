@@ -8,6 +8,7 @@
 #include "core/GameState.h"
 #include "core/MonoUtils.h"
 #include "level/MainController.h"
+#include "level/MonoUtilsSequences.h"
 #include "level/SpawnAndMoveObjects.h"
 #include "meta/CUtils.h"
 #include "meta/Sound.h"
@@ -88,7 +89,7 @@ void ItemBackward::Extra(Sphere& shot) {
 
 void ItemRainBomb::Extra(Sphere& shot) {
     shot.EndFlight();
-    if (auto* mono = core::MonoUtils::instance) mono->StartCoroutine(mono->RainBomb());
+    if (auto* mono = core::MonoUtils::instance) mono->StartCoroutine(RunRainBomb(*mono));
 }
 
 void ItemCoin::Extra(Sphere& shot) {

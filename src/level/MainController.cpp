@@ -28,12 +28,16 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
 #include "platform/Registry.h"
 #include "services/CAnalytics.h"
 
 namespace level {
+
+// Enrolled so a reset puts these back to their start-up values.
+const bool kStaticsKept = platform::ProcessState::Keep(MainController::overnomore);
 
 namespace {
 constexpr int kOfferAtFalls = 5;
@@ -75,12 +79,21 @@ MainController::Hint MainController::HintFor(int level) {
 
 void MainController::Awake() {
     BaseController::Awake();
-    instance = this;
+    Singleton<MainController>::SetInstance();
+    Singleton<chain::LevelDriver>::SetInstance();
 }
 
 void MainController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    Singleton<MainController>::ClearInstance();
+    Singleton<chain::LevelDriver>::ClearInstance();
     if (auto* e = platform::Engine::TryGet()) e->backend().SetKeepAwake(false);
+}
+
+std::vector<chain::SphereController*> MainController::Controllers() {
+    std::vector<chain::SphereController*> out;
+    for (auto& r : sphereControllers)
+        if (auto* c = r.get()) out.push_back(c);
+    return out;
 }
 
 void MainController::Start() {

@@ -4,10 +4,12 @@
 // balls that fall into the hole, decides when the level is over and stores the result.
 #include <vector>
 
+#include "chain/PlayHooks.h"
 #include "core/LevelRecords.h"
 #include "meta/BaseController.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 
 namespace platform {
@@ -23,12 +25,13 @@ namespace level {
 class CProgress;
 class Compliment;
 
-class MainController : public meta::BaseController {
+class MainController : public meta::BaseController, public platform::Singleton<MainController>,
+                       public chain::LevelDriver {
 public:
     enum class Status { Playing = 0, Completed = 1 };
 
     // The driver of the current play scene, or nullptr.
-    static inline MainController* instance = nullptr;
+    using platform::Singleton<MainController>::instance;
     // 1 once the continue offer has been made; kept across levels on purpose.
     static inline int overnomore = 0;
 
@@ -52,23 +55,26 @@ public:
     int numStars = 0;
     float completeTime = 0;
 
-    void OnCompletePath(int pathIndex);
-    void SetCompleteTime(float t);
-    void IncreaseFallingHole();
+    void OnCompletePath(int pathIndex) override;
+    void SetCompleteTime(float t) override;
+    void IncreaseFallingHole() override;
     void OnPreComplete();
     // Ends the level; runs once whoever asks first, and the first caller decides isWin.
     void OnComplete();
     void OnCannonShoot();
     // An exploded run, in chain order: feeds the streak, praises and pays the bonus.
-    void GiveCompliment(const std::vector<chain::Sphere*>& explodedBalls);
+    void GiveCompliment(const std::vector<chain::Sphere*>& explodedBalls) override;
     // Bonus fliers: score, and the ultimate meter's charge.
-    void GiveCompliment(platform::Vector3 beginPosition, int bonusScore);
+    void GiveCompliment(platform::Vector3 beginPosition, int bonusScore) override;
     void GivePluse(platform::Vector3 beginPosition, int bonusScore);
     // The points of an explosion, shown where it happened.
-    void ShowScoreText(platform::Vector3 at, int points);
+    void ShowScoreText(platform::Vector3 at, int points) override;
     // The item drop after an explosion.
-    void SpawnRandomItem(const std::vector<chain::Sphere*>& explodedBalls);
+    void SpawnRandomItem(const std::vector<chain::Sphere*>& explodedBalls) override;
     bool completed() const { return status == Status::Completed; }
+    void ResumePlaying() override { status = Status::Playing; }
+    std::vector<chain::SphereController*> Controllers() override;
+    platform::Component& owner() override { return *this; }
 
     // The hint kind a level introduces, and whether its tip flag is stored.
     struct Hint {

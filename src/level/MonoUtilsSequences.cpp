@@ -1,4 +1,5 @@
-// The rain of bombs and the hammer of MonoUtils, and the chain queries they aim with.
+#include "level/MonoUtilsSequences.h"
+
 #include <algorithm>
 
 #include "chain/Sphere.h"
@@ -11,7 +12,9 @@
 #include "platform/Random.h"
 #include "platform/Tween.h"
 
-namespace core {
+namespace level {
+
+using core::GameState;
 
 using platform::Vector3;
 
@@ -35,13 +38,13 @@ std::vector<chain::SphereController*> Controllers() {
 }
 }  // namespace
 
-int MonoUtils::GetTotalBalls() const {
+int GetTotalBalls() {
     int n = 0;
     for (auto* c : Controllers()) n += static_cast<int>(c->spheres.size());
     return n;
 }
 
-std::vector<chain::Sphere*> MonoUtils::GetTargets() const {
+std::vector<chain::Sphere*> GetTargets() {
     auto ctrls = Controllers();
     size_t longest = 0;
     for (size_t k = 0; k < ctrls.size() && k < 2; ++k) longest = std::max(longest, ctrls[k]->spheres.size());
@@ -53,13 +56,13 @@ std::vector<chain::Sphere*> MonoUtils::GetTargets() const {
     return out;
 }
 
-std::vector<Vector3> MonoUtils::GetPositions() const {
+std::vector<Vector3> GetPositions() {
     std::vector<Vector3> out;
     for (auto* s : GetTargets()) out.push_back(s->transform().position());
     return out;
 }
 
-std::optional<size_t> MonoUtils::ChooseTarget(size_t count) {
+std::optional<size_t> ChooseTarget(size_t count) {
     if (count == 0) return std::nullopt;
     int d = platform::Random::Range(0, 10);
     // Mostly a marble near the front, where the danger is.
@@ -69,8 +72,8 @@ std::optional<size_t> MonoUtils::ChooseTarget(size_t count) {
     return static_cast<size_t>(platform::Random::Range(0, static_cast<int>(choices)));
 }
 
-platform::Task MonoUtils::RainBomb() {
-    ++numDroppingBomb;
+platform::Task RunRainBomb(core::MonoUtils& mono) {
+    ++mono.numDroppingBomb;
     int dropped = 0;
     float lastBomb = 0;
     for (;;) {
@@ -84,9 +87,9 @@ platform::Task MonoUtils::RainBomb() {
             continue;
         }
         auto targets = GetPositions();
-        if (auto pick = ChooseTarget(targets.size()); pick && !rainBomb.empty()) {
+        if (auto pick = ChooseTarget(targets.size()); pick && !mono.rainBomb.empty()) {
             Vector3 t = targets[*pick];
-            if (platform::GameObject* bomb = engine().Instantiate(rainBomb, t + kFallFrom)) {
+            if (platform::GameObject* bomb = mono.engine().Instantiate(mono.rainBomb, t + kFallFrom)) {
                 meta::Sound::PlayOther(meta::Sound::Others::FireBall);
                 platform::Tween::MoveTo(*bomb, t, {.time = kFallSeconds, .oncomplete = "Land"});
             }
@@ -98,25 +101,25 @@ platform::Task MonoUtils::RainBomb() {
         }
         co_await platform::Wait(kRainPoll);
     }
-    --numDroppingBomb;
+    --mono.numDroppingBomb;
 }
 
-platform::Task MonoUtils::Hammer() {
+platform::Task RunHammer(core::MonoUtils& mono) {
     auto targets = GetTargets();
     auto pick = ChooseTarget(targets.size());
     if (!pick) co_return;
     platform::Ref<chain::Sphere> target = targets[*pick]->Self<chain::Sphere>();
     Vector3 t = targets[*pick]->transform().position();
-    auto& eng = engine();
-    if (!hammer.empty())
-        if (platform::GameObject* h = eng.Instantiate(hammer, t)) eng.Destroy(h, kHammerSeconds);
+    auto& eng = mono.engine();
+    if (!mono.hammer.empty())
+        if (platform::GameObject* h = eng.Instantiate(mono.hammer, t)) eng.Destroy(h, kHammerSeconds);
     co_await platform::Wait(kStrikeAfter);
     // The chain rolled on while the hammer came down: strike where the marble is now.
     if (chain::Sphere* s = target.get(); s && s->status != chain::Sphere::Status::Destroyed) t = s->transform().position();
-    if (!cubehammer.empty())
-        if (platform::GameObject* cube = eng.Instantiate(cubehammer, t)) eng.Destroy(cube, kStrikeSeconds);
+    if (!mono.cubehammer.empty())
+        if (platform::GameObject* cube = eng.Instantiate(mono.cubehammer, t)) eng.Destroy(cube, kStrikeSeconds);
     meta::Sound::PlayOther(meta::Sound::Others::FireBall);
     co_await platform::Wait(kHammerTail);
 }
 
-}  // namespace core
+}  // namespace level

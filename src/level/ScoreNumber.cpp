@@ -7,9 +7,13 @@
 
 namespace level {
 
-void ScoreNumber::Awake() { instance = this; }
+void ScoreNumber::Awake() {
+    Singleton<ScoreNumber>::SetInstance();
+    Singleton<chain::ScoreKeeper>::SetInstance();
+}
 void ScoreNumber::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    Singleton<ScoreNumber>::ClearInstance();
+    Singleton<chain::ScoreKeeper>::ClearInstance();
 }
 void ScoreNumber::Start() { SetNumber(0); }
 

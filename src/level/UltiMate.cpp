@@ -10,10 +10,10 @@
 
 namespace level {
 
-void UltiMate::Awake() { instance = this; }
+void UltiMate::Awake() { SetInstance(); }
 
 void UltiMate::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void UltiMate::Start() {

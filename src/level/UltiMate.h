@@ -3,18 +3,19 @@
 // charge and glows while full; pressing it then turns the launcher's marble into an
 // ultimate marble and empties it.
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/UIButton.h"
 #include "platform/UIImage.h"
 
 namespace level {
 
-class UltiMate : public platform::Component {
+class UltiMate : public platform::Component, public platform::Singleton<UltiMate> {
 public:
     static constexpr const char* GLOW_CLIP = "Glass_animation";
     static constexpr float FULL_CHARGE = 1000;
 
-    static inline UltiMate* instance = nullptr;
+    using platform::Singleton<UltiMate>::instance;
     float value = 0;
     float max = FULL_CHARGE;
     platform::Ref<platform::UIImage> ultimate;  // the meter image; its Animation glows

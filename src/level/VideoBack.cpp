@@ -13,11 +13,11 @@ namespace level {
 
 void VideoBack::Awake() {
     YesNoDialog::Awake();
-    instance = this;
+    SetInstance();
 }
 
 void VideoBack::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void VideoBack::Start() {

@@ -2,13 +2,14 @@
 // The second chance, offered when the fifth marble has fallen into the hole: give up,
 // replay, or pay rubies for a push back (reward videos come later).
 #include "meta/YesNoDialog.h"
+#include "platform/ProcessState.h"
 #include "platform/UIToggle.h"
 
 namespace level {
 
-class VideoBack : public meta::YesNoDialog {
+class VideoBack : public meta::YesNoDialog, public platform::Singleton<VideoBack> {
 public:
-    static inline VideoBack* instance = nullptr;
+    using platform::Singleton<VideoBack>::instance;
     static constexpr float FREEZE_DELAY = 0.5f;  // seconds before the chains stand still
     static constexpr int SECOND_CHANCE_PRICE = 6;  // rubies
 

@@ -7,6 +7,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Registry.h"
 #include "platform/Settings.h"
 
@@ -54,6 +55,10 @@ int32_t CPlayerPrefs::salt = 1618033;
 bool CPlayerPrefs::_useRijndael = true;
 std::string CPlayerPrefs::derivationSalt_ = "MarbleChain!1";
 std::map<std::string, platform::crypto::AesCbc> CPlayerPrefs::ciphers_;
+
+// Enrolled so a reset puts these back to their start-up values.
+const bool CPlayerPrefs::staticsKept_ = platform::ProcessState::Keep(CPlayerPrefs::salt, CPlayerPrefs::_useRijndael,
+    CPlayerPrefs::derivationSalt_) && platform::ProcessState::Enrol([] { CPlayerPrefs::ciphers_.clear(); });
 
 void CPlayerPrefs::LoadConfig(const platform::Content& content) {
     platform::ConfigDocument config(content, kConfigFile, {"salt", "derivationSalt"});

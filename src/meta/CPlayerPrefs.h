@@ -79,6 +79,8 @@ private:
     static bool _useRijndael;
     static std::string derivationSalt_;
     static std::map<std::string, platform::crypto::AesCbc> ciphers_;
+    // A member, so its reset may reach the private values above.
+    static const bool staticsKept_;
 };
 
 }  // namespace meta

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Registry.h"
 #include "platform/UI.h"
 
@@ -21,6 +22,9 @@ std::string TimeKey(const std::string& action) { return action + "_time"; }
 }  // namespace
 
 std::string CUtils::packageName = "com.marblechain.game";
+
+// Enrolled so a reset puts these back to their start-up values.
+const bool kStaticsKept = platform::ProcessState::Keep(CUtils::packageName);
 
 bool CUtils::IsValidPackageName(const std::string& name) {
     if (name.empty() || name.size() > 255) return false;

@@ -9,9 +9,7 @@
 
 namespace meta {
 
-CurrencyBallance* CurrencyBallance::instance = nullptr;
-
-void CurrencyBallance::Awake() { instance = this; }
+void CurrencyBallance::Awake() { SetInstance(); }
 
 void CurrencyBallance::Start() {
     UpdateBalance();
@@ -21,7 +19,7 @@ void CurrencyBallance::Start() {
 void CurrencyBallance::OnDestroy() {
     if (subscription_) CurrencyController::onBalanceChanged.Unsubscribe(subscription_);
     subscription_ = 0;
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void CurrencyBallance::UpdateBalance() {

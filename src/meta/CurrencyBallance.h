@@ -2,12 +2,13 @@
 // Shows the ruby balance in the text on its object, and keeps it current.
 #include "platform/Event.h"
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 
 namespace meta {
 
-class CurrencyBallance : public platform::Component {
+class CurrencyBallance : public platform::Component, public platform::Singleton<CurrencyBallance> {
 public:
-    static CurrencyBallance* instance;
+    using platform::Singleton<CurrencyBallance>::instance;
     void UpdateBalance();
     void OnBalanceChanged() { UpdateBalance(); }
 

@@ -1,11 +1,16 @@
 #include "meta/CurrencyController.h"
 
 #include "meta/CPlayerPrefs.h"
+#include "platform/ProcessState.h"
 
 namespace meta {
 
 platform::Event<> CurrencyController::onBalanceChanged;
 platform::Event<int> CurrencyController::onBallanceIncreased;
+
+// Enrolled so a reset puts these back to their start-up values.
+const bool kStaticsKept = platform::ProcessState::Keep(CurrencyController::onBalanceChanged,
+    CurrencyController::onBallanceIncreased);
 
 int CurrencyController::GetBalance() { return CPlayerPrefs::GetInt(CURRENCY, DEFAULT_CURRENCY); }
 

@@ -10,10 +10,8 @@
 
 namespace meta {
 
-DialogController* DialogController::instance = nullptr;
-
 void DialogController::Awake() {
-    instance = this;
+    SetInstance();
     platform::Ref<DialogController> self = Self<DialogController>();
     engine().OnSceneLoaded([self](int) {
         if (auto* c = self.get()) c->OnSceneLoaded();
@@ -21,7 +19,7 @@ void DialogController::Awake() {
 }
 
 void DialogController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void DialogController::OnSceneLoaded() {

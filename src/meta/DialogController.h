@@ -9,14 +9,15 @@
 #include "meta/DialogType.h"
 #include "platform/Event.h"
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
 namespace meta {
 
-class DialogController : public platform::Component {
+class DialogController : public platform::Component, public platform::Singleton<DialogController> {
 public:
-    static DialogController* instance;
+    using platform::Singleton<DialogController>::instance;
 
     platform::Ref<Dialog> current;
     std::vector<platform::TemplateRef> baseDialogs;  // by DialogType

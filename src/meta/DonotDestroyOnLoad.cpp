@@ -4,20 +4,18 @@
 
 namespace meta {
 
-DonotDestroyOnLoad* DonotDestroyOnLoad::instance = nullptr;
-
 void DonotDestroyOnLoad::Awake() {
     if (instance && instance != this) {
         // Destroyed at once, so the copy's children never wake and steal the services.
         engine().Destroy(&gameObject());
         return;
     }
-    instance = this;
+    SetInstance();
     engine().DontDestroyOnLoad(gameObject());
 }
 
 void DonotDestroyOnLoad::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 }  // namespace meta

@@ -8,10 +8,8 @@
 
 namespace meta {
 
-FirstSceneController* FirstSceneController::instance = nullptr;
-
 void FirstSceneController::Awake() {
-    instance = this;
+    SetInstance();
     platform::Application::SetTargetFrameRate(TARGET_FRAME_RATE);
     CPlayerPrefs::useRijndael(true);
     CPlayerPrefs::SetString("android_version", GameVersion::ANDROID);
@@ -20,7 +18,7 @@ void FirstSceneController::Awake() {
 }
 
 void FirstSceneController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void FirstSceneController::Update() {

@@ -2,12 +2,13 @@
 // Start-up of the home scene: frame rate, save encryption, version texts, and the
 // Back key asking whether to quit.
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 
 namespace meta {
 
-class FirstSceneController : public platform::Component {
+class FirstSceneController : public platform::Component, public platform::Singleton<FirstSceneController> {
 public:
-    static FirstSceneController* instance;
+    using platform::Singleton<FirstSceneController>::instance;
     static constexpr int TARGET_FRAME_RATE = 60;
 
     void Awake() override;

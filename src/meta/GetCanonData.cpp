@@ -6,10 +6,14 @@
 #include "core/MonoUtils.h"
 #include "meta/CPlayerPrefs.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 
 namespace meta {
 
 int GetCanonData::i = 1;
+
+// Enrolled so a reset puts these back to their start-up values.
+const bool kStaticsKept = platform::ProcessState::Keep(GetCanonData::i);
 
 namespace {
 const std::vector<int>* Thresholds() {

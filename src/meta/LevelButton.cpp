@@ -12,8 +12,6 @@
 
 namespace meta {
 
-LevelButton* LevelButton::instance = nullptr;
-
 namespace {
 // The button's place among its parent's live children, from 0.
 int SiblingIndex(const platform::GameObject& o) {
@@ -33,13 +31,13 @@ void SetActive(const platform::Ref<platform::GameObject>& o, bool active) {
 }  // namespace
 
 void LevelButton::Awake() {
-    instance = this;
+    SetInstance();
     if (!button)
         if (auto* b = GetComponent<platform::UIButton>()) button = b->Self<platform::UIButton>();
 }
 
 void LevelButton::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void LevelButton::Start() {

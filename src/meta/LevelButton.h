@@ -2,6 +2,7 @@
 // One level on the map: its number, the stars won once it is passed, a locked look beyond
 // the newest level and a marker on the newest one. Pressing it plays that level.
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 #include "platform/UIButton.h"
@@ -9,10 +10,10 @@
 
 namespace meta {
 
-class LevelButton : public platform::Component {
+class LevelButton : public platform::Component, public platform::Singleton<LevelButton> {
 public:
     // The last button made; nothing reads it.
-    static LevelButton* instance;
+    using platform::Singleton<LevelButton>::instance;
 
     platform::Ref<platform::GameObject> stars;  // holds the three star images
     platform::Ref<platform::GameObject> star1;

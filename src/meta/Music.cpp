@@ -13,11 +13,9 @@ constexpr float kFadeFloor = 0.1f;
 constexpr float kFadeInterval = 0.1f;  // seconds
 }  // namespace
 
-Music* Music::instance = nullptr;
-
-void Music::Awake() { instance = this; }
+void Music::Awake() { SetInstance(); }
 void Music::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 bool Music::IsEnabled() { return CPlayerPrefs::GetBool("music_enabled", true); }

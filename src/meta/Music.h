@@ -5,17 +5,18 @@
 
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 #include "platform/Task.h"
 
 namespace meta {
 
-class Music : public platform::Component {
+class Music : public platform::Component, public platform::Singleton<Music> {
 public:
     enum class Type { None = 0, Home, Main1, Main2, Main3 };
 
-    static Music* instance;
+    using platform::Singleton<Music>::instance;
 
     platform::Ref<platform::AudioSource> audioSource;
     std::vector<std::string> musicClips;  // by Music::Type

@@ -8,17 +8,21 @@
 #include "meta/CurrencyController.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
+#include "platform/ProcessState.h"
 
 namespace meta {
 
+// Enrolled so a reset puts these back to their start-up values.
+const bool kStaticsKept = platform::ProcessState::Keep(RubyIncrease::flag);
+
 void RubyIncrease::Awake() {
-    instance = this;
+    SetInstance();
     if (!skeletoAnimation)
         if (auto* s = GetComponent<platform::SkeletonAnimation>()) skeletoAnimation = s->Self<platform::SkeletonAnimation>();
 }
 
 void RubyIncrease::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void RubyIncrease::Start() {

@@ -6,17 +6,18 @@
 
 #include "platform/Animation.h"
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
 namespace meta {
 
-class RubyIncrease : public platform::Component {
+class RubyIncrease : public platform::Component, public platform::Singleton<RubyIncrease> {
 public:
     static constexpr float REMOVE_DELAY = 0.2f;  // seconds after the payout
     static constexpr int MIN_PAYOUT = 1, MAX_PAYOUT = 4;
 
-    static inline RubyIncrease* instance = nullptr;
+    using platform::Singleton<RubyIncrease>::instance;
     // Whether the chest may show in this level: true exactly when the newest level was
     // chosen on the map.
     static inline bool flag = true;

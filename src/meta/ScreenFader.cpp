@@ -8,10 +8,8 @@
 
 namespace meta {
 
-ScreenFader* ScreenFader::instance = nullptr;
-
 void ScreenFader::Awake() {
-    instance = this;
+    SetInstance();
     if (!animator)
         if (auto* a = GetComponent<platform::Animator>()) animator = a->Self<platform::Animator>();
     if (!overlay)
@@ -24,7 +22,7 @@ void ScreenFader::Awake() {
 }
 
 void ScreenFader::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 void ScreenFader::FadeOut(std::function<void()> onComplete) {

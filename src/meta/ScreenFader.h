@@ -5,15 +5,16 @@
 
 #include "platform/Animation.h"
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/UIImage.h"
 
 namespace meta {
 
-class ScreenFader : public platform::Component {
+class ScreenFader : public platform::Component, public platform::Singleton<ScreenFader> {
 public:
     static constexpr float DURATION = 0.37f;  // seconds of each fade
-    static ScreenFader* instance;
+    using platform::Singleton<ScreenFader>::instance;
 
     platform::Ref<platform::Animator> animator;  // its own when unset
     platform::Ref<platform::UIImage> overlay;    // its own when unset

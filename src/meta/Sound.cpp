@@ -7,12 +7,10 @@
 
 namespace meta {
 
-Sound* Sound::instance = nullptr;
-
-void Sound::Awake() { instance = this; }
+void Sound::Awake() { SetInstance(); }
 void Sound::Start() { UpdateSetting(); }
 void Sound::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 bool Sound::IsEnabled() { return CPlayerPrefs::GetBool("sound_enabled", true); }

@@ -6,12 +6,13 @@
 
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
 namespace meta {
 
-class Sound : public platform::Component {
+class Sound : public platform::Component, public platform::Singleton<Sound> {
 public:
     enum class Button { Default = 0 };
     enum class Others {
@@ -22,7 +23,7 @@ public:
     };
     static constexpr int kOthersCount = 30;
 
-    static Sound* instance;
+    using platform::Singleton<Sound>::instance;
 
     platform::Ref<platform::AudioSource> audioSource;
     platform::Ref<platform::AudioSource> loopAudioSource;

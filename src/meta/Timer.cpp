@@ -1,11 +1,15 @@
 #include "meta/Timer.h"
 
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 #include "platform/Task.h"
 
 namespace meta {
 
 platform::Component* Timer::behaviour = nullptr;
+
+// Enrolled so a reset puts these back to their start-up values.
+const bool kStaticsKept = platform::ProcessState::Keep(Timer::behaviour);
 
 namespace {
 platform::Task RunLater(float delay, Timer::Task task) {

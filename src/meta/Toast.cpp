@@ -12,11 +12,9 @@ constexpr float kPadding = 30;      // canvas pixels around the text
 constexpr float kHideSeconds = 1;   // the hide animation's time before the next message
 }  // namespace
 
-Toast* Toast::instance = nullptr;
-
-void Toast::Awake() { instance = this; }
+void Toast::Awake() { SetInstance(); }
 void Toast::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 void Toast::Start() {
     if (!isShowing) SetChildrenActive(false);

@@ -5,19 +5,20 @@
 #include <string>
 
 #include "platform/GameObject.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/UIRectTransform.h"
 #include "platform/UIText.h"
 
 namespace meta {
 
-class Toast : public platform::Component {
+class Toast : public platform::Component, public platform::Singleton<Toast> {
 public:
     struct AToast {
         std::string msg;
         float time = 0;
     };
-    static Toast* instance;
+    using platform::Singleton<Toast>::instance;
 
     platform::Ref<platform::RectTransform> backgroundTransform;
     platform::Ref<platform::RectTransform> messageTransform;

@@ -4,12 +4,16 @@
 
 #include "meta/CPlayerPrefs.h"
 #include "meta/CUtils.h"
+#include "platform/ProcessState.h"
 
 namespace Velmora {
 
 using meta::CPlayerPrefs;
 
 platform::Event<int> Utils::onBoosterNumberChanged;
+
+// Enrolled so a reset puts these back to their start-up values.
+const bool kStaticsKept = platform::ProcessState::Keep(Utils::onBoosterNumberChanged);
 
 namespace {
 std::string BoosterKey(int id) { return "booster_" + std::to_string(id) + "_number"; }

@@ -8,11 +8,15 @@
 #include "platform/Content.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Registry.h"
 
 namespace services {
 
 std::unique_ptr<IAnalyticsSink> CAnalytics::sink;
+
+// Enrolled so a reset puts these back to their start-up values.
+const bool kStaticsKept = platform::ProcessState::Enrol([] { CAnalytics::sink.reset(); });
 
 std::string CAnalytics::ToJson(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
     // Parameters keep their order, as the service lists them.

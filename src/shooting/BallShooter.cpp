@@ -49,11 +49,6 @@ Quaternion FromUp(Vector3 d) {
 
 std::string LookName(const char* stem) { return stem + std::to_string(meta::GetCanonData::i); }
 
-Vector3 Round4(Vector3 v) {
-    auto r = [](float f) { return std::round(static_cast<double>(f) * 1e4) / 1e4; };
-    return {static_cast<float>(r(v.x)), static_cast<float>(r(v.y)), static_cast<float>(r(v.z))};
-}
-
 }  // namespace
 
 platform::Transform& BallShooter::root() const {
@@ -283,7 +278,8 @@ bool BallShooter::TouchMayFire() const {
 }
 
 void BallShooter::Awake() {
-    instance = this;
+    Singleton<BallShooter>::SetInstance();
+    Singleton<chain::ShotLauncher>::SetInstance();
     if (slots.empty())
         for (const auto& place : slotPlaces) slots.push_back(Slot{place, {}});
     SetCurrentDirection(currentDirection);
@@ -313,7 +309,8 @@ void BallShooter::Update() {
 }
 
 void BallShooter::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    Singleton<BallShooter>::ClearInstance();
+    Singleton<chain::ShotLauncher>::ClearInstance();
 }
 
 void BallShooter::DumpState(nlohmann::json& out) const {
@@ -331,8 +328,7 @@ void BallShooter::DumpState(nlohmann::json& out) const {
     out["tocBan"] = tocBan;
     out["isReplacing"] = isReplacing;
     out["isExchanging"] = isExchanging;
-    Vector3 d = Round4(currentDirection);
-    out["currentDirection"] = {d.x, d.y, d.z};
+    out["currentDirection"] = {currentDirection.x, currentDirection.y, currentDirection.z};
 }
 
 void BallShooter::Register(platform::ComponentRegistry& registry) {

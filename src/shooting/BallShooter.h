@@ -9,12 +9,14 @@
 #include <optional>
 #include <vector>
 
+#include "chain/PlayHooks.h"
 #include "core/BallShooterDefs.h"
 #include "core/LevelRecords.h"
 #include "core/SphereDefs.h"
 #include "platform/Animation.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/Tween.h"
 
@@ -26,7 +28,8 @@ namespace shooting {
 
 class UIEvent;
 
-class BallShooter : public platform::Component, public core::BallShooterDefs {
+class BallShooter : public platform::Component, public core::BallShooterDefs, public platform::Singleton<BallShooter>,
+                    public chain::ShotLauncher {
 public:
     using Vector3 = platform::Vector3;
     using SphereType = core::SphereDefs::Type;
@@ -37,7 +40,7 @@ public:
         platform::Ref<chain::Sphere> sphere;             // the marble waiting there, or none
     };
 
-    static inline BallShooter* instance = nullptr;
+    using platform::Singleton<BallShooter>::instance;
 
     Type type = Type::Rotate;
     std::vector<Slot> slots;
@@ -53,12 +56,12 @@ public:
     // Content's slot places, current first; they become the slots when the launcher wakes.
     std::vector<platform::Ref<platform::GameObject>> slotPlaces;
 
-    void SetUp(const core::Attacks& attacks);
+    void SetUp(const core::Attacks& attacks) override;
     void SpawnBalls(std::optional<SphereType> type = {}, std::optional<int> number = {});
     void ReplaceBall();
     void OnReplaceBallComplete();
     void ExchangeBalls();
-    void UpdateBalls();
+    void UpdateBalls() override;
     void CreateMultiColors();
     void CreateBomb();
     void CreateThunder();

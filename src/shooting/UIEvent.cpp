@@ -15,7 +15,7 @@ namespace {
 constexpr float kPointerRadius = 0.001f;
 }  // namespace
 
-void UIEvent::Awake() { instance = this; }
+void UIEvent::Awake() { SetInstance(); }
 
 void UIEvent::OnDisable() {
     // A press that cannot end here any more must not stay held.
@@ -26,7 +26,7 @@ void UIEvent::OnDisable() {
 }
 
 void UIEvent::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClearInstance();
 }
 
 bool UIEvent::IsPointerOver() const {

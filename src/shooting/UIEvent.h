@@ -7,6 +7,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Math.h"
+#include "platform/ProcessState.h"
 
 namespace shooting {
 
@@ -15,9 +16,9 @@ struct PointerEvent {
     platform::Vector3 world;
 };
 
-class UIEvent : public platform::Component {
+class UIEvent : public platform::Component, public platform::Singleton<UIEvent> {
 public:
-    static inline UIEvent* instance = nullptr;
+    using platform::Singleton<UIEvent>::instance;
 
     std::function<void(const PointerEvent&)> onPointerClick;
     std::function<void()> onMouseDown;

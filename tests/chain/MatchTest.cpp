@@ -191,7 +191,7 @@ TEST_F(MatchFixture, AShotPastAPusherBecomesTheNewHeadAndReplacesThePusher) {
     EXPECT_FALSE(shot->pendingReplacingPusher);
     EXPECT_TRUE(!pusher.get() || pusher.get()->status == Status::Destroyed) << "the pusher in front was replaced";
     EXPECT_TRUE(shot->replacingPusher);
-    EXPECT_NEAR(shot->speed, Sphere::REPLACE_SPEED, 1e-4f) << "the new head hurries after the front wave";
+    EXPECT_NEAR(shot->speed, 3.4f, 1e-4f) << "the new head hurries after the front wave";
 }
 
 TEST_F(MatchFixture, AJoiningBallWithNowhereToSitIsRemoved) {

@@ -73,7 +73,7 @@ struct FallCase {
 TEST_F(ChainFixture, AHeadReachingTheHoleHandsOnItsSpeed) {
     const FallCase cases[] = {
         {"ball", Sphere::Type::Sphere2, false, 6.0f, 1},
-        {"ball replacing a pusher", Sphere::Type::Sphere3, true, 6.0f - Sphere::REPLACE_SPEED, 1},
+        {"ball replacing a pusher", Sphere::Type::Sphere3, true, 6.0f - 3.4f, 1},
         {"pusher", Sphere::Type::Pusher, false, 6.0f, 0},
     };
     int fallenBefore = 0;

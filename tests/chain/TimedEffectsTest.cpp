@@ -53,7 +53,7 @@ TEST_F(Effects, BackwardEndsAPauseAndRollsBackUntilItsOwnEnd) {
     engine->Step(kDt);
     EXPECT_TRUE(head->isBackwarding);
     EXPECT_EQ(head->direction(), -1);
-    EXPECT_FLOAT_EQ(head->speed, Sphere::BACKWARD_SPEED);
+    EXPECT_FLOAT_EQ(head->speed, 2.5f);
     Seconds(0.5f);
     EXPECT_LT(X(), x);
     Seconds(0.9f);

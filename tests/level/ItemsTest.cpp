@@ -13,6 +13,7 @@
 #include "core/GameState.h"
 #include "level/CCamera.h"
 #include "level/Items.h"
+#include "level/MonoUtilsSequences.h"
 #include "level/SpawnAndMoveObjects.h"
 #include "meta/Sound.h"
 #include "platform/Audio.h"
@@ -176,6 +177,30 @@ TEST_F(Items, AnOffScreenPlaceIsUsedUpWithoutAnItem) {
     EXPECT_EQ(Dropped().size(), 2u) << "inside by a hair still counts";
     driver->SpawnRandomItem(Run(4, 0, 0));
     EXPECT_EQ(Dropped().size(), 2u) << "five chances used up";
+}
+
+// A seed whose first whole-number draw below 100 is `draw`, so the chance roll is known.
+uint64_t SeedDrawingFirst(int draw) {
+    for (uint64_t seed = 1;; ++seed)
+        if (platform::RandomSource(seed).Range(0, 100) == draw) return seed;
+}
+
+TEST_F(Items, TheChanceRollDropsUpToTheCoefficientAndNotOneAbove) {
+    struct Case {
+        float coef;
+        int draw;
+        bool drops;
+    };
+    const Case cases[] = {{30, 30, true}, {30, 31, false}, {30, 0, true}, {0, 0, true}, {0, 1, false}, {100, 99, true}};
+    AddBall(2.0f);
+    auto run = Run(4, 5.0f);  // off screen: each call draws the chance and nothing else
+    for (const auto& c : cases) {
+        driver->attacks.itemConfig = {.maxItems = 100, .randomCoef = c.coef, .minExplodeBalls = 4, .gapTime = 0};
+        driver->numItems = 0;
+        engine->random().Seed(SeedDrawingFirst(c.draw));
+        driver->SpawnRandomItem(run);
+        EXPECT_EQ(driver->numItems, c.drops ? 1 : 0) << "coefficient " << c.coef << ", draw " << c.draw;
+    }
 }
 
 TEST_F(Items, AChainWithNoMarblesToMeasureSkipsTheDrop) {
@@ -376,7 +401,7 @@ struct Rain : Items {
 TEST_F(Rain, SixBombsFallOnlyWhileTheStateIsNormalAtLeastSixTenthsApart) {
     mono->rainBomb = {"CoinFlyer"};  // a harmless stand-in: the board keeps its marbles
     GameState::BeginFlying();
-    mono->StartCoroutine(mono->RainBomb());
+    mono->StartCoroutine(level::RunRainBomb(*mono));
     std::set<uint64_t> seen;
     std::vector<float> when;
     for (int i = 0; i < 120; ++i) {
@@ -397,7 +422,7 @@ TEST_F(Rain, SixBombsFallOnlyWhileTheStateIsNormalAtLeastSixTenthsApart) {
 
 TEST_F(Rain, ABombBurstsTheMarblesAroundWhereItLands) {
     mono->rainBomb = {"RainBomb"};
-    mono->StartCoroutine(mono->RainBomb());
+    mono->StartCoroutine(level::RunRainBomb(*mono));
     std::set<uint64_t> seen;
     std::vector<float> when;
     for (int i = 0; i < 60 && when.empty(); ++i) {
@@ -413,7 +438,7 @@ TEST_F(Rain, ABombBurstsTheMarblesAroundWhereItLands) {
 
 TEST_F(Items, ARainOnAnEmptyBoardEndsAfterSixTenths) {
     mono->rainBomb = {"RainBomb"};
-    mono->StartCoroutine(mono->RainBomb());
+    mono->StartCoroutine(level::RunRainBomb(*mono));
     Seconds(0.5f);
     EXPECT_EQ(mono->numDroppingBomb, 1);
     Seconds(0.2f);
@@ -422,20 +447,20 @@ TEST_F(Items, ARainOnAnEmptyBoardEndsAfterSixTenths) {
 }
 
 TEST_F(Items, TheTargetChoiceFavoursTheFifthAndSixthAndSparesTheLast) {
-    EXPECT_FALSE(core::MonoUtils::ChooseTarget(0).has_value());
+    EXPECT_FALSE(level::ChooseTarget(0).has_value());
     engine->random().Seed(3);
     for (int i = 0; i < 50; ++i) {
-        EXPECT_EQ(core::MonoUtils::ChooseTarget(1), 0u);
-        EXPECT_EQ(core::MonoUtils::ChooseTarget(2), 0u) << "of two, always the front one";
-        EXPECT_LT(*core::MonoUtils::ChooseTarget(3), 2u);
+        EXPECT_EQ(level::ChooseTarget(1), 0u);
+        EXPECT_EQ(level::ChooseTarget(2), 0u) << "of two, always the front one";
+        EXPECT_LT(*level::ChooseTarget(3), 2u);
     }
     std::vector<int> hits(10);
-    for (int i = 0; i < 2000; ++i) ++hits[*core::MonoUtils::ChooseTarget(10)];
+    for (int i = 0; i < 2000; ++i) ++hits[*level::ChooseTarget(10)];
     EXPECT_EQ(hits[9], 0) << "the last position is never chosen";
     EXPECT_NEAR((hits[4] + hits[5]) / 2000.0, 0.6 + 0.4 * 2 / 9.0, 0.04);
     EXPECT_NEAR(hits[0] / 2000.0, 0.4 / 9, 0.02);
     std::vector<int> five(5);
-    for (int i = 0; i < 1000; ++i) ++five[*core::MonoUtils::ChooseTarget(5)];
+    for (int i = 0; i < 1000; ++i) ++five[*level::ChooseTarget(5)];
     EXPECT_EQ(five[4], 0) << "fewer than six: no favourites, the last spared";
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(five[static_cast<size_t>(k)] / 1000.0, 0.25, 0.05);
 }
@@ -449,16 +474,16 @@ TEST_F(Items, PositionsInterleaveTheChainsByIndexFromTheFront) {
     b0.transform().SetPosition({0, 2, 0});
     other.spheres.push_back(b0.Self<Sphere>());
     std::vector<Vector3> expected = {{5, 0, 0}, {0, 2, 0}, {4.48f, 0, 0}, {3.96f, 0, 0}};
-    EXPECT_EQ(mono->GetPositions(), expected);
-    EXPECT_EQ(mono->GetTotalBalls(), 4);
-    EXPECT_EQ(mono->GetTargets(), (std::vector<Sphere*>{a[0], &b0, a[1], a[2]}));
+    EXPECT_EQ(level::GetPositions(), expected);
+    EXPECT_EQ(level::GetTotalBalls(), 4);
+    EXPECT_EQ(level::GetTargets(), (std::vector<Sphere*>{a[0], &b0, a[1], a[2]}));
 }
 
 TEST_F(Rain, TheHammerStrikesOneMarbleWithABuaObject) {
     mono->hammer = {"Hammer"};
     mono->cubehammer = {"CubeHammer"};
     engine->random().Seed(8);
-    mono->StartCoroutine(mono->Hammer());
+    mono->StartCoroutine(level::RunHammer(*mono));
     engine->Step(kDt);
     platform::GameObject* hammer = engine->Find("Hammer");
     ASSERT_NE(hammer, nullptr);

@@ -201,7 +201,10 @@ TEST_F(Map, EveryLevelWonLeavesNoLockAndNoMarker) {
     int n = LevelFilesOnDisk();
     LevelController::SetUnlockLevel(n + 1);
     Open();
-    for (auto* b : Buttons()) ExpectButton(*b, {1, false, false});
+    auto buttons = Buttons();
+    ASSERT_GT(n, 0);
+    ASSERT_EQ(static_cast<int>(buttons.size()), n) << "one button a level file";
+    for (auto* b : buttons) ExpectButton(*b, {1, false, false});
 }
 
 TEST_F(Map, PressingAnUnlockedLevelPlaysIt) {
