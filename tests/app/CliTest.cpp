@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -33,6 +34,9 @@ RunResult RunProgram(const testsupport::TempDir& dir, const std::string& args, c
 TEST(Cli, ExitCodesAndMessages) {
     testsupport::TempDir dir;
     dir.Write("bad.txt", "0.5 tap 1 2\n1 jump\n");
+    dir.Write("nul.txt", std::string("0.5 tap 1 2\n1 press A\0B\n", 24));
+    std::filesystem::create_directory(dir.path() / "folder");
+    const std::string folder = "\"" + (dir.path() / "folder").string() + "\"";
     struct Case {
         std::string args;
         int exitCode;
@@ -50,6 +54,13 @@ TEST(Cli, ExitCodesAndMessages) {
         {"--check-levels", 0, "levels are fine"},
         {"--level 0", 2, "--level needs a level number (1 and up), not \"0\""},
         {"--level two", 2, "--level needs a level number"},
+        // Runs that would not end, and paths that are not what the option needs.
+        {"--headless --seconds 1e12", 2, "--seconds must be at most 86400 (a day), not \"1e12\""},
+        {"--headless --frames 2147483648", 2, "--frames must be at most 5184000"},
+        {"--headless --content-dir \"" + (dir.path() / "nowhere").string() + "\"", 2, "nowhere\" is not a folder"},
+        {"--headless --script " + folder, 2, "folder\" is not a file"},
+        {"--headless --script \"" + (dir.path() / "nul.txt").string() + "\"", 2, "nul.txt:2: the line holds a NUL byte"},
+        {"--headless --level 99999", 2, "--level 99999 cannot be played: levels/Level_99999.json"},
     };
     for (const auto& c : cases) {
         auto r = RunProgram(dir, c.args);
