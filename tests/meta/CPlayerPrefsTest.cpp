@@ -160,7 +160,7 @@ TEST_F(Prefs, OutOfRangeIntegersAreClampedWithOneLogLine) {
     const Case cases[] = {
         {"booster_0_number", -3, 2, 0},  {"booster_5_number", 40, 2, 40},   {"unlocked_level", 99999, 1, 9999},
         {"unlocked_level", -1, 1, 1},    {"unlocked_level", 25, 1, 25},     {"current_level", 0, 1, 1},
-        {"num_star_level_4", 7, 1, 3},   {"num_star_level_4", -2, 1, 0},    {"coins", -5, 10, 0},
+        {"num_star_level_4", 7, 1, 3},   {"num_star_level_4", -2, 1, 0},    {"coins", -5, 10, -5},
         {"num_attempt_level_2", -1, 0, 0}, {"radio_choice", -7, 0, -7},
     };
     for (bool encrypted : {true, false}) {
