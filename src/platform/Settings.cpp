@@ -135,7 +135,8 @@ std::string Settings::ToText() const {
     nlohmann::json j;
     j["format"] = kSettingsFormat;
     j["values"] = nlohmann::json::object();
-    for (const auto& [k, v] : values_) std::visit([&](const auto& x) { j["values"][k] = x; }, v);
+    // Not a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto& entry : values_) std::visit([&](const auto& x) { j["values"][entry.first] = x; }, entry.second);
     // Texts that are not UTF-8 are written with U+FFFD in place of the bad bytes; the reader
     // would refuse the whole file otherwise.
     return j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
