@@ -106,6 +106,15 @@ int Run(const Options& o) {
         }
         meta::LevelController::SetCurrentLevel(o.level);
         if (!o.sceneGiven) scene = kPlayScene;
+    } else if (o.headless && scene == kPlayScene) {
+        // A window would show the "Level missing" dialog; a headless run has no one to read it.
+        int level = meta::LevelController::GetCurrentLevel();
+        try {
+            core::LoadLevel(engine.content(), level);
+        } catch (const platform::ContentError& e) {
+            std::fprintf(stderr, "marblechain: the saved level %d cannot be played: %s\n", level, e.what());
+            return 1;
+        }
     }
     engine.LoadSceneNow(scene);
     if (engine.sceneIndex() != scene) {

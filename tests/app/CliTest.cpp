@@ -61,6 +61,7 @@ TEST(Cli, ExitCodesAndMessages) {
         {"--headless --script " + folder, 2, "folder\" is not a file"},
         {"--headless --script \"" + (dir.path() / "nul.txt").string() + "\"", 2, "nul.txt:2: the line holds a NUL byte"},
         {"--headless --level 99999", 2, "--level 99999 cannot be played: levels/Level_99999.json"},
+        {"--level 99999", 2, "--level 99999 cannot be played"},
     };
     for (const auto& c : cases) {
         auto r = RunProgram(dir, c.args);
@@ -106,6 +107,20 @@ TEST(Cli, CheckContentReadsEveryKindOfFile) {
         EXPECT_EQ(run.exitCode, 1) << c.file << "\n" << run.output;
         EXPECT_NE(run.output.find("content error"), std::string::npos) << c.file << "\n" << run.output;
     }
+}
+
+// The saved level is the one a headless play scene starts; one that cannot be played
+// ends the run with an error instead of a dialog nobody reads.
+TEST(Cli, HeadlessRunOfAMissingSavedLevelFails) {
+    testsupport::TempDir dir;
+    dir.Write("override/levels/Level_3.json", R"({"format": 1, "paths": "Path_Spiral", "attacks": 5})");
+    std::string override = " --content-dir \"" + (dir.path() / "override").string() + "\"";
+    auto saved = RunProgram(dir, "--headless --frames 1 --level 3 --scene 1");
+    ASSERT_EQ(saved.exitCode, 0) << saved.output;
+    auto r = RunProgram(dir, "--headless --frames 5 --scene 2" + override);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("the saved level 3 cannot be played: levels/Level_3.json"), std::string::npos) << r.output;
+    EXPECT_EQ(RunProgram(dir, "--headless --frames 5 --scene 2").exitCode, 0) << "the shipped level 3 plays";
 }
 
 TEST(Cli, NoDisplaySuggestsHeadless) {
