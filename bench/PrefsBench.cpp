@@ -23,10 +23,16 @@ void BM_PrefsWarmSetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsWarmSetInt);
 
+// The cipher cache lives for the whole process, so keys alone would be warm again on the
+// framework's next run of this function; the cache is emptied (untimed) before each use.
 void BM_PrefsFirstUseOfKey(benchmark::State& state) {
     platform::Engine engine({.echoLog = false});
-    int n = 0;
-    for (auto _ : state) meta::CPlayerPrefs::SetInt("num_star_level_" + std::to_string(++n), 3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        meta::CPlayerPrefs::ClearCache();
+        state.ResumeTiming();
+        meta::CPlayerPrefs::SetInt("num_star_level_1", 3);
+    }
 }
 BENCHMARK(BM_PrefsFirstUseOfKey)->Unit(benchmark::kMicrosecond);
 

@@ -2,10 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 namespace app {
 
 namespace {
+// A day of game time: longer runs are mistakes, and would look like a hang.
+constexpr double kMaxSeconds = 86400;
+constexpr uint64_t kMaxFrames = 86400 * 60;
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     if constexpr (std::is_floating_point_v<T>) {
@@ -95,12 +100,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--frames needs a whole number, not \"" + v + "\"";
                 return std::nullopt;
             }
+            if (n > kMaxFrames) {
+                error = "--frames must be at most " + std::to_string(kMaxFrames) + " (a day at 60 frames a second), not \"" +
+                        v + "\"";
+                return std::nullopt;
+            }
             o.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, s) || s < 0) {
                 error = "--seconds needs a number of seconds, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            if (s > kMaxSeconds) {
+                error = "--seconds must be at most 86400 (a day), not \"" + v + "\"";
                 return std::nullopt;
             }
             o.seconds = s;
@@ -136,6 +150,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option \"" + a + "\" (try --help)";
             return std::nullopt;
         }
+    }
+    // Paths that cannot be what they name stop the run here, before anything is changed.
+    std::error_code ec;
+    if (!o.contentDir.empty() && !std::filesystem::is_directory(o.contentDir, ec)) {
+        error = "--content-dir \"" + o.contentDir + "\" is not a folder";
+        return std::nullopt;
+    }
+    if (!o.script.empty() && !std::filesystem::is_regular_file(o.script, ec)) {
+        error = "--script \"" + o.script + "\" is not a file";
+        return std::nullopt;
     }
     return o;
 }

@@ -97,8 +97,24 @@ int Run(const Options& o) {
     // --level stores the level as the one to play and, unless told otherwise, plays it.
     int scene = o.scene;
     if (o.level > 0) {
+        // A level that cannot be played is a bad option: say so rather than open a dialog.
+        try {
+            core::LoadLevel(engine.content(), o.level);
+        } catch (const platform::ContentError& e) {
+            std::fprintf(stderr, "marblechain: --level %d cannot be played: %s\n", o.level, e.what());
+            return 2;
+        }
         meta::LevelController::SetCurrentLevel(o.level);
         if (!o.sceneGiven) scene = kPlayScene;
+    } else if (o.headless && scene == kPlayScene) {
+        // A window would show the "Level missing" dialog; a headless run has no one to read it.
+        int level = meta::LevelController::GetCurrentLevel();
+        try {
+            core::LoadLevel(engine.content(), level);
+        } catch (const platform::ContentError& e) {
+            std::fprintf(stderr, "marblechain: the saved level %d cannot be played: %s\n", level, e.what());
+            return 1;
+        }
     }
     engine.LoadSceneNow(scene);
     if (engine.sceneIndex() != scene) {

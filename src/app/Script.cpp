@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,8 @@
 namespace app {
 
 namespace {
+constexpr uintmax_t kMaxScriptBytes = 16u << 20;
+
 bool ParseDouble(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -31,6 +34,8 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
         auto fail = [&](const std::string& msg) {
             throw ScriptError(fileName + ":" + std::to_string(number) + ": " + msg);
         };
+        // A NUL would cut every later message about this line short.
+        if (line.find('\0') != std::string::npos) fail("the line holds a NUL byte");
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> w;
@@ -86,6 +91,11 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
 }
 
 std::vector<ScriptCommand> LoadScript(const std::string& path) {
+    // Only a regular file: a folder reads as empty and a FIFO would wait for ever.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw ScriptError(path + ": not a file");
+    if (std::filesystem::file_size(path, ec) > kMaxScriptBytes)
+        throw ScriptError(path + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ScriptError(path + ": cannot read the script");
     std::stringstream buf;

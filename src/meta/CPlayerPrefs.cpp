@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -34,6 +36,9 @@ std::optional<T> ParseNumber(const std::string& text) {
     if (begin != end && *begin == '+') ++begin;  // accepted by other writers of these texts
     auto [p, ec] = std::from_chars(begin, end, v);
     if (ec != std::errc() || p != end || begin == end) return std::nullopt;
+    // "inf" and "nan" parse, but no writer of this store produces them.
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -55,10 +60,28 @@ int32_t CPlayerPrefs::salt = 1618033;
 bool CPlayerPrefs::_useRijndael = true;
 std::string CPlayerPrefs::derivationSalt_ = "MarbleChain!1";
 std::map<std::string, platform::crypto::AesCbc> CPlayerPrefs::ciphers_;
+std::set<std::string> CPlayerPrefs::reported_;
+
+std::optional<CPlayerPrefs::IntRange> CPlayerPrefs::RangeOf(const std::string& key) {
+    auto starts = [&](const char* prefix) { return key.rfind(prefix, 0) == 0; };
+    auto ends = [&](const char* suffix) {
+        size_t n = std::char_traits<char>::length(suffix);
+        return key.size() >= n && key.compare(key.size() - n, n, suffix) == 0;
+    };
+    constexpr int kMax = std::numeric_limits<int>::max();
+    if (key == "current_level" || key == "unlocked_level") return IntRange{1, kMaxLevelNumber};
+    if (starts("num_star_level_")) return IntRange{0, 3};
+    // The ruby balance and its total are not clamped: a negative credit may take them below zero.
+    if (key == "levelCanon") return IntRange{0, kMax};
+    if (starts("booster_") && ends("_number")) return IntRange{0, kMax};
+    if (starts("num_attempt_level_") || starts("numof_enter_scene_")) return IntRange{0, kMax};
+    return std::nullopt;
+}
 
 // Enrolled so a reset puts these back to their start-up values.
 const bool CPlayerPrefs::staticsKept_ = platform::ProcessState::Keep(CPlayerPrefs::salt, CPlayerPrefs::_useRijndael,
-    CPlayerPrefs::derivationSalt_) && platform::ProcessState::Enrol([] { CPlayerPrefs::ciphers_.clear(); });
+    CPlayerPrefs::derivationSalt_) && platform::ProcessState::Enrol([] { CPlayerPrefs::ciphers_.clear(); }) &&
+    platform::ProcessState::Enrol([] { CPlayerPrefs::reported_.clear(); });
 
 void CPlayerPrefs::LoadConfig(const platform::Content& content) {
     platform::ConfigDocument config(content, kConfigFile, {"salt", "derivationSalt"});
@@ -122,8 +145,13 @@ std::optional<std::string> CPlayerPrefs::Decrypt(const std::string& key, const s
     return platform::crypto::Utf16LeToUtf8(*plain);
 }
 
+void CPlayerPrefs::ReportOnce(const std::string& key, const std::string& text) {
+    // The map alone reads some keys dozens of times per visit.
+    if (reported_.insert(key).second) platform::Log::Warning(text);
+}
+
 void CPlayerPrefs::ReportUnreadable(const std::string& key) {
-    platform::Log::Warning("prefs: the stored value of \"" + key + "\" cannot be read; using the default");
+    ReportOnce(key, "prefs: the stored value of \"" + key + "\" cannot be read; using the default");
 }
 
 std::optional<std::string> CPlayerPrefs::ReadText(const std::string& key) {
@@ -156,7 +184,16 @@ std::optional<int> CPlayerPrefs::ReadInt(const std::string& key) {
 
 int CPlayerPrefs::GetInt(const std::string& key, int defaultValue) {
     if (!Store().HasKey(key)) return defaultValue;
-    return ReadInt(key).value_or(defaultValue);
+    auto v = ReadInt(key);
+    if (!v) return defaultValue;
+    if (auto range = RangeOf(key); range && (*v < range->min || *v > range->max)) {
+        int clamped = *v < range->min ? range->min : range->max;
+        ReportOnce(key, "prefs: the stored value " + std::to_string(*v) + " of \"" + key + "\" is outside " +
+                            std::to_string(range->min) + ".." + std::to_string(range->max) + "; using " +
+                            std::to_string(clamped));
+        return clamped;
+    }
+    return *v;
 }
 
 bool CPlayerPrefs::GetBool(const std::string& key, bool defaultValue) {
@@ -176,7 +213,14 @@ std::string CPlayerPrefs::GetString(const std::string& key, const std::string& d
     return text ? *text : defaultValue;
 }
 
-void CPlayerPrefs::SetFloat(const std::string& key, float val) { SetString(key, NumberText(val)); }
+void CPlayerPrefs::SetFloat(const std::string& key, float val) {
+    // The reader refuses infinity and NaN, so they are never written.
+    if (!std::isfinite(val)) {
+        platform::Log::Warning("prefs: \"" + key + "\" cannot hold a value that is not a finite number; the old value stays");
+        return;
+    }
+    SetString(key, NumberText(val));
+}
 
 float CPlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
     std::string text = GetString(key, NumberText(defaultValue));
@@ -200,7 +244,13 @@ int64_t CPlayerPrefs::GetLong(const std::string& key, int64_t defaultValue) {
     return *v;
 }
 
-void CPlayerPrefs::SetDouble(const std::string& key, double value) { Store().SetString(key, NumberText(value)); }
+void CPlayerPrefs::SetDouble(const std::string& key, double value) {
+    if (!std::isfinite(value)) {
+        platform::Log::Warning("prefs: \"" + key + "\" cannot hold a value that is not a finite number; the old value stays");
+        return;
+    }
+    Store().SetString(key, NumberText(value));
+}
 
 double CPlayerPrefs::GetDouble(const std::string& key, double defaultValue) {
     std::string text = Store().GetString(key, NumberText(defaultValue));

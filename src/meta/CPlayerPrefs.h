@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/Crypto.h"
@@ -67,6 +68,18 @@ public:
     static void ClearCache() { ciphers_.clear(); }
     static size_t cacheSize() { return ciphers_.size(); }
 
+    // The values an integer key may hold, from the key table; a stored value outside them
+    // is clamped when read. nullopt for keys without a range.
+    struct IntRange {
+        int min;
+        int max;
+    };
+    static std::optional<IntRange> RangeOf(const std::string& key);
+    // Highest level number a save may name.
+    static constexpr int kMaxLevelNumber = 9999;
+    // A bad stored value is logged once per key per run; tests start a new "run" here.
+    static void ForgetReports() { reported_.clear(); }
+
 private:
     static platform::Settings& Store();
     static const platform::crypto::AesCbc& CipherFor(const std::string& key);
@@ -75,10 +88,12 @@ private:
     static std::optional<std::string> ReadText(const std::string& key);
     static std::optional<int> ReadInt(const std::string& key);
     static void ReportUnreadable(const std::string& key);
+    static void ReportOnce(const std::string& key, const std::string& text);
 
     static bool _useRijndael;
     static std::string derivationSalt_;
     static std::map<std::string, platform::crypto::AesCbc> ciphers_;
+    static std::set<std::string> reported_;
     // A member, so its reset may reach the private values above.
     static const bool staticsKept_;
 };

@@ -1,13 +1,15 @@
 #include "platform/Settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/Log.h"
 
@@ -29,55 +31,175 @@ bool WriteAll(int fd, const std::string& data) {
     }
     return true;
 }
+
+enum class ReadStatus { Missing, Read, CannotOpen, NotRegular, TooLarge, ReadFailed };
+
+// Reads a regular file of at most `limit` bytes. Opening does not block, so a FIFO or a
+// device under the name cannot hang the start.
+ReadStatus ReadRegularFile(const std::filesystem::path& path, size_t limit, std::string& text, int& err) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        err = errno;
+        // A data folder that is not a folder holds no file either; saving reports it.
+        return err == ENOENT || err == ENOTDIR ? ReadStatus::Missing : ReadStatus::CannotOpen;
+    }
+    struct stat st {};
+    ReadStatus status = ReadStatus::Read;
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+        status = ReadStatus::ReadFailed;
+    } else if (!S_ISREG(st.st_mode)) {
+        status = ReadStatus::NotRegular;
+    } else if (static_cast<unsigned long long>(st.st_size) > limit) {
+        status = ReadStatus::TooLarge;
+    } else {
+        text.clear();
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                err = errno;
+                status = ReadStatus::ReadFailed;
+                break;
+            }
+            if (n == 0) break;
+            text.append(buf, static_cast<size_t>(n));
+            // The file grew while being read.
+            if (text.size() > limit) {
+                status = ReadStatus::TooLarge;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return status;
+}
+
+struct TooDeep {};
 }  // namespace
 
 Settings::Settings(std::filesystem::path folder, Log& log) : folder_(std::move(folder)), log_(log) { Reload(); }
 
 std::filesystem::path Settings::file() const { return folder_.empty() ? std::filesystem::path{} : folder_ / kFileName; }
 
+std::string Settings::LoadText(const std::string& text) {
+    values_.clear();
+    nlohmann::json j;
+    try {
+        // Refuse deep nesting before it is built: nothing this store writes is deeper than 2.
+        j = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > kMaxDepth) throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    } catch (const nlohmann::json::exception& e) {
+        return e.what();
+    }
+    if (!j.is_object() || !j.contains("values") || !j["values"].is_object()) return "no \"values\" object";
+    if (j.contains("format")) {
+        const auto& format = j["format"];
+        if (!format.is_number_integer()) return "\"format\" is not a whole number";
+        if (format.is_number_unsigned() ? format.get<uint64_t>() > static_cast<uint64_t>(kSettingsFormat)
+                                         : format.get<int64_t>() > kSettingsFormat)
+            return "written by a newer version (format " + format.dump() + ")";
+    }
+    for (const auto& [k, v] : j["values"].items()) {
+        if (v.is_number_unsigned()) {
+            auto u = v.get<uint64_t>();
+            if (u <= static_cast<uint64_t>(INT_MAX))
+                values_[k] = static_cast<int>(u);
+            else
+                values_[k] = static_cast<double>(u);
+        } else if (v.is_number_integer()) {
+            auto i = v.get<int64_t>();
+            if (i >= INT_MIN && i <= INT_MAX)
+                values_[k] = static_cast<int>(i);
+            else
+                values_[k] = static_cast<double>(i);
+        } else if (v.is_number()) {
+            values_[k] = v.get<double>();
+        } else if (v.is_string()) {
+            values_[k] = v.get<std::string>();
+        } else {
+            ++dropped_;
+            log_.Write(LogLevel::Error, "settings file " + file().string() + ": the value of \"" + k +
+                                            "\" is neither a number nor a text; that value is dropped");
+        }
+    }
+    return "";
+}
+
+std::string Settings::ToText() const {
+    nlohmann::json j;
+    j["format"] = kSettingsFormat;
+    j["values"] = nlohmann::json::object();
+    // Not a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto& entry : values_) std::visit([&](const auto& x) { j["values"][entry.first] = x; }, entry.second);
+    // Texts that are not UTF-8 are written with U+FFFD in place of the bad bytes; the reader
+    // would refuse the whole file otherwise.
+    return j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 void Settings::Reload() {
     values_.clear();
     dirty_ = false;
+    saveBlocked_.clear();
+    dropped_ = 0;
     if (folder_.empty()) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(file(), ec)) return;
-    std::ifstream in(file(), std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string problem;
-    try {
-        auto j = nlohmann::json::parse(buf.str());
-        if (!j.is_object() || !j.contains("values") || !j["values"].is_object())
-            problem = "no \"values\" object";
-        else if (j.value("format", 0) > kSettingsFormat)
-            problem = "written by a newer version (format " + std::to_string(j.value("format", 0)) + ")";
-        else
-            for (const auto& [k, v] : j["values"].items()) {
-                if (v.is_number_integer())
-                    values_[k] = v.get<int>();
-                else if (v.is_number())
-                    values_[k] = v.get<float>();
-                else if (v.is_string())
-                    values_[k] = v.get<std::string>();
-                else {
-                    problem = "value of \"" + k + "\" is neither a number nor a text";
-                    break;
-                }
-            }
-    } catch (const nlohmann::json::exception& e) {
-        problem = e.what();
+    std::string text;
+    int err = 0;
+    const std::string name = file().string();
+    auto block = [&](const std::string& why) {
+        saveBlocked_ = why;
+        log_.Write(LogLevel::Error, "settings file " + name + " " + why +
+                                        "; it is left as it is, the game starts with empty settings and saves nothing this run");
+    };
+    switch (ReadRegularFile(file(), kMaxFileBytes, text, err)) {
+        case ReadStatus::Missing: return;
+        case ReadStatus::CannotOpen: return block(std::string("cannot be opened (") + std::strerror(err) + ")");
+        case ReadStatus::NotRegular: return block("is not a regular file");
+        case ReadStatus::ReadFailed: return block(std::string("cannot be read (") + std::strerror(err) + ")");
+        case ReadStatus::TooLarge:
+            return MoveAside("larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+        case ReadStatus::Read: break;
     }
-    if (problem.empty()) return;
+    if (std::string problem = LoadText(text); !problem.empty()) return MoveAside(problem);
+    if (dropped_ > 0) {
+        // The rest was read; keep the original beside it, since the next save drops the bad values.
+        std::error_code ec;
+        std::filesystem::path copy = file();
+        copy += ".corrupt";
+        for (int n = 1; std::filesystem::exists(copy, ec); ++n) {
+            copy = file();
+            copy += ".corrupt" + std::to_string(n);
+        }
+        if (std::filesystem::copy_file(file(), copy, ec))
+            log_.Write(LogLevel::Info, "settings file " + name + ": the original is kept as " + copy.filename().string());
+    }
+}
+
+void Settings::MoveAside(const std::string& problem) {
     values_.clear();
+    const std::string name = file().string();
     // Keep the bad file for inspection instead of overwriting it on the next save.
+    std::error_code ec;
     std::filesystem::path aside = file();
     aside += ".corrupt";
     for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
         aside = file();
         aside += ".corrupt" + std::to_string(n);
     }
-    std::filesystem::rename(file(), aside, ec);
-    log_.Write(LogLevel::Error, "settings file " + file().string() + " is unreadable (" + problem + "); kept as " +
+    if (::rename(file().c_str(), aside.c_str()) != 0) {
+        int err = errno;
+        saveBlocked_ = "is unreadable and could not be moved aside";
+        log_.Write(LogLevel::Error, "settings file " + name + " is unreadable (" + problem + ") and could not be moved to " +
+                                        aside.filename().string() + " (" + std::strerror(err) +
+                                        "); it is left as it is, the game starts with empty settings and saves nothing this run");
+        return;
+    }
+    log_.Write(LogLevel::Error, "settings file " + name + " is unreadable (" + problem + "); kept as " +
                                     aside.filename().string() + ", starting with empty settings");
 }
 
@@ -91,7 +213,17 @@ int Settings::GetInt(const std::string& key, int fallback) const {
 float Settings::GetFloat(const std::string& key, float fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
-    if (auto* f = std::get_if<float>(&it->second)) return *f;
+    if (auto* d = std::get_if<double>(&it->second)) {
+        if (std::fabs(*d) > static_cast<double>(std::numeric_limits<float>::max())) return fallback;
+        return static_cast<float>(*d);
+    }
+    return fallback;
+}
+
+double Settings::GetDouble(const std::string& key, double fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (auto* d = std::get_if<double>(&it->second)) return *d;
     return fallback;
 }
 
@@ -102,8 +234,19 @@ std::string Settings::GetString(const std::string& key, const std::string& fallb
     return fallback;
 }
 
+void Settings::SetNumber(const std::string& key, double value) {
+    if (!std::isfinite(value)) {
+        log_.Write(LogLevel::Error, "settings: \"" + key + "\" cannot hold " + (std::isnan(value) ? "NaN" : "infinity") +
+                                        "; the old value stays");
+        return;
+    }
+    values_[key] = value;
+    dirty_ = true;
+}
+
 void Settings::SetInt(const std::string& key, int value) { values_[key] = value; dirty_ = true; }
-void Settings::SetFloat(const std::string& key, float value) { values_[key] = value; dirty_ = true; }
+void Settings::SetFloat(const std::string& key, float value) { SetNumber(key, value); }
+void Settings::SetDouble(const std::string& key, double value) { SetNumber(key, value); }
 void Settings::SetString(const std::string& key, const std::string& value) { values_[key] = value; dirty_ = true; }
 bool Settings::HasKey(const std::string& key) const { return values_.count(key) > 0; }
 bool Settings::HasIntValue(const std::string& key) const {
@@ -121,11 +264,11 @@ bool Settings::Save() {
         dirty_ = false;
         return true;
     }
-    nlohmann::json j;
-    j["format"] = kSettingsFormat;
-    j["values"] = nlohmann::json::object();
-    for (const auto& [k, v] : values_) std::visit([&](const auto& x) { j["values"][k] = x; }, v);
-    std::string text = j.dump(1);
+    if (!saveBlocked_.empty()) {
+        log_.Write(LogLevel::Error, "settings not saved: " + file().string() + " " + saveBlocked_);
+        return false;
+    }
+    std::string text = ToText();
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     std::filesystem::path tmp = file();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -33,6 +34,9 @@ RunResult RunProgram(const testsupport::TempDir& dir, const std::string& args, c
 TEST(Cli, ExitCodesAndMessages) {
     testsupport::TempDir dir;
     dir.Write("bad.txt", "0.5 tap 1 2\n1 jump\n");
+    dir.Write("nul.txt", std::string("0.5 tap 1 2\n1 press A\0B\n", 24));
+    std::filesystem::create_directory(dir.path() / "folder");
+    const std::string folder = "\"" + (dir.path() / "folder").string() + "\"";
     struct Case {
         std::string args;
         int exitCode;
@@ -50,6 +54,14 @@ TEST(Cli, ExitCodesAndMessages) {
         {"--check-levels", 0, "levels are fine"},
         {"--level 0", 2, "--level needs a level number (1 and up), not \"0\""},
         {"--level two", 2, "--level needs a level number"},
+        // Runs that would not end, and paths that are not what the option needs.
+        {"--headless --seconds 1e12", 2, "--seconds must be at most 86400 (a day), not \"1e12\""},
+        {"--headless --frames 2147483648", 2, "--frames must be at most 5184000"},
+        {"--headless --content-dir \"" + (dir.path() / "nowhere").string() + "\"", 2, "nowhere\" is not a folder"},
+        {"--headless --script " + folder, 2, "folder\" is not a file"},
+        {"--headless --script \"" + (dir.path() / "nul.txt").string() + "\"", 2, "nul.txt:2: the line holds a NUL byte"},
+        {"--headless --level 99999", 2, "--level 99999 cannot be played: levels/Level_99999.json"},
+        {"--level 99999", 2, "--level 99999 cannot be played"},
     };
     for (const auto& c : cases) {
         auto r = RunProgram(dir, c.args);
@@ -95,6 +107,20 @@ TEST(Cli, CheckContentReadsEveryKindOfFile) {
         EXPECT_EQ(run.exitCode, 1) << c.file << "\n" << run.output;
         EXPECT_NE(run.output.find("content error"), std::string::npos) << c.file << "\n" << run.output;
     }
+}
+
+// The saved level is the one a headless play scene starts; one that cannot be played
+// ends the run with an error instead of a dialog nobody reads.
+TEST(Cli, HeadlessRunOfAMissingSavedLevelFails) {
+    testsupport::TempDir dir;
+    dir.Write("override/levels/Level_3.json", R"({"format": 1, "paths": "Path_Spiral", "attacks": 5})");
+    std::string override = " --content-dir \"" + (dir.path() / "override").string() + "\"";
+    auto saved = RunProgram(dir, "--headless --frames 1 --level 3 --scene 1");
+    ASSERT_EQ(saved.exitCode, 0) << saved.output;
+    auto r = RunProgram(dir, "--headless --frames 5 --scene 2" + override);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("the saved level 3 cannot be played: levels/Level_3.json"), std::string::npos) << r.output;
+    EXPECT_EQ(RunProgram(dir, "--headless --frames 5 --scene 2").exitCode, 0) << "the shipped level 3 plays";
 }
 
 TEST(Cli, NoDisplaySuggestsHeadless) {

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "support/TempDir.h"
 
 using namespace app;
 
@@ -32,7 +33,7 @@ TEST(Script, ParsesCommandsAndComments) {
 
 TEST(Script, ErrorsNameTheLine) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* expected;
     };
     const Case cases[] = {
@@ -44,6 +45,8 @@ TEST(Script, ErrorsNameTheLine) {
         {"2 up\n1 up\n", "s.txt:2: time 1 is earlier than the line before"},
         {"1 tap 1 nan\n", "s.txt:1: \"nan\" is not a number"},
         {"1\n", "s.txt:1: a command must follow the time"},
+        {std::string("1 up\n2 press Play\0Button\n", 24), "s.txt:2: the line holds a NUL byte"},
+        {std::string("1 up # \0\n", 10), "s.txt:1: the line holds a NUL byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -84,4 +87,19 @@ TEST(Script, PressClicksANamedButtonOrStops) {
     EXPECT_FALSE(player.Apply(engine, 0.01));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(player.error(), "script line 2: no active object named \"Nothing\"");
+}
+
+TEST(Script, OnlyARegularFileIsAScript) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "folder");
+    for (const char* name : {"folder", "missing.txt"}) {
+        SCOPED_TRACE(name);
+        std::string path = (dir.path() / name).string();
+        try {
+            LoadScript(path);
+            ADD_FAILURE() << "read as a script";
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), path + ": not a file");
+        }
+    }
 }

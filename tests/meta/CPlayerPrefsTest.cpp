@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -22,6 +23,7 @@ protected:
         engine_.log().SetEcho(false);
         CPlayerPrefs::Configure(1618033, "MarbleChain!1");
         CPlayerPrefs::useRijndael(true);
+        CPlayerPrefs::ForgetReports();
     }
     ~Prefs() override { CPlayerPrefs::useRijndael(true); }
     static platform::EngineConfig Config() {
@@ -68,20 +70,20 @@ TEST_F(Prefs, EveryTypeRoundTripsWithEncryptionOnAndOff) {
     for (bool encrypted : {true, false}) {
         SCOPED_TRACE(encrypted ? "encrypted" : "plain");
         CPlayerPrefs::useRijndael(encrypted);
-        CPlayerPrefs::SetInt("coins", -42);
+        CPlayerPrefs::SetInt("signed_value", -42);
         CPlayerPrefs::SetBool("sound_enabled", true);
         CPlayerPrefs::SetString("name", "R\xC3\xBA" "by \xE2\x82\xAC");
         CPlayerPrefs::SetFloat("f", 0.1f);
         CPlayerPrefs::SetLong("l", -9007199254740993LL);
         CPlayerPrefs::SetDouble("d", 1.0 / 3.0);
-        EXPECT_EQ(CPlayerPrefs::GetInt("coins"), -42);
+        EXPECT_EQ(CPlayerPrefs::GetInt("signed_value"), -42);
         EXPECT_TRUE(CPlayerPrefs::GetBool("sound_enabled", false));
         EXPECT_EQ(CPlayerPrefs::GetString("name"), "R\xC3\xBA" "by \xE2\x82\xAC");
         EXPECT_EQ(CPlayerPrefs::GetFloat("f"), 0.1f);
         EXPECT_EQ(CPlayerPrefs::GetLong("l"), -9007199254740993LL);
         EXPECT_EQ(CPlayerPrefs::GetDouble("d"), 1.0 / 3.0);
         // How each lands in the engine store.
-        EXPECT_EQ(store().HasIntValue("coins"), !encrypted);
+        EXPECT_EQ(store().HasIntValue("signed_value"), !encrypted);
         EXPECT_EQ(store().GetString("d"), "0.3333333333333333");
         EXPECT_EQ(store().GetString("f") == "0.1", !encrypted);
     }
@@ -127,6 +129,7 @@ TEST_F(Prefs, UnreadableValueGivesDefaultLogsAndStays) {
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
         engine_.log().Clear();
+        CPlayerPrefs::ForgetReports();
         store().SetString("coins", text);
         EXPECT_EQ(CPlayerPrefs::GetInt("coins", 10), 10);
         EXPECT_TRUE(CPlayerPrefs::GetBool("coins", true));
@@ -137,12 +140,72 @@ TEST_F(Prefs, UnreadableValueGivesDefaultLogsAndStays) {
     // Decrypts fine but is not a number.
     CPlayerPrefs::SetString("current_level", "twelve");
     engine_.log().Clear();
+    CPlayerPrefs::ForgetReports();
     EXPECT_EQ(CPlayerPrefs::GetInt("current_level", 1), 1);
     EXPECT_EQ(engine_.log().Count("\"current_level\" cannot be read"), 1u);
     // Another build's salt cannot read this one's values.
     CPlayerPrefs::SetInt("coins", 99);
     CPlayerPrefs::Configure(7, "MarbleChain!1");
     EXPECT_EQ(CPlayerPrefs::GetInt("coins", 10), 10);
+}
+
+// Values this store could have written but no player could reach are held to the key table.
+TEST_F(Prefs, OutOfRangeIntegersAreClampedWithOneLogLine) {
+    struct Case {
+        const char* key;
+        int stored;
+        int defaultValue;
+        int expected;
+    };
+    const Case cases[] = {
+        {"booster_0_number", -3, 2, 0},  {"booster_5_number", 40, 2, 40},   {"unlocked_level", 99999, 1, 9999},
+        {"unlocked_level", -1, 1, 1},    {"unlocked_level", 25, 1, 25},     {"current_level", 0, 1, 1},
+        {"num_star_level_4", 7, 1, 3},   {"num_star_level_4", -2, 1, 0},    {"coins", -5, 10, -5},
+        {"num_attempt_level_2", -1, 0, 0}, {"radio_choice", -7, 0, -7},
+    };
+    for (bool encrypted : {true, false}) {
+        CPlayerPrefs::useRijndael(encrypted);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored) + (encrypted ? " encrypted" : " plain"));
+            CPlayerPrefs::ForgetReports();
+            engine_.log().Clear();
+            CPlayerPrefs::SetInt(c.key, c.stored);
+            for (int i = 0; i < 25; ++i) ASSERT_EQ(CPlayerPrefs::GetInt(c.key, c.defaultValue), c.expected);
+            bool clamped = c.expected != c.stored;
+            EXPECT_EQ(engine_.log().Count(std::string("\"") + c.key + "\" is outside"), clamped ? 1u : 0u);
+        }
+    }
+}
+
+// The map reads "unlocked_level" for every button: a bad value is one line per run, not per read.
+TEST_F(Prefs, UnreadableValueIsLoggedOncePerKey) {
+    store().SetString("unlocked_level", "garbage");
+    store().SetString("coins", "garbage");
+    for (int i = 0; i < 25; ++i) {
+        EXPECT_EQ(CPlayerPrefs::GetInt("unlocked_level", 1), 1);
+        EXPECT_EQ(CPlayerPrefs::GetInt("coins", 10), 10);
+    }
+    EXPECT_EQ(engine_.log().Count("\"unlocked_level\" cannot be read"), 1u);
+    EXPECT_EQ(engine_.log().Count("\"coins\" cannot be read"), 1u);
+}
+
+// Infinity and NaN would be written as texts the reader refuses; they are never written.
+TEST_F(Prefs, NonFiniteNumbersAreRefusedAndOddTextsReadAsTheDefault) {
+    CPlayerPrefs::SetFloat("f", 1.5f);
+    CPlayerPrefs::SetDouble("d", 2.5);
+    CPlayerPrefs::SetFloat("f", INFINITY);
+    CPlayerPrefs::SetFloat("f", NAN);
+    CPlayerPrefs::SetDouble("d", -INFINITY);
+    EXPECT_EQ(CPlayerPrefs::GetFloat("f"), 1.5f);
+    EXPECT_EQ(CPlayerPrefs::GetDouble("d"), 2.5);
+    EXPECT_TRUE(engine_.log().Contains("\"f\" cannot hold a value that is not a finite number"));
+    for (const char* text : {"inf", "nan", "-inf", "1e400", "1e39x"}) {
+        SCOPED_TRACE(text);
+        store().SetString("d", text);
+        EXPECT_EQ(CPlayerPrefs::GetDouble("d", 4.0), 4.0);
+        CPlayerPrefs::SetString("f", text);
+        EXPECT_EQ(CPlayerPrefs::GetFloat("f", 3.0f), 3.0f);
+    }
 }
 
 TEST_F(Prefs, CipherCacheDerivesOncePerKey) {

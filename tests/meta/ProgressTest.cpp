@@ -116,7 +116,7 @@ TEST_F(Fresh, BoosterChangesRaiseTheirId) {
     Velmora::Utils::onBoosterNumberChanged.Subscribe([&](int id) { ids.push_back(id); });
     Velmora::Utils::ChangeBoosterNumber(4, -3);
     Velmora::Utils::SetBoosterNumber(1, 9);  // a plain store raises nothing
-    EXPECT_EQ(Velmora::Utils::GetBoosterNumber(4), -1);
+    EXPECT_EQ(Velmora::Utils::GetBoosterNumber(4), 0) << "an owned count never reads below zero";
     EXPECT_EQ(Velmora::Utils::GetBoosterNumber(1), 9);
     EXPECT_EQ(ids, std::vector<int>{4});
     Velmora::Utils::IncreaseNumAttempts(2);
