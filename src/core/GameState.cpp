@@ -4,7 +4,10 @@
 
 namespace core {
 
-void GameState::Init() { states = {State::Normal}; }
+void GameState::Init() {
+    states = {State::Normal};
+    ++generation;
+}
 
 bool GameState::IsNormal() { return states.size() == 1 && states.front() == State::Normal; }
 

@@ -53,7 +53,7 @@ void Item::HandFlightToLauncher(Sphere& shot) {
         shot.EndFlight();
         return;
     }
-    shot.flyingEntryOpen = false;
+    shooting::BallShooter::instance->TakeOverFlight(shot);
 }
 
 void Item::DumpState(nlohmann::json& out) const {
