@@ -1,7 +1,9 @@
-// Boosters, items and shots mixed at random on a slow straight level, many seeds: however
-// they overlap, once the board is quiet the launcher must be able to fire again soon.
+// Boosters, items and shots mixed at random on a slow level, many seeds: however they
+// overlap, no shot in the air loses its Flying entry, and once the board is quiet the
+// launcher must be able to fire again soon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,8 +52,24 @@ struct Round {
         engine.LoadSceneNow(2);
     }
 
+    std::string lostFlight;  // the first moment a shot in the air had lost its Flying entry
+
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.Step(kDt);
+        for (int i = 0; i < frames; ++i) {
+            engine.Step(kDt);
+            if (lostFlight.empty() && OpenFlights() > FlyingEntries())
+                lostFlight = "after " + log + "with " + std::to_string(OpenFlights()) + " shots in the air; states " + States();
+        }
+    }
+    // Shots in the air whose flight is still their own to close.
+    int OpenFlights() {
+        int n = 0;
+        for (Sphere* s : Marbles(Sphere::Status::Flying)) n += s->flyingEntryOpen ? 1 : 0;
+        return n;
+    }
+    static int FlyingEntries() {
+        return static_cast<int>(
+            std::count(core::GameState::states.begin(), core::GameState::states.end(), core::GameState::State::Flying));
     }
     int Upto(int n) { return std::uniform_int_distribution<int>(0, n - 1)(pick); }
 
@@ -146,8 +164,9 @@ TEST(LauncherGuard, AfterAnyMixOfBoostersItemsAndShotsTheLauncherFiresAgain) {
         auto* driver = level::MainController::instance;
         ASSERT_NE(driver, nullptr);
         for (int k = 0; k < 8 && !driver->completed(); ++k) r.Act();
-        if (driver->completed()) continue;
         SCOPED_TRACE("seed " + std::to_string(seed) + ": " + r.log);
+        EXPECT_EQ(r.lostFlight, "") << "every shot in the air keeps its Flying entry";
+        if (driver->completed()) continue;
 
         int frames = 0;
         while (!r.Quiet() && frames < 60 * 15) r.Step(), ++frames;
