@@ -163,16 +163,18 @@ TEST(LauncherGuard, AfterAnyMixOfBoostersItemsAndShotsTheLauncherFiresAgain) {
         r.Step(60 * 6);  // the tracer, then the wave rolls in
         auto* driver = level::MainController::instance;
         ASSERT_NE(driver, nullptr);
-        for (int k = 0; k < 8 && !driver->completed(); ++k) r.Act();
+        // A level that ended, or stopped for the second-chance offer, has no launcher to check.
+        auto interrupted = [&] { return driver->completed() || meta::DialogController::AnyDialogShowing(); };
+        for (int k = 0; k < 8 && !interrupted(); ++k) r.Act();
         SCOPED_TRACE("seed " + std::to_string(seed) + ": " + r.log);
         EXPECT_EQ(r.lostFlight, "") << "every shot in the air keeps its Flying entry";
-        if (driver->completed()) continue;
 
         int frames = 0;
-        while (!r.Quiet() && frames < 60 * 15) r.Step(), ++frames;
-        ASSERT_TRUE(r.Quiet()) << "still busy after 15 s; states " << r.States();
+        while (!r.Quiet() && !interrupted() && frames < 60 * 15) r.Step(), ++frames;
+        ASSERT_TRUE(r.Quiet() || interrupted()) << "still busy after 15 s; states " << r.States();
         frames = 0;
-        while (!r.Ready() && frames < 60 * 4) r.Step(), ++frames;
+        while (!r.Ready() && !interrupted() && frames < 60 * 4) r.Step(), ++frames;
+        if (interrupted()) continue;
         ASSERT_TRUE(r.Ready()) << "the launcher is not ready 4 s after the board went quiet; states " << r.States();
         EXPECT_TRUE(r.FireAt({0.5f, 2.0f, 0})) << "states " << r.States();
         ++checked;
