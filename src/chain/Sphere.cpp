@@ -29,6 +29,8 @@ const bool kStaticsKept = platform::ProcessState::Keep(Sphere::a, Sphere::target
     ContactRules::installed);
 
 namespace {
+// Far above the rounding of speed arithmetic, far below any speed a level runs at.
+constexpr float kSpeedTolerance = 1e-5f;
 const std::vector<Vector3> kNoWaypoints;
 // Shadows fall to the lower right of their ball.
 constexpr Vector3 kShadowOffset{0.07f, -0.07f, 0};
@@ -77,9 +79,15 @@ void SetSprite(platform::GameObject& o, const std::string& sprite) {
 }
 }  // namespace
 
+bool Sphere::SameSpeed(float a, float b) {
+    return std::fabs(a - b) <= kSpeedTolerance || Approximately(a, b);
+}
+
 // --- links ---
 
 void Sphere::SetDirection(int d) {
+    // Heading for the hole again: this ball's roll-back is over.
+    if (d > 0) reversal.reset();
     if (d == _direction) return;
     _direction = d;
     OnDirectionChanged();
@@ -215,7 +223,7 @@ void Sphere::SetSpeed(float s) {
 }
 
 void Sphere::ChangeSpeedValue(float from, float to, float time) {
-    if (Approximately(from, to) || time == 0) {
+    if (SameSpeed(from, to) || time == 0) {
         speed = to;
         return;
     }
@@ -287,9 +295,9 @@ void Sphere::MyUpdate() {
     float defaultSpeed = c ? c->defaultSpeed : 0;
     Sphere* l = leader();
     if (!l || l->status == Status::Destroyed) {
-        isPausing = (SphereController::isPausing && Approximately(speed, defaultSpeed)) ||
+        isPausing = (SphereController::isPausing && SameSpeed(speed, defaultSpeed)) ||
                     (core::GameState::pauseGame && type != Type::Trace);
-        needBackwarding = core::GameState::IsBackwarding() && Approximately(speed, defaultSpeed);
+        needBackwarding = core::GameState::IsBackwarding() && SameSpeed(speed, defaultSpeed);
         if (isPausing) return;
         if (needBackwarding) BeginBackwarding();
         if (UpdateLeaderPosition(speed)) UpdateRotation(speed);
@@ -426,6 +434,7 @@ void Sphere::Explode() {
 
 void Sphere::MyDestroy() {
     OnRemove();
+    reversal.reset();
     auto& eng = engine();
     if (status == Status::Exploding) {
         if (auto* col = GetComponent<platform::Collider>()) col->SetEnabled(false);
@@ -533,6 +542,7 @@ void Sphere::JoinStep() {
         for (Sphere* s = h; s; s = s->follower()) {
             if (jf) s->tweeningTo = jf->tweeningTo;
             s->_direction = 1;
+            s->reversal.reset();
             s->OnDirectionChanged();
             if (s->isHeader()) {
                 if (h->pendingEndReplacingPusher) {

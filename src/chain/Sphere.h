@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/GameState.h"
 #include "core/SphereDefs.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
@@ -69,8 +70,16 @@ public:
     Type hiddenType = Type::Sphere1;
     int iceLayer = 0;
     std::optional<float> tweeningTo;  // target of a running or pending speed ease
+    // The Reversing entry of the roll-back this ball takes part in; let go when the ball
+    // stops, turns forward, merges or goes.
+    core::GameState::SharedEntry reversal;
     std::vector<std::function<void(Sphere&)>> onDestroyed;
     platform::Ref<Sphere> _leader, _follower;  // write through SetLeader / SetFollower
+
+    // Speeds are sums and differences of the level speed with the push, replace and
+    // reverse speeds (up to about 12), so their rounding error is absolute, a few 1e-6 at
+    // most: a slow level speed must not lose its equality to it.
+    static bool SameSpeed(float a, float b);
 
     // --- links ---
     int direction() const { return _direction; }

@@ -522,6 +522,7 @@ void SphereController::Stop(Sphere& sphere) {
     for (Sphere* m = &sphere; m; m = m->leader()) {
         m->SetSpeedAtOnce(0);
         m->tweeningTo.reset();
+        m->reversal.reset();
         if (m->isHeader()) {
             m->EndReplacingPusher();
             break;
@@ -530,30 +531,30 @@ void SphereController::Stop(Sphere& sphere) {
 }
 
 void SphereController::Reverse(Sphere& sphere, bool isExploding) {
-    core::GameState::BeginReversing();
+    auto entry = std::make_shared<core::GameState::Entry>(core::GameState::State::Reversing);
     if (!isExploding) {
-        DoReverse(sphere);
+        DoReverse(sphere, std::move(entry));
         return;
     }
     Stop(sphere);
     Ref<Sphere> tail = sphere.Self<Sphere>();
     Ref<SphereController> self = Self<SphereController>();
-    meta::Timer::Schedule(*this, kReverseDelay, [tail, self] {
+    meta::Timer::Schedule(*this, kReverseDelay, [tail, self, entry]() mutable {
         Sphere* s = tail.get();
         SphereController* c = self.get();
-        if (c && s && s->status != Sphere::Status::Destroyed && !s->follower())
-            c->DoReverse(*s);
-        else
-            core::GameState::EndReversing();
+        if (c && s && s->status != Sphere::Status::Destroyed && !s->follower()) c->DoReverse(*s, std::move(entry));
+        // Not rolling after all: the entry ends here.
+        entry.reset();
     });
 }
 
-void SphereController::DoReverse(Sphere& sphere) {
+void SphereController::DoReverse(Sphere& sphere, core::GameState::SharedEntry entry) {
     for (Sphere* m = &sphere; m; m = m->leader()) {
         m->SetSpeedAtOnce(Sphere::REVERSE_SPEED);
         m->tweeningTo.reset();
         m->SetDirection(-1);
         m->OnDirectionChanged();
+        m->reversal = entry;
         if (m->isHeader()) {
             m->EndReplacingPusher();
             break;

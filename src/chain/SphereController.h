@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/GameState.h"
 #include "core/LevelRecords.h"
 #include "core/SphereDefs.h"
 #include "platform/GameObject.h"
@@ -82,8 +83,12 @@ public:
     void OnListSpheresChanged(Sphere& sphere, int minForExploding);
     // Every segment tail decides: roll back to close the gap, or stop and wait.
     void ArrangeSpheres(bool isExploding);
+    // Opens a Reversing entry that the rolling part holds until it stops, turns, merges or
+    // is gone; a delayed roll-back that cannot start closes it at once.
     void Reverse(Sphere& sphere, bool isExploding);
-    void DoReverse(Sphere& sphere);
+    // Rolls the segment of sphere back; its balls share `entry`.
+    void DoReverse(Sphere& sphere, core::GameState::SharedEntry entry = {});
+    // Stops the segment of sphere; a roll-back it was in is over for it.
     void Stop(Sphere& sphere);
     static void RevealHiddenSphere(Sphere* sphere);
     // Gives a ball the look (and colour-blind mark) of an ordinary colour.

@@ -6,9 +6,12 @@
 namespace core {
 
 // Enrolled so a reset puts these back to their start-up values.
-const bool kStaticsKept = platform::ProcessState::Keep(GameState::states, GameState::pauseGame);
+const bool kStaticsKept = platform::ProcessState::Keep(GameState::states, GameState::pauseGame, GameState::generation);
 
-void GameState::Init() { states = {State::Normal}; }
+void GameState::Init() {
+    states = {State::Normal};
+    ++generation;
+}
 
 bool GameState::IsNormal() { return states.size() == 1 && states.front() == State::Normal; }
 

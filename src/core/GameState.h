@@ -2,6 +2,7 @@
 // The process-wide list of transient chain activities. It is not a stack: every activity
 // in progress adds one entry and removes one entry of its own value when it ends, so the
 // launcher may fire only when nothing but Normal is left.
+#include <memory>
 #include <vector>
 
 namespace core {
@@ -18,6 +19,8 @@ public:
     };
 
     static inline std::vector<State> states{State::Normal};
+    // Counts Init calls, so an entry held across a level reset leaves the new list alone.
+    static inline int generation = 0;
     // Set while a shop, pause or continue dialog is up; chain heads stand still.
     static inline bool pauseGame = false;
 
@@ -39,6 +42,24 @@ public:
     static bool IsReplacingPusher() { return Has(State::ReplacingPusher); }
     static bool IsBackwarding() { return Has(State::Backwarding); }
     static bool IsNormal();
+
+    // One activity's entry for as long as something holds it: begun when made, ended when
+    // the last holder lets go, however the activity stops. Shared by the marbles of a
+    // rolling part so that whichever of them stops last closes it.
+    class Entry {
+    public:
+        explicit Entry(State s) : state_(s), generation_(generation) { Begin(s); }
+        ~Entry() {
+            if (generation_ == generation) End(state_);
+        }
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+
+    private:
+        State state_;
+        int generation_;
+    };
+    using SharedEntry = std::shared_ptr<Entry>;
 
 private:
     static void Begin(State s);

@@ -1,6 +1,7 @@
 #include "level/Boosters.h"
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -66,6 +67,24 @@ void BoosterNumber::DumpState(nlohmann::json& out) const {
 // --- FooterBooster ---
 
 namespace {
+// The backward roll takes only chain heads running at their level speed; with none of
+// them it would cost a booster and do nothing.
+bool AnyHeadAtLevelSpeed() {
+    std::vector<chain::SphereController*> chains;
+    if (auto* driver = MainController::instance)
+        for (auto& r : driver->sphereControllers)
+            if (auto* c = r.get()) chains.push_back(c);
+    if (chains.empty() && chain::SphereController::instance) chains.push_back(chain::SphereController::instance);
+    for (auto* c : chains)
+        for (auto& r : c->spheres) {
+            const chain::Sphere* s = r.get();
+            if (s && s->status == chain::Sphere::Status::Moving && s->isHeader() &&
+                chain::Sphere::SameSpeed(s->speed, c->defaultSpeed))
+                return true;
+        }
+    return false;
+}
+
 bool CurrentMarbleIs(SphereType t) {
     auto* shooter = shooting::BallShooter::instance;
     const chain::Sphere* current = shooter ? shooter->SlotSphere(0) : nullptr;
@@ -87,6 +106,8 @@ const char* FooterBooster::Refusal(int id) {
             return CurrentMarbleIs(t) ? "the launcher holds one already" : nullptr;
         }
         case BackwardRoll:
+            if (!core::GameState::IsNormal()) return "the chain is busy";
+            return AnyHeadAtLevelSpeed() ? nullptr : "nothing would roll back";
         case HammerStrike:
             return core::GameState::IsNormal() ? nullptr : "the chain is busy";
         default:

@@ -54,7 +54,7 @@ void Item::HandFlightToLauncher(Sphere& shot) {
         shot.EndFlight();
         return;
     }
-    shot.flyingEntryOpen = false;
+    shooting::BallShooter::instance->TakeOverFlight(shot);
 }
 
 void Item::DumpState(nlohmann::json& out) const {

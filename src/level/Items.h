@@ -38,8 +38,7 @@ public:
 protected:
     // What the kind adds after the shot was removed; it also closes the shot's flight.
     virtual void Extra(chain::Sphere& shot);
-    // The launcher's special-marble requests close one Flying entry themselves: the shot
-    // hands its own over instead of closing it too.
+    // The shot's flight becomes the launcher's, closed when its special marble is in place.
     static void HandFlightToLauncher(chain::Sphere& shot);
 
 private:

@@ -172,18 +172,42 @@ void BallShooter::UpdateBalls() {
     }
     SpawnBalls();
     applyUpdate = nullptr;
+    // A special request this one replaced will not run: the flights it held end here.
+    if (scheduledSpecials_ == 0) CloseHandedOverFlights();
+}
+
+void BallShooter::TakeOverFlight(chain::Sphere& shot) {
+    if (!shot.flyingEntryOpen) return;
+    shot.flyingEntryOpen = false;
+    // Flights of a list that has been reset since are gone already.
+    if (handedOverGeneration_ != core::GameState::generation) handedOverFlights_ = 0;
+    handedOverGeneration_ = core::GameState::generation;
+    ++handedOverFlights_;
+}
+
+void BallShooter::CloseHandedOverFlights() {
+    if (handedOverGeneration_ != core::GameState::generation) handedOverFlights_ = 0;
+    for (; handedOverFlights_ > 0; --handedOverFlights_) core::GameState::EndFlying();
 }
 
 void BallShooter::CreateSpecial(SphereType t, std::optional<int> number, ApplyUpdate again) {
-    applyUpdate = std::move(again);
+    applyUpdate = again;
     if (Busy()) return;
-    meta::Timer::Schedule(*this, 0, [this, t, number] {
-        // A shot may have started a slide since the request: wait for its end instead of
-        // filling the empty current place under the sliding marble.
-        if (Busy()) return;
+    ++scheduledSpecials_;
+    meta::Timer::Schedule(*this, 0, [this, t, number, again] {
+        --scheduledSpecials_;
+        // A shot or a swap may have started since the request: wait for its end instead of
+        // filling a place under a moving marble. A vanished-colour refresh that ran in the
+        // meantime did not carry this request out, so it waits too.
+        if (Busy()) {
+            if (!applyUpdate) applyUpdate = again;
+            return;
+        }
         SpawnBalls(t, number);
         applyUpdate = nullptr;
-        core::GameState::EndFlying();
+        // Only flights handed over by items: a booster pressed while a shot flies must
+        // leave that shot's flight to the shot.
+        CloseHandedOverFlights();
     });
 }
 

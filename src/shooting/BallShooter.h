@@ -68,6 +68,11 @@ public:
     void CreateFire();
     void CreateUltimate();
     void CreateColor();
+    // A shot used up on an item whose effect is a special marble: its Flying entry is now
+    // the launcher's, closed once the marble is in place (or the request gave way to a
+    // newer one that has run).
+    void TakeOverFlight(chain::Sphere& shot);
+    int handedOverFlights() const { return handedOverFlights_; }
     void OnCannonPointerDown();
     void OnCannonPointerUp();
     void Shoot(Vector3 touchPoint);
@@ -93,7 +98,12 @@ private:
     Vector3 SlotPosition(size_t i) const;
     bool TouchMayFire() const;
 
+    void CloseHandedOverFlights();
+
     int exchangeSerial_ = 0;  // only the last swap's timer ends the swap
+    int handedOverFlights_ = 0;
+    int handedOverGeneration_ = 0;  // the game-state list those flights are in
+    int scheduledSpecials_ = 0;  // special requests waiting for their next-frame task
     platform::TweenId replaceTween_ = 0;
 };
 

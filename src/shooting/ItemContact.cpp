@@ -34,9 +34,8 @@ bool ItemContact::OnEnter(Sphere& self, platform::Collider& other) {
     if (obj.CompareTag("ItemBoomb")) {
         RemoveShadow(self);
         if (auto* launcher = BallShooter::instance) {
-            // The thunder request closes one Flying entry when it lands in the launcher: hand
-            // this shot's entry over rather than close it twice.
-            self.flyingEntryOpen = false;
+            // The launcher closes this shot's flight once the thunder marble is in place.
+            launcher->TakeOverFlight(self);
             launcher->CreateThunder();
         } else {
             self.EndFlight();

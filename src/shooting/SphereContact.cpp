@@ -1,5 +1,7 @@
 #include "shooting/SphereContact.h"
 
+#include <vector>
+
 #include "shooting/Effects.h"
 #include "shooting/HazardContact.h"
 #include "shooting/ItemContact.h"
@@ -210,7 +212,11 @@ void SphereContact::SegmentMeetsSegment(Sphere& self, Sphere& other) {
         self.EndReplacingPusher();
         self.SetSpeed(self.speed - Sphere::REPLACE_SPEED);
     }
+    // The front part rolls with the rear one from here: its roll-back, if any, is over.
+    std::vector<core::GameState::SharedEntry> ended;
     for (Sphere* m = &other; m; m = m->leader()) {
+        if (m->reversal) ended.push_back(std::move(m->reversal));
+        m->reversal.reset();
         m->tweeningTo = self.tweeningTo;
         if (m->direction() != self.direction()) m->SetDirection(self.direction());
         if (m->isHeader()) {
@@ -234,8 +240,9 @@ void SphereContact::SegmentMeetsSegment(Sphere& self, Sphere& other) {
     platform::Ref<Sphere> me = self.Self<Sphere>();
     chain::SphereController* c = self.controller.get();
     if (!c) return;
-    meta::Timer::Schedule(*c, 0, [me] {
-        core::GameState::EndReversing();
+    // The entry ends on the next frame, just before the check.
+    meta::Timer::Schedule(*c, 0, [me, ended = std::move(ended)]() mutable {
+        ended.clear();
         Sphere* s = me.get();
         if (!s || s->status == Status::Destroyed) return;
         if (chain::SphereController* ctrl = s->controller.get()) ctrl->OnListSpheresChanged(*s, 3);

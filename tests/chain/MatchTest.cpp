@@ -221,3 +221,55 @@ TEST_F(MatchFixture, AClearedPathGetsCompliment1000sUpToTheHoleAndDelaysTheResul
     EXPECT_NEAR(driver->completeTime, now + 1 + 0.2f * 3, 1e-4f);
     EXPECT_EQ(driver->numCompletePaths, 1);
 }
+
+TEST_F(MatchFixture, ARollBackEndsItsReversingEntryHoweverItStops) {
+    // Front part blue, yellow, red, green rolling back towards green, yellow, pusher behind
+    // it; the rear part runs at a slow level speed, so it would take long to catch up.
+    struct Case {
+        const char* name;
+        std::vector<std::string> front;
+        int bombAt;  // the front ball a landing bomb bursts, with two on each side
+        bool frontLeft;
+    };
+    const Case cases[] = {
+        {"a bomb bursts its rear and the rest stops", {"Sphere3", "Sphere4", "Sphere1", "Sphere2"}, 3, true},
+        {"a bomb bursts all of it", {"Sphere3", "Sphere1", "Sphere2"}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::GameState::Init();
+        auto front = AddSegment(c.front, 7.0f);
+        auto rear = AddSegment({"Sphere2", "Sphere4", "Pusher"}, 3.5f);
+        std::vector<Sphere*> all = front;
+        all.insert(all.end(), rear.begin(), rear.end());
+        Settle(all, 0.05f);
+        ctrl->Reverse(*front.back(), false);
+        ASSERT_TRUE(core::GameState::IsReversing());
+        for (int i = 0; i < 6; ++i) engine->Step(kDt);
+        ASSERT_EQ(front[0]->direction(), -1) << "rolling back";
+        platform::Ref<Sphere> head = front[0]->Self<Sphere>();
+
+        ctrl->OnBombTouchSphere(*front[c.bombAt], false);  // a falling bomb: no flight to close
+        engine->Step(kDt);
+        engine->Step(kDt);
+        ASSERT_EQ(Live(head), c.frontLeft);
+        if (c.frontLeft) {
+            EXPECT_EQ(head.get()->speed, 0) << "blue and green differ: the rest waits";
+        }
+        EXPECT_FALSE(core::GameState::IsReversing()) << "the roll-back is over, so is its entry";
+        EXPECT_TRUE(core::GameState::IsNormal());
+
+        // The rear part still closes up to a waiting front part later, without a second end.
+        if (c.frontLeft) {
+            rear[0]->SetSpeedAtOnce(2.0f);
+            StepUntil([&] { return rear[0]->leader() == head.get(); }, 120);
+            EXPECT_EQ(rear[0]->leader(), head.get());
+            engine->Step(kDt);
+            EXPECT_TRUE(core::GameState::IsNormal());
+        }
+        for (auto& r : std::vector<platform::Ref<Sphere>>(ctrl->spheres))
+            if (Sphere* s = r.get()) s->MyDestroy();
+        ctrl->spheres.clear();
+        engine->Step(kDt);
+    }
+}

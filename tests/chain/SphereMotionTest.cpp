@@ -175,7 +175,7 @@ TEST_F(ChainFixture, ThePauseStopsHeadsAtTheLevelSpeedOnly) {
     Sphere* easing = AddBall(1.0f);
     Settle({atLevel, nearly, easing}, 0);
     atLevel->SetSpeedAtOnce(ctrl->defaultSpeed * (1 + 5e-7f));
-    nearly->SetSpeedAtOnce(ctrl->defaultSpeed * (1 + 3e-6f));
+    nearly->SetSpeedAtOnce(ctrl->defaultSpeed + 2e-5f);
     easing->SetSpeedAtOnce(4.0f);
     Sphere* behind = AddBall(4.48f, atLevel);
     chain::SphereController::isPausing = true;
@@ -186,6 +186,22 @@ TEST_F(ChainFixture, ThePauseStopsHeadsAtTheLevelSpeedOnly) {
     EXPECT_FALSE(nearly->isPausing);
     EXPECT_GT(nearly->transform().position().x, 3.0f);
     EXPECT_GT(easing->transform().position().x, 1.0f) << "a head still easing keeps moving";
+}
+
+TEST(SpeedTest, SpeedsEqualUpToTheRoundingOfTheirArithmetic) {
+    struct Case {
+        float a, b;
+        bool same;
+    } cases[] = {
+        {0.05f, (0.05f + 3.5f) - 3.5f + 0.05f - 0.05f, true},  // a join at a slow level
+        {0.1f, (0.1f + 3.5f + 3.4f) - 3.4f - 3.5f, true},       // a push and a replacement undone
+        {1.0f, 1.0f + 2e-5f, false},
+        {0.05f, 0.05f + 2e-5f, false},
+        {0.05f, 0.0f, false},                                    // stopped is not the level speed
+        {400.0f, 400.0f * (1 + 5e-7f), true},                    // large speeds keep a relative margin
+        {400.0f, 400.0f * (1 + 5e-6f), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Sphere::SameSpeed(c.a, c.b), c.same) << c.a << " vs " << c.b;
 }
 
 TEST_F(ChainFixture, RollingTurnsTheBallAsAWorldSpaceEulerRotation) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chain/ChainFixture.h"
+#include "chain/MatchFixture.h"
 #include "core/GameState.h"
 
 using chain::Sphere;
@@ -101,4 +102,42 @@ TEST_F(Effects, TheContinueOffersBackwardLeavesAPauseInForceAndPutsTheLevelInPla
     EXPECT_FLOAT_EQ(X(), x);
     Seconds(5.1f);
     EXPECT_FALSE(core::GameState::IsBackwarding()) << "ends after five seconds";
+}
+
+struct SlowLevels : chaintest::MatchFixture {
+    void SetUp() override {
+        MatchFixture::SetUp();
+        driver->sphereControllers.push_back(ctrl->Self<SphereController>());
+    }
+};
+
+TEST_F(SlowLevels, APartAShotHasJoinedPausesAndBacksAtEveryLevelSpeed) {
+    // The join leaves the level speed as (v + 3.5) - 3.5 + v - v in floats: a few 1e-8 off
+    // at slow speeds.
+    for (float level : {0.05f, 0.1f, 0.35f, 0.9f}) {
+        SCOPED_TRACE(level);
+        ctrl->defaultSpeed = level;
+        auto seg = AddSegment({"Sphere3", "Sphere2", "Sphere4", "Pusher"}, 5.0f);
+        Settle(seg, level);
+        Sphere* shot = Fire("Sphere1", {seg[0]->transform().position().x - 0.3f, -1.5f, 0}, {0, 1, 0});
+        StepUntil([&] { return shot->status == Sphere::Status::Moving; });
+        ASSERT_EQ(shot->leader(), seg[0]) << "joined behind the front ball";
+        ASSERT_TRUE(core::GameState::IsNormal());
+
+        SphereController::Pause();
+        float x = seg[0]->transform().position().x;
+        for (int i = 0; i < 30; ++i) engine->Step(kDt);
+        EXPECT_FLOAT_EQ(seg[0]->transform().position().x, x) << "the joined part stands still";
+        SphereController::Backward();
+        engine->Step(kDt);
+        EXPECT_TRUE(seg[0]->isBackwarding) << "and rolls back";
+        EXPECT_EQ(seg[0]->direction(), -1);
+
+        // The roll ends, and so does the pause's own timer before the next speed's pause.
+        for (int i = 0; i < 60 * 5; ++i) engine->Step(kDt);
+        ASSERT_TRUE(core::GameState::IsNormal());
+        for (auto& r : std::vector<platform::Ref<Sphere>>(ctrl->spheres))
+            if (Sphere* s = r.get()) s->MyDestroy();
+        engine->Step(kDt);
+    }
 }

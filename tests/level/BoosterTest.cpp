@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/GameState.h"
+#include "chain/Sphere.h"
+#include "chain/SphereController.h"
 #include "level/Boosters.h"
 #include "level/HienBoss.h"
 #include "level/IceBomb.h"
@@ -33,6 +35,7 @@ namespace {
 
 struct Boosters : shootertest::ShooterFixture {
     DialogController* dc = nullptr;
+    chain::Sphere* head = nullptr;
 
     void SetUp() override {
         ShooterFixture::SetUp();
@@ -62,6 +65,18 @@ struct Boosters : shootertest::ShooterFixture {
         b.boosterNumber = label.Self<level::BoosterNumber>();
         engine->Step(shootertest::kDt);
         return b;
+    }
+    // A still chain of a slow level with one head at the level speed: something the
+    // backward roll would move.
+    void AddHeadAtLevelSpeed() {
+        auto& chainObject = engine->CreateObject("Chain");
+        chainObject.SetActive(false);
+        auto& chainCtrl = chainObject.AddComponent<chain::SphereController>();
+        chainCtrl.defaultSpeed = 0.05f;
+        driver->sphereControllers.push_back(chainCtrl.Self<chain::SphereController>());
+        head = &engine->CreateObject("Head").AddComponent<chain::Sphere>();
+        head->speed = 0.05f;
+        chainCtrl.spheres.push_back(head->Self<chain::Sphere>());
     }
     std::string ToastText() const {
         nlohmann::json j;
@@ -94,12 +109,18 @@ TEST_F(Boosters, TurnedDownWithoutAChargeWhileTheBoosterCannotAct) {
         {level::ColorBall, "already colour", holding(level::ColorBall), nullptr},
         {level::BackwardRoll, "a marble in flight", [](Boosters&) { core::GameState::BeginFlying(); },
          [](Boosters&) { core::GameState::EndFlying(); }},
+        // A stopped chain would not roll back; a head that a join left a rounding error off
+        // the slow level speed would.
+        {level::BackwardRoll, "nothing at the level speed", [](Boosters& t) { t.head->speed = 0; },
+         [](Boosters& t) { t.head->speed = (0.05f + 3.5f) - 3.5f + 0.05f - 0.05f; }},
         {level::HammerStrike, "a marble in flight", [](Boosters&) { core::GameState::BeginFlying(); },
          [](Boosters&) { core::GameState::EndFlying(); }},
     };
+    AddHeadAtLevelSpeed();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         core::GameState::Init();
+        Utils::SetBoosterNumber(c.id, 2);
         FooterBooster& b = Button(c.id);
         c.block(*this);
         ASSERT_NE(FooterBooster::Refusal(c.id), nullptr);
@@ -125,6 +146,7 @@ TEST_F(Boosters, MarbleBoostersTurnTheCurrentMarbleAndCostOne) {
         EXPECT_EQ(Slot(0)->type, type);
         EXPECT_EQ(Utils::GetBoosterNumber(id), 1);
     }
+    AddHeadAtLevelSpeed();
     Button(level::BackwardRoll).OnClick();
     EXPECT_TRUE(core::GameState::IsBackwarding());
     EXPECT_EQ(Utils::GetBoosterNumber(level::BackwardRoll), 1);

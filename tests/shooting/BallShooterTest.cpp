@@ -3,11 +3,13 @@
 // boundary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 
 #include "level/Guide.h"
 #include "level/GuideController.h"
+#include "level/Items.h"
 #include "meta/CPlayerPrefs.h"
 #include "meta/Dialog.h"
 #include "meta/DialogController.h"
@@ -204,8 +206,12 @@ TEST_F(BallShooterTest, SpecialRequestsChangeTheCurrentMarbleOrBothAndKeepOneOfT
         SCOPED_TRACE(core::ToString(c.want));
         shooter->SpawnBalls(Type::Sphere2);
         auto* next = Slot(1);
-        // A request that used up a shot closes its flight.
-        core::GameState::BeginFlying();
+        // A request that used up a shot closes that shot's flight.
+        chain::Sphere* used = chain::SphereController::Spawn(Type::Sphere1);
+        used->status = Status::Preparing;
+        used->Fly();
+        shooter->TakeOverFlight(*used);
+        used->MyDestroy();
         c.op(*shooter);
         EXPECT_EQ(Slot(0)->type, Type::Sphere2) << "applied on the next frame";
         engine->Step(kDt);
@@ -267,6 +273,56 @@ TEST_F(BallShooterTest, UpdateBallsDuringTheSlideRunsWhenItEnds) {
     Run(0.25f);
     EXPECT_EQ(Slot(0)->type, Type::Sphere4) << "the slid marble's colour had gone";
     EXPECT_EQ(Slot(1)->type, Type::Sphere4);
+}
+
+TEST_F(BallShooterTest, TheLauncherClosesOnlyTheFlightsHandedToItAndNeverLosesOne) {
+    struct Case {
+        const char* name;
+        bool inSlide;       // the request comes while the shot's slide is still running
+        bool viaItem;       // a second shot used up on a colour item asks, not a booster
+        bool refreshAfter;  // an explosion's vanished-colour refresh replaces the request
+        int flyingAfter;    // Flying entries once the launcher is done
+    };
+    const Case cases[] = {
+        {"booster while the shot flies", false, false, false, 1},
+        {"booster in the slide while the shot flies", true, false, false, 1},
+        {"item in the slide", true, true, false, 1},
+        {"item in the slide, then a refresh", true, true, true, 1},
+    };
+    auto flying = [] {
+        return std::count(core::GameState::states.begin(), core::GameState::states.end(), core::GameState::State::Flying);
+    };
+    chain::SphereController::currentTypes = {{Type::Sphere1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::GameState::Init();
+        shooter->SpawnBalls(Type::Sphere1);
+        Run(0.05f);
+        shooter->Shoot(kBoard);
+        ASSERT_EQ(Flying().size(), 1u);
+        chain::Sphere* shot = Flying()[0];
+        if (!c.inSlide) Run(0.25f);
+        ASSERT_EQ(shooter->isReplacing, c.inSlide);
+        if (c.viaItem) {
+            chain::Sphere* second = chain::SphereController::Spawn(Type::Sphere1);
+            second->status = Status::Preparing;
+            second->Fly();
+            platform::GameObject* item = engine->Instantiate("ItemColor", {0, 2, 0});
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(item->GetComponent<level::Item>()->Use(*second));
+        } else {
+            shooter->CreateBomb();
+        }
+        if (c.refreshAfter) shooter->UpdateBalls();
+        Run(0.3f);
+        EXPECT_FALSE(shooter->isReplacing);
+        EXPECT_EQ(flying(), c.flyingAfter) << "the first shot is still in the air";
+        if (!c.refreshAfter) {
+            EXPECT_EQ(Slot(0)->type, c.viaItem ? Type::Color : Type::Bomb);
+        }
+        Land(*shot);
+        EXPECT_TRUE(core::GameState::IsNormal()) << "nothing left open once it lands";
+    }
 }
 
 TEST_F(BallShooterTest, LinearLaunchersFollowTheTouchAndFireAlongTheirAxisAtTheirSpeed) {
