@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/Task.h"
 
 namespace platform {
 class ComponentRegistry;
@@ -51,6 +52,8 @@ public:
     int level = 0;
     int numStars = 0;
     float completeTime = 0;
+    // Score bonuses still flying to the score; a won result waits until they have landed.
+    int pendingBonus = 0;
 
     void OnCompletePath(int pathIndex);
     void SetCompleteTime(float t);
@@ -87,6 +90,7 @@ public:
 
 private:
     bool StartLevel();
+    platform::Task ShowResultWhenPaid();
 };
 
 }  // namespace level

@@ -316,3 +316,26 @@ TEST_F(Scenes, SceneDialogsStandInWhileTheirSceneLives) {
     engine->Step(kDt);
     EXPECT_EQ(dc->GetDialog(meta::DialogType::PromoteQuit), nullptr);
 }
+
+TEST_F(Scenes, SwitchesMutedAtHomeShowOffInThePauseDialog) {
+    Start(false);
+    Press("MusicButton");
+    Press("SoundButton");
+    ASSERT_FALSE(meta::Music::IsEnabled());
+    ASSERT_FALSE(meta::Sound::IsEnabled());
+    meta::DialogController::instance->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
+    Seconds(0.6f);
+    auto* pause = engine->FindObjectOfType<meta::PauseDialog>();
+    ASSERT_NE(pause, nullptr);
+    for (platform::UIToggle* toggle : {pause->music.get(), pause->sound.get()}) {
+        ASSERT_NE(toggle, nullptr);
+        SCOPED_TRACE(toggle->gameObject().name());
+        platform::GameObject* picture = toggle->graphic.get();
+        ASSERT_NE(picture, nullptr) << "the template names the switch's picture";
+        EXPECT_FALSE(toggle->isOn);
+        EXPECT_FALSE(picture->activeInHierarchy()) << "a muted switch shows off";
+        toggle->Click();
+        engine->Step(kDt);
+        EXPECT_TRUE(picture->activeInHierarchy());
+    }
+}
