@@ -855,6 +855,46 @@ Rgba IconHammer(float x, float y, float px, int) {
     return out;
 }
 
+// The home screen's switches: a blue disc with a white note (music) or speaker (sound)
+// while on; off greys the disc and the icon and strikes them through with a red slash.
+// Variant: 0 music on, 1 music off, 2 sound on, 3 sound off.
+Rgba SwitchIcon(float x, float y, float px, int variant) {
+    const bool off = variant % 2 == 1, speaker = variant >= 2;
+    float r = std::hypot(x, y);
+    Rgba out = off ? Rgba{0.30f, 0.32f, 0.38f, Cover(r - 0.96f, px)} : Rgba{0.36f, 0.55f, 0.95f, Cover(r - 0.96f, px)};
+    float icon;
+    if (speaker) {
+        const P2 cone[] = {{-0.52f, -0.17f}, {-0.52f, 0.17f}, {-0.30f, 0.17f}, {-0.02f, 0.42f}, {-0.02f, -0.42f}, {-0.30f, -0.17f}};
+        icon = PolygonDistance(x, y, cone);
+        if (!off) {
+            // Two sound waves in front of the cone.
+            float ang = std::atan2(y, x - 0.0f);
+            float within = std::fabs(ang) - 0.75f;
+            for (float radius : {0.26f, 0.46f}) {
+                float arc = std::max(std::fabs(std::hypot(x - 0.0f, y) - radius) - 0.05f, within * 0.5f);
+                icon = std::min(icon, arc);
+            }
+        }
+    } else {
+        auto head = [&](float cx, float cy) {
+            P2 q = Rotate(x - cx, y - cy, 0.45f);
+            return std::hypot(q.x / 0.19f, q.y / 0.13f) * 0.13f - 0.13f;
+        };
+        float heads = std::min(head(-0.30f, -0.34f), head(0.30f, -0.24f));
+        float stems = std::min(BoxDistance(x + 0.155f, y - 0.06f, 0.04f, 0.40f), BoxDistance(x - 0.445f, y - 0.16f, 0.04f, 0.40f));
+        const P2 beam[] = {{-0.195f, 0.36f}, {0.485f, 0.46f}, {0.485f, 0.60f}, {-0.195f, 0.50f}};
+        icon = std::min(heads, std::min(stems, PolygonDistance(x, y, beam)));
+    }
+    float shade = off ? 0.62f : 1.0f;
+    out = Over(out, Rgba{shade, shade, shade, Cover(icon, px)});
+    if (off) {
+        float slash = SegmentDistance(x, y, {-0.62f, 0.62f}, {0.62f, -0.62f});
+        out = Over(out, Rgba{0.10f, 0.10f, 0.14f, Cover(slash - 0.13f, px)});  // a dark edge keeps it clear of the icon
+        out = Over(out, Rgba{0.92f, 0.26f, 0.26f, Cover(slash - 0.085f, px)});
+    }
+    return out;
+}
+
 // A cut gem: a bright table on top, darker facets below.
 Rgba Ruby(float x, float y, float px, int) {
     const P2 outline[] = {{-0.85f, 0.30f}, {-0.45f, 0.72f}, {0.45f, 0.72f}, {0.85f, 0.30f}, {0, -0.85f}};
@@ -978,6 +1018,10 @@ constexpr Entry kEntries[] = {
     {"icon_backward", 128, IconBackward, 0},
     {"icon_hammer", 128, IconHammer, 0},
     {"ruby", 128, Ruby, 0},
+    {"switch_music_on", 128, SwitchIcon, 0},
+    {"switch_music_off", 128, SwitchIcon, 1},
+    {"switch_sound_on", 128, SwitchIcon, 2},
+    {"switch_sound_off", 128, SwitchIcon, 3},
 };
 
 const Entry* FindEntry(std::string_view name) {

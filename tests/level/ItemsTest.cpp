@@ -477,6 +477,7 @@ TEST_F(Rain, TheHammerStrikesOneMarbleWithABuaObject) {
     Seconds(0.5f);
     EXPECT_EQ(blowRef.get(), nullptr);
     EXPECT_EQ(Plays(meta::Sound::Others::FireBall), 1);
+    EXPECT_FALSE(engine->log().Contains("no component handles")) << "the strike's clips call nothing unhandled";
 }
 
 // The free item of a fourth explosion is met by the shots that fly at it, as a dropped

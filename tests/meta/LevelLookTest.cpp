@@ -7,6 +7,7 @@
 
 #include "app/Runner.h"
 #include "level/MainController.h"
+#include "level/VideoBack.h"
 #include "meta/CPlayerPrefs.h"
 #include "meta/CurrencyController.h"
 #include "meta/GetCanonData.h"
@@ -15,6 +16,7 @@
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
+#include "platform/UIText.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -90,4 +92,26 @@ TEST_F(LevelLook, ARubyPickupRaisesTheLeaderboardTotal) {
     EXPECT_EQ(meta::CPlayerPrefs::GetInt("leaderboard_score"), 5 + paid);
     meta::CurrencyController::DebitBalance(1);
     EXPECT_EQ(meta::CPlayerPrefs::GetInt("leaderboard_score"), 5 + paid) << "spending does not lower it";
+}
+
+// The play screen shows the rubies, and so does the offer to continue for 6 of them.
+TEST_F(LevelLook, ThePlayScreenAndTheOfferShowTheRubyBalance) {
+    Play(1);
+    meta::CurrencyController::SetBalance(10);
+    meta::CurrencyController::CreditBalance(3);  // during the level: the display follows
+    engine->Step(kDt);
+    auto text = [](platform::GameObject* o) {
+        auto* t = o ? o->GetComponent<platform::UIText>() : nullptr;
+        return t ? t->text : std::string("none");
+    };
+    EXPECT_EQ(text(engine->Find("Hud/Rubies/Balance")), "13");
+    auto* driver = level::MainController::instance;
+    ASSERT_NE(driver, nullptr);
+    for (int i = 0; i < 5; ++i) driver->IncreaseFallingHole();
+    Seconds(0.5f);
+    auto* offer = level::VideoBack::instance;
+    ASSERT_NE(offer, nullptr);
+    platform::Transform* shown = offer->transform().Find("Panel/Balance/Number");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(text(&shown->gameObject()), "13");
 }
