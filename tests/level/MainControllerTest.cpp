@@ -252,6 +252,7 @@ TEST_F(Driver, BackAndTheShopOverTheSecondChanceComeBackToIt) {
 
     // Too few rubies: the shop opens over the offer, and closing it comes back.
     meta::CurrencyController::SetBalance(5);
+    ASSERT_NE(level::VideoBack::instance, nullptr);
     level::VideoBack::instance->RubiesClick();
     engine.Step(kDt);
     EXPECT_EQ(current(), "Shop");
@@ -262,6 +263,7 @@ TEST_F(Driver, BackAndTheShopOverTheSecondChanceComeBackToIt) {
     EXPECT_EQ(current(), "PromoteQuit");
 
     meta::CurrencyController::SetBalance(6);
+    ASSERT_NE(level::VideoBack::instance, nullptr);
     level::VideoBack::instance->RubiesClick();
     EXPECT_TRUE(core::GameState::IsBackwarding()) << "a paid continue pushes back";
     EXPECT_FALSE(core::GameState::pauseGame);
