@@ -648,7 +648,8 @@ void Sphere::EndReplacingPusher() {
 }
 
 void Sphere::DumpState(nlohmann::json& out) const {
-    out["type"] = core::ToString(type);
+    // Not "type": that key names the component in the dump.
+    out["sphereType"] = core::ToString(type);
     out["status"] = core::ToString(status);
     out["pathIndex"] = pathIndex;
     out["speed"] = speed;

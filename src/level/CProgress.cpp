@@ -9,6 +9,7 @@ namespace level {
 
 void CProgress::Start() {
     if (auto* rt = GetComponent<platform::RectTransform>()) maxWidth = rt->sizeDelta.x;
+    measured_ = true;
     reachTargets.assign(targetsPercent.size(), false);
     current_ = 0;
     UpdateDisplay();
@@ -20,7 +21,11 @@ void CProgress::SetCurrent(float value) {
 }
 
 void CProgress::UpdateDisplay() {
-    if (maxProgress == 0) return;
+    if (maxProgress == 0) {
+        // Nothing to fill towards (a level that could not start): an empty bar, no stars.
+        if (auto* rt = GetComponent<platform::RectTransform>(); rt && measured_) rt->sizeDelta.x = 0;
+        return;
+    }
     float ratio = std::clamp(current_ / maxProgress, 0.0f, 1.0f);
     // The bar is point-anchored, so its width is its size.
     if (auto* rt = GetComponent<platform::RectTransform>()) rt->sizeDelta.x = ratio * maxWidth;

@@ -27,6 +27,7 @@ public:
 private:
     void UpdateDisplay();
     float current_ = 0;
+    bool measured_ = false;  // maxWidth read from the bar on the first frame
 };
 
 }  // namespace level

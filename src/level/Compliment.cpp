@@ -39,8 +39,9 @@ void Compliment::Update() {
 }
 
 void Compliment::DumpState(nlohmann::json& out) const {
+    // Not "type": that key names the component in the dump.
     out["state"] = anim.get() ? anim->currentState() : std::string();
-    out["type"] = current_ ? nlohmann::json(TypeName(*current_)) : nlohmann::json(nullptr);
+    out["complimentType"] = current_ ? nlohmann::json(TypeName(*current_)) : nlohmann::json(nullptr);
     out["available"] = IsAvailable2Show();
 }
 

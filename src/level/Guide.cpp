@@ -27,7 +27,8 @@ void Guide::Done() {
 }
 
 void Guide::DumpState(nlohmann::json& out) const {
-    out["type"] = Key(type).substr(9, Key(type).size() - 9 - 5);
+    // Not "type": that key names the component in the dump.
+    out["guideType"] = Key(type).substr(9, Key(type).size() - 9 - 5);
     auto* c = content.get();
     out["showing"] = c && c->activeSelf();
 }

@@ -15,6 +15,7 @@
 #include "level/GuideController.h"
 #include "level/CProgress.h"
 #include "level/Compliment.h"
+#include "level/VideoBack.h"
 #include "meta/CUtils.h"
 #include "meta/CompleteDialog.h"
 #include "meta/DialogController.h"
@@ -104,8 +105,15 @@ void MainController::Start() {
 }
 
 void MainController::Update() {
-    if (status == Status::Playing && platform::Input::GetKeyDown(platform::Key::Escape) && meta::DialogController::instance)
-        meta::DialogController::instance->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
+    auto* dialogs = meta::DialogController::instance;
+    if (status != Status::Playing || !platform::Input::GetKeyDown(platform::Key::Escape) || !dialogs) return;
+    // The second-chance offer is a decision still to make: pause over it and come back
+    // to it; a dialog already over it handles Escape itself.
+    VideoBack* offer = VideoBack::instance;
+    if (offer && offer->IsShowing())
+        dialogs->ShowDialog(meta::DialogType::Pause, meta::DialogShow::STACK);
+    else if (!offer || !dialogs->InStack(offer))
+        dialogs->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
 }
 
 bool MainController::StartLevel() {
@@ -161,11 +169,17 @@ void MainController::OnCompletePath(int pathIndex) {
     // A level already decided stays decided: the first ending sets isWin.
     if (numCompletePaths != numPaths || status == Status::Completed) return;
     isWin = true;
-    float wait = completeTime - platform::Time::time();
-    if (wait <= 0)
+    if (completeTime <= platform::Time::time() && pendingBonus == 0)
         OnComplete();
     else
-        meta::Timer::Schedule(*this, wait, [this] { OnComplete(); });
+        StartCoroutine(ShowResultWhenPaid());
+}
+
+// The result counts every point the level pays: it waits for the final bonus's time and
+// for every bonus still in flight, whichever lands last.
+platform::Task MainController::ShowResultWhenPaid() {
+    co_await platform::WaitUntil([this] { return completeTime <= platform::Time::time() && pendingBonus == 0; });
+    OnComplete();
 }
 
 void MainController::SetCompleteTime(float t) { completeTime = std::max(completeTime, t); }
@@ -269,6 +283,7 @@ void MainController::DumpState(nlohmann::json& out) const {
     out["numCompletePaths"] = numCompletePaths;
     out["overnomore"] = overnomore;
     out["completeTime"] = completeTime;
+    out["pendingBonus"] = pendingBonus;
     out["numContinuousExplode"] = numContinuousExplode;
     out["lastShootTime"] = lastShootTime;
     out["lastSuccessShootTime"] = lastSuccessShootTime;

@@ -11,6 +11,7 @@
 #include "platform/Math.h"
 #include "platform/ProcessState.h"
 #include "platform/Ref.h"
+#include "platform/Task.h"
 
 namespace platform {
 class ComponentRegistry;
@@ -54,6 +55,8 @@ public:
     int level = 0;
     int numStars = 0;
     float completeTime = 0;
+    // Score bonuses still flying to the score; a won result waits until they have landed.
+    int pendingBonus = 0;
 
     void OnCompletePath(int pathIndex) override;
     void SetCompleteTime(float t) override;
@@ -93,6 +96,7 @@ public:
 
 private:
     bool StartLevel();
+    platform::Task ShowResultWhenPaid();
 };
 
 }  // namespace level

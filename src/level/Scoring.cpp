@@ -44,7 +44,9 @@ constexpr Vector3 kScoreTextOffset{0, 0.5f, 0};
 constexpr float kItemArea = 2.5f;
 constexpr float kCannonBand = 1;
 constexpr float kCannonPush = 2;
-constexpr float kItemZ = -1;
+// The plane dropped items float in, just before the marbles: shots pass through it, so
+// they can hit the item (one unit out, a shot would fly behind it).
+constexpr float kItemZ = -0.3f;
 constexpr size_t kFreeItemKinds = 5;
 constexpr float kFreeItemLife = 8;
 
@@ -166,7 +168,10 @@ void MainController::ShowScoreText(Vector3 at, int points) {
 
 void MainController::GiveCompliment(Vector3 beginPosition, int bonusScore) {
     auto* mono = core::MonoUtils::instance;
-    FlyBonus(*this, beginPosition, mono ? mono->scoreMoveTarget.get() : nullptr, {}, {}, bonusScore, [bonusScore] {
+    ++pendingBonus;
+    // The timer belongs to this driver, so the payment never outlives it.
+    FlyBonus(*this, beginPosition, mono ? mono->scoreMoveTarget.get() : nullptr, {}, {}, bonusScore, [this, bonusScore] {
+        --pendingBonus;
         if (ScoreNumber::instance) ScoreNumber::instance->AddScore(bonusScore);
     });
 }

@@ -37,6 +37,12 @@ void VideoBack::Start() {
     });
 }
 
+void VideoBack::Show() {
+    YesNoDialog::Show();
+    if (shownBefore_ && isShowing) core::GameState::pauseGame = true;
+    shownBefore_ = shownBefore_ || isShowing;
+}
+
 void VideoBack::DongOver() {
     Close();
     // Giving up ends the level as it stands: the driver's own ending, once.
@@ -59,8 +65,9 @@ void VideoBack::RubiesClick() {
         return;
     }
     meta::ShowToast(meta::ShopDialog::NOT_ENOUGH, meta::ShopDialog::TOAST_SECONDS);
+    // Over the offer, not instead of it: closing the shop comes back to the decision.
     if (auto* dialogs = meta::DialogController::instance)
-        dialogs->ShowDialog(meta::DialogType::Shop, meta::DialogShow::REPLACE_CURRENT);
+        dialogs->ShowDialog(meta::DialogType::Shop, meta::DialogShow::STACK);
 }
 
 void VideoBack::CloseDialog() {

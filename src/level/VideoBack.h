@@ -23,11 +23,19 @@ public:
     // Pays for the push back; short of rubies, says so and opens the shop instead.
     void RubiesClick();
     void CloseDialog() override;
+    // Back on top after a dialog over it closed: the chains stand still again at once.
+    void Show() override;
+    bool HoldsGameStill() const override { return true; }
     void OnToggleChanged();
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // Escape does not dismiss the offer: the level driver pauses over it instead.
+    void Update() override {}
+
+private:
+    bool shownBefore_ = false;
 };
 
 }  // namespace level

@@ -14,12 +14,14 @@ size_t BackgroundChanger::IndexFor(const std::vector<int>& levelIndexes, int lev
 void BackgroundChanger::Start() {
     size_t index = IndexFor(levelIndexes, LevelController::GetCurrentLevel());
     auto* img = image.get();
-    if (!img) return;
+    auto* board = spriteRenderer.get();
+    if (!img && !board) return;
     if (index >= sprites.size()) {
         platform::Log::Warning("background: no picture for entry " + std::to_string(index) + " of " + name());
         return;
     }
-    img->sprite = sprites[index];
+    if (img) img->sprite = sprites[index];
+    if (board) board->sprite = sprites[index];
 }
 
 }  // namespace meta

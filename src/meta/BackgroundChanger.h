@@ -5,6 +5,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
+#include "platform/Sprite.h"
 #include "platform/UIImage.h"
 
 namespace meta {
@@ -12,6 +13,8 @@ namespace meta {
 class BackgroundChanger : public platform::Component {
 public:
     platform::Ref<platform::UIImage> image;
+    // The board drawn in the world rather than on a canvas: its renderer takes the picture.
+    platform::Ref<platform::SpriteRenderer> spriteRenderer;
     std::vector<std::string> sprites;
     std::vector<int> levelIndexes;  // ascending first levels, one per picture
 

@@ -38,6 +38,8 @@ public:
     bool IsIdle() const;
     // The close button's click.
     virtual void CloseDialog();
+    // A pending decision that keeps the chains still while it waits under another dialog.
+    virtual bool HoldsGameStill() const { return false; }
 
     void Awake() override;
     void Start() override;

@@ -55,6 +55,13 @@ bool DialogController::InStack(const Dialog* dialog) const {
     return std::any_of(dialogs.begin(), dialogs.end(), [&](const auto& d) { return d.get() == dialog; });
 }
 
+bool DialogController::OtherHoldsGameStill(const Dialog* dialog) const {
+    return std::any_of(dialogs.begin(), dialogs.end(), [&](const auto& d) {
+        const Dialog* other = d.get();
+        return other && other != dialog && !other->gameObject().destroyed() && other->HoldsGameStill();
+    });
+}
+
 void DialogController::ShowDialog(Dialog* dialog, DialogShow option) {
     if (!dialog || dialog->destroyed() || dialog->gameObject().destroyed()) return;
     if (option != DialogShow::SHOW_PREVIOUS && (current == dialog || InStack(dialog))) {

@@ -45,6 +45,9 @@ public:
     bool IsDialogShowing(DialogType type) const;
     // For the buttons: true when the controller exists and a dialog is up.
     static bool AnyDialogShowing() { return instance && instance->IsDialogShowing(); }
+    bool InStack(const Dialog* dialog) const;
+    // Whether a dialog other than this one waits in the stack and keeps the chains still.
+    bool OtherHoldsGameStill(const Dialog* dialog) const;
 
     void Awake() override;
     void OnDestroy() override;
@@ -53,7 +56,6 @@ public:
 private:
     void OnDialogClosed(Dialog* dialog);
     void OnSceneLoaded();
-    bool InStack(const Dialog* dialog) const;
 };
 
 }  // namespace meta

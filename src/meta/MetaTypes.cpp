@@ -54,6 +54,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("messageTransform", &Toast::messageTransform);
     registry.Register<BackgroundChanger>("BackgroundChanger")
         .Field("image", &BackgroundChanger::image)
+        .Field("spriteRenderer", &BackgroundChanger::spriteRenderer)
         .Field("sprites", &BackgroundChanger::sprites)
         .Field("levelIndexes", &BackgroundChanger::levelIndexes);
     registry.Register<Sound>("Sound")

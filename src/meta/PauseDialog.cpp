@@ -2,6 +2,7 @@
 
 #include "core/GameState.h"
 #include "meta/CUtils.h"
+#include "meta/DialogController.h"
 #include "meta/Music.h"
 #include "meta/Sound.h"
 #include "meta/Timer.h"
@@ -29,8 +30,14 @@ void PauseDialog::OnMenuClick() {
 }
 
 void PauseDialog::OnContinueClick() {
-    core::GameState::pauseGame = false;
+    LetChainsGo();
     SaveSettings();
+}
+
+void PauseDialog::LetChainsGo() {
+    // A second-chance offer paused over stays in charge of the chains.
+    auto* dialogs = DialogController::instance;
+    if (!dialogs || !dialogs->OtherHoldsGameStill(this)) core::GameState::pauseGame = false;
 }
 
 void PauseDialog::OnReplayClick() {
@@ -41,7 +48,7 @@ void PauseDialog::OnReplayClick() {
 }
 
 void PauseDialog::CloseDialog() {
-    core::GameState::pauseGame = false;
+    LetChainsGo();
     YesNoDialog::CloseDialog();
 }
 

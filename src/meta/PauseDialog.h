@@ -23,6 +23,7 @@ public:
 private:
     void OnMenuClick();
     void OnContinueClick();
+    void LetChainsGo();
     void SaveSettings();
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/GameState.h"
 #include "meta/CurrencyController.h"
+#include "meta/DialogController.h"
 #include "meta/Timer.h"
 #include "meta/Toast.h"
 #include "meta/Utils.h"
@@ -41,7 +42,9 @@ bool ShopDialog::OnBuyBoosterClick(int boosterID) {
 }
 
 void ShopDialog::CloseDialog() {
-    core::GameState::pauseGame = false;
+    // Opened over the second-chance offer, the chains wait for that decision.
+    auto* dialogs = DialogController::instance;
+    if (!dialogs || !dialogs->OtherHoldsGameStill(this)) core::GameState::pauseGame = false;
     Dialog::CloseDialog();
 }
 

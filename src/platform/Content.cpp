@@ -188,6 +188,9 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
             ComponentSpec cs;
             cs.type = type;
             parseFields(*type, c, where, cs, true);
+            for (const auto& [fieldName, child] : type->childDefaults)
+                if (!c.contains(fieldName) || c[fieldName].is_null())
+                    spec.childRefs.emplace_back(Where(file, path, type->name + "." + fieldName) + " (unset)", child);
             spec.components.push_back(std::move(cs));
         }
     });
@@ -353,6 +356,9 @@ void Content::CheckRefs(const ObjectSpec& spec, const ObjectSpec& root, std::vec
         if (!name.empty() && !templates_.count(name)) problems.push_back(where + ": unknown template \"" + name + "\"");
     for (const auto& [where, path] : spec.objectRefs)
         if (!SpecHasPath(root, path, templates_)) problems.push_back(where + ": no object at path \"" + path + "\"");
+    for (const auto& [where, path] : spec.childRefs)
+        if (!SpecHasPath(spec, path, templates_))
+            problems.push_back(where + ": no child \"" + path + "\" to fall back to; name the object in the field");
     if (!spec.templateName.empty()) {
         auto t = templates_.find(spec.templateName);
         if (t != templates_.end())

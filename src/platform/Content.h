@@ -42,6 +42,7 @@ struct ObjectSpec {
     // Names checked after every file is read.
     std::vector<std::pair<std::string, std::string>> templateRefs;  // (where, name)
     std::vector<std::pair<std::string, std::string>> objectRefs;    // (where, path)
+    std::vector<std::pair<std::string, std::string>> childRefs;     // (where, path below this object)
 };
 
 struct SceneSpec {

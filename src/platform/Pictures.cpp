@@ -209,12 +209,22 @@ float Grain(float x, float y) {
     return static_cast<float>(h & 0xffff) / 65535.0f - 0.5f;
 }
 
-Rgba Board(float x, float y, float, int) {
+// Later boards: the same deep gradient in other hues (night blue, forest, plum).
+Rgba Board(float x, float y, float, int variant) {
+    struct Hue {
+        float bottom[3], top[3];
+    };
+    static constexpr Hue kHues[] = {
+        {{0.06f, 0.07f, 0.12f}, {0.12f, 0.14f, 0.21f}},
+        {{0.04f, 0.09f, 0.07f}, {0.09f, 0.18f, 0.13f}},
+        {{0.10f, 0.05f, 0.11f}, {0.20f, 0.11f, 0.21f}},
+    };
+    const Hue& h = kHues[static_cast<size_t>(variant) % std::size(kHues)];
     float t = (y + 1) / 2;  // 0 at the bottom, 1 at the top
     float vignette = 1 - 0.22f * Smoothstep(0.4f, 1.45f, std::hypot(x, y));
     float n = Grain(x, y) * 0.012f;
-    return {(Mix(0.06f, 0.12f, t) + n) * vignette, (Mix(0.07f, 0.14f, t) + n) * vignette,
-            (Mix(0.12f, 0.21f, t) + n) * vignette, 1};
+    return {(Mix(h.bottom[0], h.top[0], t) + n) * vignette, (Mix(h.bottom[1], h.top[1], t) + n) * vignette,
+            (Mix(h.bottom[2], h.top[2], t) + n) * vignette, 1};
 }
 
 // ---- Shape helpers: signed distances, negative inside, in picture units.
@@ -691,25 +701,47 @@ Rgba Wheel(float x, float y, float px, int) {
 // ---- The launcher, seen from the front with its barrel up (+y). A round glass body with a
 // socket where the next marble shows, and a metal barrel whose mouth holds the current one.
 
-Rgba Cannon(float x, float y, float px, int) {
+// Look 1 a teal glass body with gold; look 2 crimson with silver and a banded barrel;
+// look 3 violet with gold, a banded barrel and two fins at the sides.
+Rgba Cannon(float x, float y, float px, int look) {
     constexpr float bodyY = -0.22f, bodyR = 0.66f, socketR = 0.42f;
     Rgba out{0, 0, 0, 0};
+    if (look >= 2) {
+        // Fins behind the body, swept back from its sides.
+        for (float side : {-1.0f, 1.0f}) {
+            const P2 fin[] = {{side * 0.45f, -0.05f}, {side * 0.92f, -0.62f}, {side * 0.40f, -0.70f}};
+            float d = PolygonDistance(x, y, fin);
+            float shade = 0.55f + 0.3f * Clamp01((y + 0.7f) / 0.7f);
+            out = Over(out, Rgba{shade * 0.95f, shade * 0.74f, shade * 0.22f, Cover(d, px)});
+        }
+    }
     // Barrel: a metal tube shaded round across its width, a lighter band at the mouth.
     float barrel = BoxDistance(x, y - 0.40f, 0.27f, 0.54f, 0.06f);
     float across = Clamp01(std::fabs(x + 0.08f) / 0.30f);
     float metal = 0.42f + 0.42f * (1 - across * across);
     out = Over(out, Rgba{metal * 0.82f, metal * 0.86f, metal * 0.94f, Cover(barrel, px)});
+    // Trim: gold, or silver on look 2.
+    const bool silver = look == 1;
+    auto trim = [&](float k, float a) {
+        return silver ? Rgba{k * 0.86f, k * 0.9f, k * 0.98f, a} : Rgba{k, k * 0.74f, k * 0.22f, a};
+    };
+    if (look >= 1)
+        for (float bandY : {0.28f, 0.56f}) {
+            float band = BoxDistance(x, y - bandY, 0.29f, 0.035f, 0.02f);
+            out = Over(out, trim(0.70f + 0.25f * (1 - across), Cover(band, px)));
+        }
     float mouth = BoxDistance(x, y - 0.84f, 0.32f, 0.09f, 0.05f);
-    float gold = 0.72f + 0.25f * (1 - across);
-    out = Over(out, Rgba{gold, gold * 0.74f, gold * 0.22f, Cover(mouth, px)});
+    out = Over(out, trim(0.72f + 0.25f * (1 - across), Cover(mouth, px)));
     float bore = BoxDistance(x, y - 0.86f, 0.17f, 0.04f, 0.03f);
     out = Over(out, Rgba{0.08f, 0.08f, 0.10f, Cover(bore, px)});
-    // Body: a deep teal glass sphere with a gold ring round the socket.
+    // Body: a deep glass sphere with a ring round the socket.
+    static constexpr float kGlass[][3] = {{0.06f, 0.42f, 0.50f}, {0.55f, 0.07f, 0.10f}, {0.34f, 0.12f, 0.55f}};
+    const float* glass = kGlass[static_cast<size_t>(look) % std::size(kGlass)];
     SpherePoint body = SphereAt(x, y, px, 0, bodyY, bodyR);
-    out = Over(out, ShadeGlass(body, {0.06f, 0.42f, 0.50f}, Gloss{.window = 0.55f, .glint = 0.7f}));
+    out = Over(out, ShadeGlass(body, {glass[0], glass[1], glass[2]}, Gloss{.window = 0.55f, .glint = 0.7f}));
     float r = std::hypot(x, y - bodyY);
     float ring = std::fabs(r - socketR - 0.05f) - 0.045f;
-    out = Over(out, Rgba{0.95f, 0.74f, 0.22f, Cover(ring, px)});
+    out = Over(out, trim(0.95f, Cover(ring, px)));
     // The socket: dark, lit a little at its lower edge as a hollow is.
     float hollow = 0.10f + 0.12f * Clamp01(-(y - bodyY) / socketR);
     out = Over(out, Rgba{hollow * 0.6f, hollow * 0.8f, hollow, Cover(r - socketR, px)});
@@ -823,6 +855,46 @@ Rgba IconHammer(float x, float y, float px, int) {
     return out;
 }
 
+// The home screen's switches: a blue disc with a white note (music) or speaker (sound)
+// while on; off greys the disc and the icon and strikes them through with a red slash.
+// Variant: 0 music on, 1 music off, 2 sound on, 3 sound off.
+Rgba SwitchIcon(float x, float y, float px, int variant) {
+    const bool off = variant % 2 == 1, speaker = variant >= 2;
+    float r = std::hypot(x, y);
+    Rgba out = off ? Rgba{0.30f, 0.32f, 0.38f, Cover(r - 0.96f, px)} : Rgba{0.36f, 0.55f, 0.95f, Cover(r - 0.96f, px)};
+    float icon;
+    if (speaker) {
+        const P2 cone[] = {{-0.52f, -0.17f}, {-0.52f, 0.17f}, {-0.30f, 0.17f}, {-0.02f, 0.42f}, {-0.02f, -0.42f}, {-0.30f, -0.17f}};
+        icon = PolygonDistance(x, y, cone);
+        if (!off) {
+            // Two sound waves in front of the cone.
+            float ang = std::atan2(y, x - 0.0f);
+            float within = std::fabs(ang) - 0.75f;
+            for (float radius : {0.26f, 0.46f}) {
+                float arc = std::max(std::fabs(std::hypot(x - 0.0f, y) - radius) - 0.05f, within * 0.5f);
+                icon = std::min(icon, arc);
+            }
+        }
+    } else {
+        auto head = [&](float cx, float cy) {
+            P2 q = Rotate(x - cx, y - cy, 0.45f);
+            return std::hypot(q.x / 0.19f, q.y / 0.13f) * 0.13f - 0.13f;
+        };
+        float heads = std::min(head(-0.30f, -0.34f), head(0.30f, -0.24f));
+        float stems = std::min(BoxDistance(x + 0.155f, y - 0.06f, 0.04f, 0.40f), BoxDistance(x - 0.445f, y - 0.16f, 0.04f, 0.40f));
+        const P2 beam[] = {{-0.195f, 0.36f}, {0.485f, 0.46f}, {0.485f, 0.60f}, {-0.195f, 0.50f}};
+        icon = std::min(heads, std::min(stems, PolygonDistance(x, y, beam)));
+    }
+    float shade = off ? 0.62f : 1.0f;
+    out = Over(out, Rgba{shade, shade, shade, Cover(icon, px)});
+    if (off) {
+        float slash = SegmentDistance(x, y, {-0.62f, 0.62f}, {0.62f, -0.62f});
+        out = Over(out, Rgba{0.10f, 0.10f, 0.14f, Cover(slash - 0.13f, px)});  // a dark edge keeps it clear of the icon
+        out = Over(out, Rgba{0.92f, 0.26f, 0.26f, Cover(slash - 0.085f, px)});
+    }
+    return out;
+}
+
 // A cut gem: a bright table on top, darker facets below.
 Rgba Ruby(float x, float y, float px, int) {
     const P2 outline[] = {{-0.85f, 0.30f}, {-0.45f, 0.72f}, {0.45f, 0.72f}, {0.85f, 0.30f}, {0, -0.85f}};
@@ -897,6 +969,8 @@ constexpr Entry kEntries[] = {
     {"arrow", 128, Arrow, 0},
     {"hole", 256, Hole, 0},
     {"board", 256, Board, 0},
+    {"board_2", 256, Board, 1},
+    {"board_3", 256, Board, 2},
     {"symbol_0", 128, Symbol, 0},
     {"symbol_1", 128, Symbol, 1},
     {"symbol_2", 128, Symbol, 2},
@@ -926,6 +1000,8 @@ constexpr Entry kEntries[] = {
     {"cart", 128, Cart, 0},
     {"wheel", 128, Wheel, 0},
     {"cannon", 256, Cannon, 0},
+    {"cannon_2", 256, Cannon, 1},
+    {"cannon_3", 256, Cannon, 2},
     {"glow", 128, Glow, 0},
     {"spark", 128, Spark, 0},
     {"track", 32, Track, 0, 64},
@@ -942,6 +1018,10 @@ constexpr Entry kEntries[] = {
     {"icon_backward", 128, IconBackward, 0},
     {"icon_hammer", 128, IconHammer, 0},
     {"ruby", 128, Ruby, 0},
+    {"switch_music_on", 128, SwitchIcon, 0},
+    {"switch_music_off", 128, SwitchIcon, 1},
+    {"switch_sound_on", 128, SwitchIcon, 2},
+    {"switch_sound_off", 128, SwitchIcon, 3},
 };
 
 const Entry* FindEntry(std::string_view name) {

@@ -72,6 +72,9 @@ struct TypeInfo {
     std::function<std::shared_ptr<Component>()> factory;
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component&)>, std::less<>> methods;
+    // (field, child path): an object field left unset falls back to that child of the
+    // component's own object, so content must then have the child.
+    std::vector<std::pair<std::string, std::string>> childDefaults;
     const FieldInfo* FindField(std::string_view n) const;
 };
 
@@ -255,10 +258,17 @@ public:
         return *this;
     }
 
+    // Names the child an unset object field falls back to; loading checks it exists.
+    TypeBuilder& ChildDefault(const char* field, const char* childPath) {
+        info_.childDefaults.emplace_back(field, childPath);
+        return *this;
+    }
+
     // Takes over the fields and methods of a registered base type.
     TypeBuilder& Inherit(const TypeInfo& base) {
         for (const auto& f : base.fields) info_.fields.push_back(f);
         for (const auto& [n, m] : base.methods) info_.methods.emplace(n, m);
+        for (const auto& d : base.childDefaults) info_.childDefaults.push_back(d);
         return *this;
     }
 

@@ -40,7 +40,8 @@ void RegisterUITypes(ComponentRegistry& registry) {
         .Field("pressedColor", &UIToggle::pressedColor)
         .Field("disabledColor", &UIToggle::disabledColor)
         .Field("isOn", &UIToggle::isOn)
-        .Field("graphic", &UIToggle::graphic);
+        .Field("graphic", &UIToggle::graphic)
+        .ChildDefault("graphic", "graphic");
     registry.Register<UIScrollRect>("ScrollRect")
         .Field("content", &UIScrollRect::content)
         .Field("viewport", &UIScrollRect::viewport)

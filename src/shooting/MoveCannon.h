@@ -12,6 +12,12 @@ public:
     platform::Ref<platform::SkeletonAnimation> skeletonAnimation;
 
     void Start() override;
+    // The look tier climbs during the first frames of a level: an idling launcher takes
+    // each new look at once instead of only after its next shot.
+    void Update() override;
+
+private:
+    int shownLook_ = 0;
 };
 
 }  // namespace shooting

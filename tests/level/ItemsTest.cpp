@@ -502,4 +502,37 @@ TEST_F(Rain, TheHammerStrikesOneMarbleWithABuaObject) {
     Seconds(0.5f);
     EXPECT_EQ(blowRef.get(), nullptr);
     EXPECT_EQ(Plays(meta::Sound::Others::FireBall), 1);
+    EXPECT_FALSE(engine->log().Contains("no component handles")) << "the strike's clips call nothing unhandled";
+}
+
+// The free item of a fourth explosion is met by the shots that fly at it, as a dropped
+// item is, and still goes after 8 s when nobody hits it.
+TEST_F(ItemShots, AStreaksFreeItemCanBeShot) {
+    driver->attacks.cannonPosition = Vector3{-2.5f, -5, 0};
+    auto hitsFreeItem = [&](bool shoot) {
+        engine->random().Seed(11);
+        driver->numContinuousExplode = 3;
+        driver->GiveCompliment(Run(3, 0, -6));  // off the board, out of the shots' way
+        platform::GameObject* item = nullptr;
+        for (auto* o : engine->AllObjects())
+            if (o->GetComponent<level::Item>()) item = o;
+        if (!item) {
+            ADD_FAILURE() << "no free item";
+            return false;
+        }
+        platform::Ref<platform::GameObject> ref = item->Self();
+        const Vector3 at = item->transform().position();
+        if (shoot) Fire("Sphere2", {at.x, at.y - 1.5f, 0}, {0, 1, 0});
+        Seconds(0.5f);
+        bool hit = !ref.get();
+        Seconds(8);
+        EXPECT_EQ(ref.get(), nullptr) << "gone after 8 s either way";
+        GameState::Init();
+        mono->numDroppingBomb = 0;
+        mono->StopAllCoroutines();
+        SphereController::isPausing = false;
+        return hit;
+    };
+    EXPECT_FALSE(hitsFreeItem(false)) << "an item nobody shoots stays until its time is up";
+    EXPECT_TRUE(hitsFreeItem(true)) << "a shot flying through the item's place uses it";
 }

@@ -8,12 +8,15 @@
 #include "level/MainController.h"
 #include "level/VideoBack.h"
 #include "meta/CPlayerPrefs.h"
+#include "meta/CurrencyController.h"
 #include "meta/DialogController.h"
 #include "meta/SceneDialogs.h"
 #include "meta/LevelController.h"
 #include "meta/Utils.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/UI.h"
 #include "services/CAnalytics.h"
 
 using level::Guide;
@@ -207,4 +210,65 @@ TEST_F(Driver, ClosingTheSecondChanceLetsTheChainsMove) {
     level::VideoBack::instance->CloseDialog();
     EXPECT_FALSE(core::GameState::pauseGame);
     EXPECT_FALSE(driver->completed()) << "closing is not giving up";
+}
+
+// The offer is a decision still to make: Back pauses over it, and the pause and the shop
+// both come back to it with the chains still, so a paid continue then pushes back.
+TEST_F(Driver, BackAndTheShopOverTheSecondChanceComeBackToIt) {
+    auto current = [] {
+        auto* d = meta::DialogController::instance;
+        return d && d->IsDialogShowing() ? std::string(meta::DialogTypeName(d->current->dialogType)) : std::string("none");
+    };
+    auto press = [this](const char* name) {
+        std::string why;
+        EXPECT_TRUE(platform::PressButton(engine, name, why)) << why;
+    };
+    Play(1, true);
+    for (int i = 0; i < 5; ++i) driver->IncreaseFallingHole();
+    Seconds(0.7f);
+    ASSERT_EQ(current(), "PromoteQuit");
+    ASSERT_TRUE(core::GameState::pauseGame);
+
+    engine.input().KeyDown(platform::Key::Escape);
+    engine.Step(kDt);
+    EXPECT_EQ(current(), "Pause");
+    ASSERT_NE(level::VideoBack::instance, nullptr) << "the offer waits under the pause";
+    Seconds(0.7f);
+    press("Continue");
+    EXPECT_TRUE(core::GameState::pauseGame) << "the chains wait for the offer's answer";
+    Seconds(0.6f);
+    EXPECT_EQ(current(), "PromoteQuit");
+    EXPECT_TRUE(core::GameState::pauseGame);
+
+    // Back on the pause over the offer closes that pause only.
+    engine.input().KeyDown(platform::Key::Escape);
+    engine.Step(kDt);
+    ASSERT_EQ(current(), "Pause");
+    Seconds(0.2f);
+    engine.input().KeyDown(platform::Key::Escape);
+    Seconds(0.6f);
+    EXPECT_EQ(current(), "PromoteQuit");
+    EXPECT_TRUE(core::GameState::pauseGame);
+
+    // Too few rubies: the shop opens over the offer, and closing it comes back.
+    meta::CurrencyController::SetBalance(5);
+    ASSERT_NE(level::VideoBack::instance, nullptr);
+    level::VideoBack::instance->RubiesClick();
+    engine.Step(kDt);
+    EXPECT_EQ(current(), "Shop");
+    Seconds(0.7f);
+    press("Close");
+    EXPECT_TRUE(core::GameState::pauseGame);
+    Seconds(0.6f);
+    EXPECT_EQ(current(), "PromoteQuit");
+
+    meta::CurrencyController::SetBalance(6);
+    ASSERT_NE(level::VideoBack::instance, nullptr);
+    level::VideoBack::instance->RubiesClick();
+    EXPECT_TRUE(core::GameState::IsBackwarding()) << "a paid continue pushes back";
+    EXPECT_FALSE(core::GameState::pauseGame);
+    EXPECT_EQ(meta::CurrencyController::GetBalance(), 0);
+    Seconds(0.6f);
+    EXPECT_EQ(current(), "none");
+    EXPECT_FALSE(driver->completed());
 }

@@ -74,3 +74,21 @@ TEST(Score, AWonLevelStoresTheStarsOfTheBar) {
     EXPECT_EQ(meta::LevelController::GetNumStar(1, 0), 2);
     EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 2);
 }
+
+// A level that cannot start has no score to fill towards: its bar stands empty behind the
+// dialog that says so, not at the full width the scene draws it with.
+TEST(Score, ABarWithNoTargetStaysEmpty) {
+    platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
+    app::RegisterGameTypes(engine.registry());
+    engine.content().Load();
+    meta::LevelController::SetCurrentLevel(999);  // no such level
+    engine.LoadSceneNow(2);
+    for (int i = 0; i < 10; ++i) engine.Step(kDt);
+    auto* driver = level::MainController::instance;
+    ASSERT_NE(driver, nullptr);
+    auto* bar = driver->progress.get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maxProgress, 0);
+    EXPECT_FLOAT_EQ(bar->GetComponent<platform::RectTransform>()->sizeDelta.x, 0);
+    EXPECT_EQ(bar->GetReachedTarget(), 0);
+}

@@ -13,12 +13,14 @@
 #include "chain/Sphere.h"
 #include "core/MonoUtils.h"
 #include "level/BonusText.h"
+#include "level/CProgress.h"
 #include "level/Compliment.h"
 #include "level/MainController.h"
 #include "level/ScoreNumber.h"
 #include "level/SpawnAndMoveObjects.h"
 #include "level/UltiMate.h"
 #include "meta/CUtils.h"
+#include "meta/CompleteDialog.h"
 #include "meta/LevelController.h"
 #include "meta/Sound.h"
 #include "platform/Audio.h"
@@ -393,7 +395,7 @@ TEST_F(Scoring, TheFreeItemOfAFourthExplosion) {
         EXPECT_LE(std::abs(p.y), 4.5f);
         pushedX |= std::abs(p.x) > 2.5f;
         pushedY |= std::abs(p.y) > 2.5f;
-        EXPECT_FLOAT_EQ(p.z, -1);
+        EXPECT_FLOAT_EQ(p.z, -0.3f) << "in the plane of dropped items, where shots pass";
     }
     EXPECT_TRUE(pushedX && pushedY) << "40 draws land in the band at least once per axis";
     // 40 frames have passed since the first one and one since the last: each lasts 8 s.
@@ -402,4 +404,32 @@ TEST_F(Scoring, TheFreeItemOfAFourthExplosion) {
     EXPECT_NE(items.back().get(), nullptr);
     Seconds(0.7f);
     for (const auto& ref : items) EXPECT_EQ(ref.get(), nullptr);
+}
+
+// A won level's result counts the final bonus that is still flying when the bonus time is
+// up: a flight from the bottom of the board takes longer than that second.
+TEST_F(Scoring, AWonResultWaitsForEveryBonusToLand) {
+    auto* bar = driver->progress.get();
+    ASSERT_NE(bar, nullptr);
+    bar->maxProgress = 2000;
+    meta::LevelController::SetUnlockLevel(1);
+    const Vector3 far{0, -6, 0};
+    const float flight = FlightDelay(far, mono->scoreMoveTarget);
+    ASSERT_GT(flight, 1.2f) << "the case needs a flight longer than the bonus time";
+    driver->GiveCompliment(far, 2000);
+    driver->SetCompleteTime(platform::Time::time() + 1);
+    driver->numPaths = 1;
+    driver->numCompletePaths = 0;
+    driver->OnCompletePath(0);
+    Seconds(1.1f);
+    EXPECT_FALSE(driver->completed()) << "a bonus is still in flight";
+    Seconds(flight);
+    ASSERT_TRUE(driver->completed());
+    EXPECT_EQ(score->Number(), 2000);
+    EXPECT_EQ(driver->numStars, 3);
+    EXPECT_EQ(meta::LevelController::GetNumStar(1, -1), 3) << "the stored stars count the bonus";
+    auto* result = engine->FindObjectOfType<meta::CompleteDialog>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->score, 2000);
+    EXPECT_EQ(result->numStars, 3);
 }

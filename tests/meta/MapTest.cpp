@@ -24,6 +24,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
+#include "platform/UIImage.h"
 #include "support/TempDir.h"
 
 using meta::DialogController;
@@ -382,4 +383,24 @@ TEST_F(Map, ShopOpensOnItsFirstTab) {
     EXPECT_EQ(tabs->currentTab, 0);
     EXPECT_TRUE(tabs->tabContents[0]->activeSelf());
     EXPECT_FALSE(tabs->tabContents[1]->activeSelf());
+}
+
+// Bubbles scroll up under the header: it is drawn after the board and fully opaque, so
+// none shows through it.
+TEST_F(Map, TheHeaderCoversTheBubblesScrolledUnderIt) {
+    Open();
+    auto* header = engine->Find("Canvas/Header");
+    auto* scroll = engine->Find("Canvas/Scroll");
+    ASSERT_TRUE(header && scroll);
+    const auto& order = engine->Find("Canvas")->children();
+    auto at = [&](const platform::GameObject* o) {
+        for (size_t i = 0; i < order.size(); ++i)
+            if (order[i].get() == o) return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_GT(at(header), at(scroll)) << "drawn over the board";
+    auto* image = header->GetComponent<platform::UIImage>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->sprite, "white");
+    EXPECT_FLOAT_EQ(image->color.a, 1);
 }

@@ -18,6 +18,7 @@
 #include "meta/Music.h"
 #include "meta/PauseDialog.h"
 #include "meta/ScreenFader.h"
+#include "meta/ShopDialog.h"
 #include "meta/Sound.h"
 #include "meta/TButton.h"
 #include "meta/Toast.h"
@@ -27,6 +28,7 @@
 #include "platform/Loop.h"
 #include "platform/Settings.h"
 #include "platform/UI.h"
+#include "platform/UIRectTransform.h"
 #include "support/TempDir.h"
 
 using meta::ScreenFader;
@@ -315,4 +317,54 @@ TEST_F(Scenes, SceneDialogsStandInWhileTheirSceneLives) {
     engine->LoadSceneNow(0);
     engine->Step(kDt);
     EXPECT_EQ(dc->GetDialog(meta::DialogType::PromoteQuit), nullptr);
+}
+
+TEST_F(Scenes, SwitchesMutedAtHomeShowOffInThePauseDialog) {
+    Start(false);
+    Press("MusicButton");
+    Press("SoundButton");
+    ASSERT_FALSE(meta::Music::IsEnabled());
+    ASSERT_FALSE(meta::Sound::IsEnabled());
+    meta::DialogController::instance->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
+    Seconds(0.6f);
+    auto* pause = engine->FindObjectOfType<meta::PauseDialog>();
+    ASSERT_NE(pause, nullptr);
+    for (platform::UIToggle* toggle : {pause->music.get(), pause->sound.get()}) {
+        ASSERT_NE(toggle, nullptr);
+        SCOPED_TRACE(toggle->gameObject().name());
+        platform::GameObject* picture = toggle->graphic.get();
+        ASSERT_NE(picture, nullptr) << "the template names the switch's picture";
+        EXPECT_FALSE(toggle->isOn);
+        EXPECT_FALSE(picture->activeInHierarchy()) << "a muted switch shows off";
+        toggle->Click();
+        engine->Step(kDt);
+        EXPECT_TRUE(picture->activeInHierarchy());
+    }
+}
+
+// "Not enough rubies" must not hide what the player needs next: the shop's title and
+// its close button stay clear of the message.
+TEST_F(Scenes, TheShopsMessageLeavesItsTitleAndCloseButtonClear) {
+    Start(false);
+    meta::CurrencyController::SetBalance(0);
+    meta::DialogController::instance->ShowDialog(meta::DialogType::Shop, meta::DialogShow::REPLACE_CURRENT);
+    Seconds(0.6f);
+    auto* shop = meta::DialogController::instance->current.get();
+    ASSERT_NE(shop, nullptr);
+    meta::ShowToast("Not enough rubies, please buy more.", 1.5f);
+    Seconds(0.4f);
+    auto rect = [](platform::GameObject* from, const std::string& path) {
+        platform::Transform* t = from ? from->transform().Find(path) : nullptr;
+        EXPECT_NE(t, nullptr) << path;
+        return t ? t->gameObject().GetComponent<platform::RectTransform>()->screenRect() : platform::ScreenRect{};
+    };
+    const auto message = rect(engine->Find("DonotDestroyOnLoad"), "ToastPanel/Toast/Background");
+    ASSERT_GT(message.w, 0);
+    for (const char* part : {"Title", "Close"}) {
+        SCOPED_TRACE(part);
+        auto r = rect(&shop->gameObject(), std::string("Panel/") + part);
+        const bool overlap = message.x < r.x + r.w && r.x < message.x + message.w && message.y < r.y + r.h &&
+                             r.y < message.y + message.h;
+        EXPECT_FALSE(overlap) << "message at y " << message.y << ", " << part << " at y " << r.y;
+    }
 }

@@ -120,3 +120,61 @@ TEST(Pictures, CartFacesUpThePicture) {
     EXPECT_GE(cart.Alpha(c, edge), 250) << "the bumper at the front, near the top";
     EXPECT_EQ(cart.Alpha(c, cart.height - 1 - edge), 0) << "no bumper at the back";
 }
+
+// The home switches: music and sound have their own icons, and off is plain at a glance,
+// a grey disc struck through in red, not only a thinner outline.
+TEST(Pictures, SwitchIconsDifferByKindAndOffIsStruckThrough) {
+    Pictures library;
+    auto redPixels = [](const PictureLevel& l) {
+        int n = 0;
+        for (int y = 0; y < l.height; ++y)
+            for (int x = 0; x < l.width; ++x)
+                n += Channel(l, x, y, 0) > 200 && Channel(l, x, y, 1) < 110 && Channel(l, x, y, 2) < 110;
+        return n;
+    };
+    auto whitePixels = [](const PictureLevel& l) {
+        std::vector<bool> out;
+        for (int y = 0; y < l.height; ++y)
+            for (int x = 0; x < l.width; ++x) out.push_back(Channel(l, x, y, 0) > 240 && Channel(l, x, y, 2) > 240);
+        return out;
+    };
+    for (const char* kind : {"music", "sound"}) {
+        SCOPED_TRACE(kind);
+        const PictureLevel& on = Full(library, std::string("switch_") + kind + "_on");
+        const PictureLevel& off = Full(library, std::string("switch_") + kind + "_off");
+        // A point on the disc away from the icon: blue when on, grey when off.
+        int x = on.width / 2, y = on.height * 9 / 10;
+        EXPECT_GT(Channel(on, x, y, 2), Channel(on, x, y, 0) + 60) << "on is blue";
+        EXPECT_LT(std::abs(Channel(off, x, y, 2) - Channel(off, x, y, 0)), 30) << "off is grey";
+        EXPECT_EQ(redPixels(on), 0);
+        EXPECT_GT(redPixels(off), on.width * 2) << "off carries a slash";
+    }
+    auto music = whitePixels(Full(library, "switch_music_on"));
+    auto sound = whitePixels(Full(library, "switch_sound_on"));
+    size_t differ = 0, white = 0;
+    for (size_t i = 0; i < music.size(); ++i) {
+        differ += music[i] != sound[i];
+        white += music[i] || sound[i];
+    }
+    EXPECT_GT(differ, white / 2) << "a speaker is not a note";
+}
+
+// Each launcher look and each board is a picture of its own.
+TEST(Pictures, LauncherLooksAndBoardsAreTheirOwnPictures) {
+    Pictures library;
+    for (const auto& names : {std::vector<std::string>{"cannon", "cannon_2", "cannon_3"},
+                              std::vector<std::string>{"board", "board_2", "board_3"}}) {
+        for (size_t a = 0; a < names.size(); ++a)
+            for (size_t b = a + 1; b < names.size(); ++b) {
+                const PictureLevel& la = Full(library, names[a]);
+                const PictureLevel& lb = Full(library, names[b]);
+                ASSERT_EQ(la.rgba.size(), lb.rgba.size());
+                // Mean colour difference over the picture, in 0..255 per channel.
+                double diff = 0;
+                for (size_t i = 0; i < la.rgba.size(); ++i)
+                    if (i % 4 != 3) diff += std::abs(int{la.rgba[i]} - int{lb.rgba[i]});
+                diff /= static_cast<double>(la.rgba.size()) * 3 / 4;
+                EXPECT_GT(diff, 4) << names[a] << " and " << names[b];
+            }
+    }
+}

@@ -441,3 +441,50 @@ TEST(UIContent, WidgetsBuildFromATemplate) {
     power->DumpState(state);
     EXPECT_EQ(state["fillAmount"], 0.5);
 }
+
+// A toggle finds its picture through its field, else through a child named "graphic";
+// content where neither names anything fails to load instead of showing "on" for ever.
+TEST(UIContent, AToggleWhosePictureNamesNothingIsAContentError) {
+    struct Case {
+        const char* toggle;    // the Toggle component's fields after its type
+        const char* children;  // the toggle object's children
+        const char* error;     // expected in the message; empty when the content is sound
+    };
+    const Case cases[] = {
+        {R"(, "graphic": "T/Box/Mark")", R"([{"name": "Box", "children": [{"name": "Mark"}]}])", ""},
+        {"", R"([{"name": "graphic"}])", ""},
+        {"", R"([{"name": "Box", "children": [{"name": "graphic"}]}])", "no child \"graphic\""},
+        {"", "[]", "no child \"graphic\""},
+        {R"(, "graphic": "T/graphic")", R"([{"name": "Box", "children": [{"name": "graphic"}]}])",
+         "no object at path \"T/graphic\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.toggle) + " " + c.children);
+        testsupport::TempDir dir;
+        dir.Write("templates/sw.json", std::string(R"({"format": 1, "templates": {"Sw": {"children": [)") +
+                                           R"({"name": "T", "components": [{"type": "Toggle", "isOn": true)" +
+                                           c.toggle + "}], \"children\": " + c.children + "}]}}}");
+        Engine engine({.contentDir = dir.path(), .echoLog = false});
+        std::string error;
+        try {
+            engine.content().Load();
+        } catch (const ContentError& e) {
+            error = e.what();
+        }
+        if (*c.error == '\0') {
+            EXPECT_EQ(error, "");
+            engine.Instantiate("Sw");
+            engine.Step(kDt);
+            auto* toggle = engine.Find("T")->GetComponent<UIToggle>();
+            ASSERT_NE(toggle, nullptr);
+            toggle->SetIsOn(false);
+            GameObject* picture = toggle->graphic.get();
+            if (!picture)
+                if (Transform* child = toggle->transform().Find("graphic")) picture = &child->gameObject();
+            ASSERT_NE(picture, nullptr);
+            EXPECT_FALSE(picture->activeSelf()) << "off hides the picture";
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
