@@ -124,7 +124,8 @@ bool Settings::Save() {
     nlohmann::json j;
     j["format"] = kSettingsFormat;
     j["values"] = nlohmann::json::object();
-    for (const auto& [k, v] : values_) std::visit([&](const auto& x) { j["values"][k] = x; }, v);
+    // Not a structured binding: clang 14 cannot capture one in a lambda.
+    for (const auto& entry : values_) std::visit([&](const auto& x) { j["values"][entry.first] = x; }, entry.second);
     std::string text = j.dump(1);
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
