@@ -1,5 +1,5 @@
-// A level file from the fuzzer, read as the game reads every content file and then checked
-// as a level. Any problem must come back as a ContentError (or a listed problem) with a
+// A level file from the fuzzer, read as the game reads every content file, checked as a
+// level, and its ball lists read as the spawner reads them. Any problem must come back as a ContentError (or a listed problem) with a
 // short message; anything else, a crash or a sanitizer report, is a fault.
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "app/Runner.h"
 #include "core/LevelLoader.h"
+#include "core/ListBalls.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 
@@ -38,8 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         nlohmann::json doc = platform::Content::ParseJson(std::string(reinterpret_cast<const char*>(data), size), file);
         std::vector<std::string> problems;
-        core::ReadLevel(*shipped.templates, file, doc, problems);
+        core::Attacks level = core::ReadLevel(*shipped.templates, file, doc, problems);
         for (const auto& p : problems) CheckMessage(p);
+        // A level that loads has its ball lists read by the spawner.
+        if (problems.empty())
+            for (const auto& wave : level.attacks) core::ParseListBalls(wave.listBalls, shipped.engine.random());
     } catch (const platform::ContentError& e) {
         CheckMessage(e.what());
     }
