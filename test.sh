@@ -4,9 +4,26 @@
 # The plain run then runs the whole test program once more in one process, shuffled, so a
 # test that depends on what an earlier one left behind fails; the seed is printed, and
 # MARBLECHAIN_SHUFFLE_SEED=N replays an order.
+# --fuzz builds the fuzz targets with clang into build-fuzz and runs each for FUZZ_SECONDS
+# (60 unless set); new inputs go to build-fuzz/corpus/, crashes to build-fuzz/crash-*.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-if [ "${1:-}" = "--sanitize" ]; then
+if [ "${1:-}" = "--fuzz" ]; then
+  "$here/tools/setup.sh" build-fuzz -DMARBLECHAIN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+  export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  shopt -s nullglob
+  targets=("$here"/build-fuzz/fuzz_*)
+  [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets were built" >&2; exit 1; }
+  for target in "${targets[@]}"; do
+    name=${target##*/fuzz_}
+    mkdir -p "$here/build-fuzz/corpus/$name"
+    echo "fuzzing $name for ${FUZZ_SECONDS:-60} s"
+    # The first folder receives what the run finds; the shipped seeds stay as they are.
+    "$target" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$here/build-fuzz/crash-$name-" \
+      "$here/build-fuzz/corpus/$name" "$here/tests/fuzz/$name/corpus"
+  done
+elif [ "${1:-}" = "--sanitize" ]; then
   "$here/tools/setup.sh" build-asan -DMARBLECHAIN_SANITIZE=ON -DMARBLECHAIN_BENCH=OFF
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --test-dir "$here/build-asan" --output-on-failure -j "$(nproc)"

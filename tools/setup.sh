@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs missing Debian packages from deps/debian-packages.txt, then configures and
 # builds. Usage: tools/setup.sh BUILD_DIR [extra cmake arguments]
+# JOBS sets the build's parallel jobs (all cores unless set).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?build folder}; shift
@@ -21,4 +22,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 cmake -S "$here" -B "$here/$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$here/$build" -j "$(nproc)"
+cmake --build "$here/$build" -j "${JOBS:-$(nproc)}"

@@ -116,7 +116,13 @@ int Run(const Options& o) {
             return 1;
         }
     }
-    engine.LoadSceneNow(scene);
+    // Loading checked everything a scene builds, so this is a safety net, not a path.
+    try {
+        engine.LoadSceneNow(scene);
+    } catch (const platform::ContentError& e) {
+        std::fprintf(stderr, "marblechain: content error: %s\n", e.what());
+        return 1;
+    }
     if (engine.sceneIndex() != scene) {
         std::fprintf(stderr, "marblechain: there is no scene %d\n", scene);
         return 1;
@@ -141,14 +147,19 @@ int Run(const Options& o) {
     };
 
     bool ranFrames = !(o.frames && *o.frames == 0) && limit != 0;
-    if (o.headless) {
-        if (ranFrames) platform::RunHeadless(engine, hooks);
-    } else {
-        std::string why;
-        if (!platform::RunWindow(engine, hooks, why)) {
-            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
-            return 1;
+    try {
+        if (o.headless) {
+            if (ranFrames) platform::RunHeadless(engine, hooks);
+        } else {
+            std::string why;
+            if (!platform::RunWindow(engine, hooks, why)) {
+                std::fprintf(stderr, "marblechain: %s\n", why.c_str());
+                return 1;
+            }
         }
+    } catch (const platform::ContentError& e) {
+        std::fprintf(stderr, "marblechain: content error: %s\n", e.what());
+        return 1;
     }
 
     if (!o.dumpState.empty()) {

@@ -19,54 +19,6 @@ constexpr const char* kFolder = "levels";
 constexpr const char* kPrefix = "Level_";
 constexpr int kMaxTemplateDepth = 32;
 
-// The template files as written, so a level can be checked against a path set's nodes
-// without building it (the path components live in chain/, above this folder).
-class TemplateFiles {
-public:
-    explicit TemplateFiles(const platform::Content& content) : content_(content) {
-        for (const std::string& file : content.List("templates")) {
-            try {
-                json doc = content.ReadJson(file);
-                if (!doc.is_object() || !doc.contains("templates") || !doc["templates"].is_object()) continue;
-                for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it)
-                    if (it.value().is_object()) templates_.emplace(it.key(), it.value());
-            } catch (const platform::ContentError&) {
-                // The content check reports broken template files.
-            }
-        }
-    }
-
-    bool Has(const std::string& name) const {
-        return content_.loaded() ? content_.HasTemplate(name) : templates_.count(name) > 0;
-    }
-
-    // Node count of each path node component on the template's root, in component order.
-    std::vector<size_t> PathNodeCounts(const std::string& name, int depth = 0) const {
-        auto it = templates_.find(name);
-        if (it == templates_.end() || depth > kMaxTemplateDepth) return {};
-        const json& t = it->second;
-        std::vector<size_t> counts;
-        if (auto base = t.find("template"); base != t.end() && base->is_string())
-            counts = PathNodeCounts(base->get<std::string>(), depth + 1);
-        auto nodeCount = [](const json& c) -> size_t {
-            auto n = c.find("nodes");
-            return n != c.end() && n->is_array() ? n->size() : 0;
-        };
-        if (auto comps = t.find("components"); comps != t.end() && comps->is_array())
-            for (const json& c : *comps)
-                if (c.is_object() && c.value("type", json()) == kPathNodesType) counts.push_back(nodeCount(c));
-        // An override sets the fields of the first component of its type.
-        if (auto ov = t.find("override"); ov != t.end() && ov->is_object() && !counts.empty())
-            if (auto p = ov->find(kPathNodesType); p != ov->end() && p->is_object() && p->contains("nodes"))
-                counts[0] = nodeCount(*p);
-        return counts;
-    }
-
-private:
-    const platform::Content& content_;
-    std::map<std::string, json, std::less<>> templates_;
-};
-
 // Reads fields of one JSON object, reporting each problem under a prefix.
 class FieldReader {
 public:
@@ -94,7 +46,7 @@ public:
         return it == obj_.end() ? nullptr : &*it;
     }
     void Problem(const std::string& key, const std::string& message) {
-        problems_.push_back(where_ + key + ": " + message);
+        problems_.push_back(where_ + platform::detail::Shorten(key) + ": " + message);
     }
     // Reports every key no Read or Take asked for.
     void CheckUnknown() {
@@ -136,14 +88,22 @@ Attack ReadAttack(const json& j, const std::string& where, std::vector<std::stri
     r.Read("numBlack", a.numBlack);
     r.Read("numGhost", a.numGhost);
     r.CheckUnknown();
-    if (listOk && !a.listBalls.empty())
+    const std::string most = " is more than a wave may hold (" + std::to_string(kMaxWaveBalls) + ")";
+    if (listOk && !a.listBalls.empty()) {
         if (auto err = ListBallsError(a.listBalls)) r.Problem("listBalls", *err);
+        if (size_t n = SplitListBalls(a.listBalls).size(); n > static_cast<size_t>(kMaxWaveBalls))
+            r.Problem("listBalls", std::to_string(n) + " balls" + most);
+    }
     if (a.delay < 0) r.Problem("delay", "must not be negative");
-    for (auto [key, value] : {std::pair{"numHidden", a.numHidden}, {"numBlack", a.numBlack}, {"numGhost", a.numGhost}})
+    for (auto [key, value] : {std::pair{"numHidden", a.numHidden}, {"numBlack", a.numBlack}, {"numGhost", a.numGhost}}) {
         if (value < 0) r.Problem(key, "must not be negative");
+        if (value > kMaxWaveBalls) r.Problem(key, std::to_string(value) + most);
+    }
     if (listOk && a.IsRandom() && ok) {
         if (a.ballFrom < 1) r.Problem("ballFrom", "a random wave needs at least 1 ball");
+        else if (a.ballFrom > kMaxWaveBalls) r.Problem("ballFrom", std::to_string(a.ballFrom) + most);
         else if (a.ballTo < a.ballFrom) r.Problem("ballTo", "is smaller than ballFrom");
+        else if (a.ballTo > kMaxWaveBalls) r.Problem("ballTo", std::to_string(a.ballTo) + most);
     }
     return a;
 }
@@ -155,7 +115,7 @@ std::string ShooterTypeNames() {
     return s;
 }
 
-Attacks ReadLevelWith(const TemplateFiles& templates, const std::string& file, const json& doc,
+Attacks ReadLevelWith(const LevelTemplates& templates, const std::string& file, const json& doc,
                       std::vector<std::string>& problems) {
     Attacks level;
     if (!doc.is_object()) {
@@ -166,7 +126,7 @@ Attacks ReadLevelWith(const TemplateFiles& templates, const std::string& file, c
     if (const json* f = r.Take("format"); !f)
         r.Problem("format", "missing (the current format is " + std::to_string(kLevelFormat) + ")");
     else if (!f->is_number_integer() || f->get<int>() != kLevelFormat)
-        r.Problem("format", f->dump() + " is not supported (expected " + std::to_string(kLevelFormat) + ")");
+        r.Problem("format", platform::detail::Excerpt(*f) + " is not supported (expected " + std::to_string(kLevelFormat) + ")");
     r.Read("speed", level.speed);
     bool numPathsOk = r.Read("numPaths", level.numPaths);
     r.Read("maxSameBalls", level.maxSameBalls);
@@ -178,6 +138,9 @@ Attacks ReadLevelWith(const TemplateFiles& templates, const std::string& file, c
     if (const json* waves = r.Take("attacks")) {
         if (!waves->is_array()) {
             r.Problem("attacks", "expected an array of waves, found " + platform::detail::JsonTypeName(*waves));
+        } else if (waves->size() > static_cast<size_t>(kMaxWaves)) {
+            r.Problem("attacks", std::to_string(waves->size()) + " waves is more than a level may have (" +
+                                     std::to_string(kMaxWaves) + ")");
         } else {
             for (size_t i = 0; i < waves->size(); ++i) {
                 std::string where = file + ": attacks[" + std::to_string(i) + "]";
@@ -211,19 +174,19 @@ Attacks ReadLevelWith(const TemplateFiles& templates, const std::string& file, c
     if (numPathsOk && (level.numPaths < 1 || level.numPaths > kMaxPaths))
         r.Problem("numPaths", std::to_string(level.numPaths) + " is out of range (1 to " + std::to_string(kMaxPaths) + ")");
     if (quadOk && !level.quad.empty() && !templates.Has(level.quad.name))
-        r.Problem("quad", "unknown template \"" + level.quad.name + "\"");
+        r.Problem("quad", "unknown template " + platform::detail::Quote(level.quad.name));
     if (pathsOk && level.paths.empty()) r.Problem("paths", "missing: a level needs a path set template");
     if (pathsOk && !level.paths.empty()) {
         if (!templates.Has(level.paths.name)) {
-            r.Problem("paths", "unknown template \"" + level.paths.name + "\"");
+            r.Problem("paths", "unknown template " + platform::detail::Quote(level.paths.name));
         } else {
             auto counts = templates.PathNodeCounts(level.paths.name);
             if (numPathsOk && static_cast<int>(counts.size()) != level.numPaths)
-                r.Problem("numPaths", std::to_string(level.numPaths) + ", but path set \"" + level.paths.name + "\" has " +
+                r.Problem("numPaths", std::to_string(level.numPaths) + ", but path set " + platform::detail::Quote(level.paths.name) + " has " +
                                           std::to_string(counts.size()) + (counts.size() == 1 ? " path" : " paths"));
             for (size_t k = 0; k < counts.size(); ++k)
                 if (counts[k] == 0)
-                    r.Problem("paths", "path " + std::to_string(k) + " of \"" + level.paths.name + "\" has no nodes");
+                    r.Problem("paths", "path " + std::to_string(k) + " of " + platform::detail::Quote(level.paths.name) + " has no nodes");
         }
     }
     return level;
@@ -241,11 +204,62 @@ int LevelNumberOf(const std::string& file) {
 }
 }  // namespace
 
+// The template files as written, so a level can be checked against a path set's nodes
+// without building it (the path components live in chain/, above this folder).
+struct LevelTemplates::Files {
+    std::map<std::string, json, std::less<>> templates;
+};
+
+LevelTemplates::LevelTemplates(const platform::Content& content) : content_(content), files_(std::make_unique<Files>()) {
+    for (const std::string& file : content.List("templates")) {
+        try {
+            json doc = content.ReadJson(file);
+            if (!doc.is_object() || !doc.contains("templates") || !doc["templates"].is_object()) continue;
+            for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it)
+                if (it.value().is_object()) files_->templates.emplace(it.key(), it.value());
+        } catch (const platform::ContentError&) {
+            // The content check reports broken template files.
+        }
+    }
+}
+
+LevelTemplates::~LevelTemplates() = default;
+
+bool LevelTemplates::Has(const std::string& name) const {
+    return content_.loaded() ? content_.HasTemplate(name) : files_->templates.count(name) > 0;
+}
+
+std::vector<size_t> LevelTemplates::PathNodeCounts(const std::string& name, int depth) const {
+    auto it = files_->templates.find(name);
+    if (it == files_->templates.end() || depth > kMaxTemplateDepth) return {};
+    const json& t = it->second;
+    std::vector<size_t> counts;
+    if (auto base = t.find("template"); base != t.end() && base->is_string())
+        counts = PathNodeCounts(base->get<std::string>(), depth + 1);
+    auto nodeCount = [](const json& c) -> size_t {
+        auto n = c.find("nodes");
+        return n != c.end() && n->is_array() ? n->size() : 0;
+    };
+    if (auto comps = t.find("components"); comps != t.end() && comps->is_array())
+        for (const json& c : *comps)
+            if (c.is_object() && c.value("type", json()) == kPathNodesType) counts.push_back(nodeCount(c));
+    // An override sets the fields of the first component of its type.
+    if (auto ov = t.find("override"); ov != t.end() && ov->is_object() && !counts.empty())
+        if (auto p = ov->find(kPathNodesType); p != ov->end() && p->is_object() && p->contains("nodes"))
+            counts[0] = nodeCount(*p);
+    return counts;
+}
+
+Attacks ReadLevel(const LevelTemplates& templates, const std::string& file, const nlohmann::json& doc,
+                  std::vector<std::string>& problems) {
+    return ReadLevelWith(templates, file, doc, problems);
+}
+
 std::string LevelFile(int level) { return std::string(kFolder) + "/" + kPrefix + std::to_string(level) + ".json"; }
 
 Attacks ReadLevel(const platform::Content& content, const std::string& file, const nlohmann::json& doc,
                   std::vector<std::string>& problems) {
-    return ReadLevelWith(TemplateFiles(content), file, doc, problems);
+    return ReadLevelWith(LevelTemplates(content), file, doc, problems);
 }
 
 Attacks LoadLevel(const platform::Content& content, int level) {
@@ -260,7 +274,7 @@ Attacks LoadLevel(const platform::Content& content, int level) {
 
 std::vector<std::string> CheckLevels(const platform::Content& content) {
     std::vector<std::string> problems;
-    TemplateFiles templates(content);
+    LevelTemplates templates(content);
     std::set<int> numbers;
     for (const std::string& file : content.List(kFolder)) {
         int n = LevelNumberOf(file);

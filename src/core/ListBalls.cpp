@@ -14,7 +14,7 @@ std::optional<std::string> TokenError(std::string_view token) {
     auto i = token.find('i');
     if (i == std::string_view::npos) return std::nullopt;
     if (i + 1 < token.size() && token[i + 1] >= '0' && token[i + 1] <= '9') return std::nullopt;
-    return "token \"" + std::string(token) + "\" has no ice count digit after \"i\"";
+    return "token " + platform::detail::Quote(token) + " has no ice count digit after \"i\"";
 }
 }  // namespace
 

@@ -74,12 +74,12 @@ auto ReadRequired(const json& obj, const char* key, const std::string& where, co
 // A number scales evenly; [x, y] leaves z at 1.
 Vector3 ScaleValue(const json& j) {
     if (j.is_number()) {
-        float s = j.get<float>();
+        float s = Number(j);
         return {s, s, s};
     }
     if (j.is_array() && (j.size() == 2 || j.size() == 3) &&
         std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); }))
-        return {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 1.0f};
+        return {Number(j[0]), Number(j[1]), j.size() == 3 ? Number(j[2]) : 1.0f};
     detail::Expected("a number, [x, y] or [x, y, z]", j);
 }
 

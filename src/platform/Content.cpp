@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -14,12 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr int kMaxTemplateDepth = 32;
+// Far more objects than any template or scene of the game builds; templates that repeat
+// each other at every level would otherwise build without end.
+constexpr size_t kMaxBuiltObjects = 50000;
 
 std::string Join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "/" + b; }
 
 std::string Where(const std::string& file, const std::string& path, const std::string& field = "") {
-    std::string s = file + ": " + (path.empty() ? std::string("(root)") : path);
-    if (!field.empty()) s += ": " + field;
+    std::string s = file + ": " + (path.empty() ? std::string("(root)") : detail::Shorten(path, 120));
+    if (!field.empty()) s += ": " + detail::Shorten(field, 120);
     return s;
 }
 
@@ -74,20 +78,69 @@ std::string Content::ReadText(const std::string& relative) const {
     return ss.str();
 }
 
-nlohmann::json Content::ReadJson(const std::string& relative) const {
-    std::string text = ReadText(relative);
-    try {
-        return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string msg = e.what();
+namespace {
+// A first pass over the text that keeps nesting within kMaxJsonDepth and turns every
+// parse failure (numbers beyond a double's range too) into a position and a message.
+class JsonGuard {
+public:
+    using json = nlohmann::json;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool key(json::string_t&) { return true; }
+    bool start_object(std::size_t) { return Enter(); }
+    bool start_array(std::size_t) { return Enter(); }
+    bool end_object() { return Leave(); }
+    bool end_array() { return Leave(); }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+        byte = position;
+        message = ex.what();
         // Keep the library's description, without its prefix and its own position text.
-        if (auto p = msg.find(": "); p != std::string::npos && msg.find("parse error") != std::string::npos)
-            msg = msg.substr(p + 2);
-        size_t line = LineOf(text, e.byte);
-        size_t lineStart = text.rfind('\n', e.byte > 0 ? std::min(e.byte, text.size()) - 1 : 0);
-        size_t column = lineStart == std::string::npos ? e.byte : e.byte - lineStart - 1;
-        throw ContentError(relative + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + msg);
+        if (auto p = message.find("] "); p != std::string::npos) message = message.substr(p + 2);
+        if (message.starts_with("parse error"))
+            if (auto p = message.find(": "); p != std::string::npos) message = message.substr(p + 2);
+        return false;
     }
+
+    bool tooDeep = false;
+    std::optional<size_t> byte;
+    std::string message;
+
+private:
+    bool Enter() {
+        if (++depth_ <= kMaxJsonDepth) return true;
+        tooDeep = true;
+        return false;
+    }
+    bool Leave() {
+        --depth_;
+        return true;
+    }
+    int depth_ = 0;
+};
+}  // namespace
+
+nlohmann::json Content::ReadJson(const std::string& relative) const { return ParseJson(ReadText(relative), relative); }
+
+nlohmann::json Content::ParseJson(const std::string& text, const std::string& relative) {
+    JsonGuard guard;
+    if (!nlohmann::json::sax_parse(text, &guard, nlohmann::json::input_format_t::json, /*strict=*/true,
+                                   /*ignore_comments=*/true)) {
+        if (guard.tooDeep)
+            throw ContentError(relative + ": values nest more than " + std::to_string(kMaxJsonDepth) +
+                               " levels deep");
+        size_t at = guard.byte.value_or(text.size());
+        size_t line = LineOf(text, at);
+        size_t lineStart = text.rfind('\n', at > 0 ? std::min(at, text.size()) - 1 : 0);
+        size_t column = lineStart == std::string::npos ? at : at - lineStart - 1;
+        throw ContentError(relative + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                           detail::Shorten(guard.message, 160));
+    }
+    return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
 }
 
 ConfigDocument::ConfigDocument(const Content& content, std::string file, std::vector<std::string> keys)
@@ -126,8 +179,8 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
                                                     "scale",    "template",   "components", "override", "children",
                                                     "comment"};
         if (!known.count(it.key()))
-            throw ContentError(Where(file, path) + ": unknown key \"" + it.key() +
-                               "\" (an object has name, tag, active, position, rotation, scale, template, "
+            throw ContentError(Where(file, path) + ": unknown key " + detail::Quote(it.key()) +
+                               " (an object has name, tag, active, position, rotation, scale, template, "
                                "components, override, children)");
     }
     field("name", [&](const nlohmann::json& v) { spec.name = detail::ParseValue<std::string>(v); });
@@ -151,11 +204,24 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
             if (!f) {
                 std::string names;
                 for (const auto& fi : type.fields) names += (names.empty() ? "" : ", ") + fi.name;
-                throw ContentError(Where(file, path, type.name) + ": unknown field \"" + it.key() + "\"" +
+                throw ContentError(Where(file, path, type.name) + ": unknown field " + detail::Quote(it.key()) +
                                    (names.empty() ? " (it has no fields)" : " (fields: " + names + ")"));
             }
             try {
-                out.fields.push_back(f->parse(it.value()));
+                FieldApplier apply = f->parse(it.value());
+                // References resolve once the tree is built; their problems still name the field.
+                out.fields.push_back([apply, fieldWhere](Component& c, InstantiateContext& ctx) {
+                    size_t before = ctx.deferred.size();
+                    apply(c, ctx);
+                    for (size_t k = before; k < ctx.deferred.size(); ++k)
+                        ctx.deferred[k] = [resolve = std::move(ctx.deferred[k]), fieldWhere](InstantiateContext& inner) {
+                            try {
+                                resolve(inner);
+                            } catch (const ContentError& e) {
+                                throw ContentError(fieldWhere + ": " + e.what());
+                            }
+                        };
+                });
             } catch (const ContentError& e) {
                 throw ContentError(fieldWhere + ": " + e.what());
             }
@@ -183,8 +249,8 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
                 throw ContentError(where + ": a component needs a \"type\" string (or \"component\", when it has a type field)");
             std::string typeName = c[nameKey].get<std::string>();
             const TypeInfo* type = engine_.registry().Find(typeName);
-            if (!type) throw ContentError(where + ": unknown component type \"" + typeName + "\"");
-            if (!type->factory) throw ContentError(where + ": component type \"" + typeName + "\" cannot be created from content");
+            if (!type) throw ContentError(where + ": unknown component type " + detail::Quote(typeName));
+            if (!type->factory) throw ContentError(where + ": component type " + detail::Quote(typeName) + " cannot be created from content");
             ComponentSpec cs;
             cs.type = type;
             parseFields(*type, c, where, cs, true);
@@ -199,7 +265,7 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
         if (spec.templateName.empty()) throw ContentError("only an object built from a template can override fields");
         for (auto it = v.begin(); it != v.end(); ++it) {
             const TypeInfo* type = engine_.registry().Find(it.key());
-            if (!type) throw ContentError("unknown component type \"" + it.key() + "\"");
+            if (!type) throw ContentError("unknown component type " + detail::Quote(it.key()));
             if (!it.value().is_object()) detail::Expected("an object of fields", it.value());
             ComponentSpec cs;
             cs.type = type;
@@ -252,13 +318,13 @@ void Content::LoadInto(std::vector<std::string>* problems) {
             checkFormat(doc, file);
             for (auto it = doc.begin(); it != doc.end(); ++it)
                 if (it.key() != "format" && it.key() != "templates" && it.key() != "comment")
-                    throw ContentError(file + ": unknown key \"" + it.key() + "\" (expected format, templates)");
+                    throw ContentError(file + ": unknown key " + detail::Quote(it.key()) + " (expected format, templates)");
             if (!doc.contains("templates") || !doc["templates"].is_object())
                 throw ContentError(file + ": \"templates\" must be an object of named templates");
             for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it) {
                 try {
                     if (templates_.count(it.key()))
-                        throw ContentError(Where(file, it.key()) + ": template \"" + it.key() + "\" is defined twice (first in " +
+                        throw ContentError(Where(file, it.key()) + ": template " + detail::Quote(it.key()) + " is defined twice (first in " +
                                            templates_[it.key()].file + ")");
                     ObjectSpec spec = ParseObject(it.value(), file, it.key());
                     if (!spec.name) spec.name = it.key();
@@ -277,7 +343,7 @@ void Content::LoadInto(std::vector<std::string>* problems) {
             checkFormat(doc, file);
             for (auto it = doc.begin(); it != doc.end(); ++it)
                 if (!std::set<std::string>{"format", "index", "name", "objects", "comment"}.count(it.key()))
-                    throw ContentError(file + ": unknown key \"" + it.key() + "\" (expected format, index, name, objects)");
+                    throw ContentError(file + ": unknown key " + detail::Quote(it.key()) + " (expected format, index, name, objects)");
             SceneSpec scene;
             scene.file = file;
             if (!doc.contains("index") || !doc["index"].is_number_integer())
@@ -307,14 +373,82 @@ void Content::LoadInto(std::vector<std::string>* problems) {
 
     // References are checked once every name is known.
     std::vector<std::string> refProblems;
-    for (const auto& [name, spec] : templates_) CheckRefs(spec, spec, refProblems);
+    std::set<std::string, std::less<>> flawed;  // templates with a problem of their own
+    for (const auto& [name, spec] : templates_) {
+        size_t before = refProblems.size();
+        CheckRefs(spec, spec, refProblems);
+        if (refProblems.size() != before) flawed.insert(name);
+    }
+    std::set<int> flawedScenes;
     for (const auto& [index, scene] : scenes_) {
         ObjectSpec sceneRoot;  // a virtual root whose children are the scene's roots
         sceneRoot.children = scene.objects;
+        size_t before = refProblems.size();
         for (const auto& o : scene.objects) CheckRefs(o, sceneRoot, refProblems);
+        if (refProblems.size() != before) flawedScenes.insert(index);
     }
     for (const auto& p : refProblems) report(p);
+
+    // Some requirements show only when objects are built: a reference field needs a
+    // component of its type at the path it names. Build everything as the game would,
+    // without waking it, so a start never meets a problem loading let through. Templates
+    // are built before those that use them, and a user of a template with a problem is
+    // left out, so each problem is said once.
+    std::map<std::string, bool, std::less<>> builds;  // false too while being looked at
+    std::function<bool(const std::string&)> templateBuilds;
+    std::function<bool(const ObjectSpec&)> usedBuild = [&](const ObjectSpec& s) {
+        if (!s.templateName.empty() && !templateBuilds(s.templateName)) return false;
+        for (const auto& c : s.children)
+            if (!usedBuild(c)) return false;
+        return true;
+    };
+    templateBuilds = [&](const std::string& name) {
+        auto t = templates_.find(name);
+        if (t == templates_.end() || flawed.count(name)) return false;
+        // A template that contains itself is met again here; its build reports the loop.
+        if (!builds.emplace(name, true).second) return builds[name];
+        bool ok = usedBuild(t->second);
+        if (ok) {
+            try {
+                DryBuild(&t->second, nullptr);
+            } catch (const ContentError& e) {
+                ok = false;
+                report(e.what());
+            }
+        }
+        builds[name] = ok;
+        return ok;
+    };
+    for (const auto& [name, spec] : templates_) templateBuilds(name);
+    for (const auto& [index, scene] : scenes_) {
+        if (flawedScenes.count(index)) continue;
+        bool usable = true;
+        for (const auto& o : scene.objects) usable = usable && usedBuild(o);
+        if (!usable) continue;
+        try {
+            DryBuild(nullptr, &scene);
+        } catch (const ContentError& e) {
+            report(e.what());
+        }
+    }
     loaded_ = true;
+}
+
+void Content::DryBuild(const ObjectSpec* templateSpec, const SceneSpec* scene) {
+    // Built under a holder the engine never sees: nothing wakes, and it all goes with it.
+    auto holder = std::make_shared<GameObject>(engine_, "(check)", engine_.NextSerial());
+    InstantiateContext ctx;
+    built_ = 0;
+    if (templateSpec) {
+        GameObject& o = Build(*templateSpec, holder.get(), ctx, 0);
+        ctx.root = &o;
+        Finish(ctx, o);
+    } else {
+        std::vector<GameObject*> roots;
+        ctx.sceneRoots = &roots;
+        for (const auto& spec : scene->objects) roots.push_back(&Build(spec, holder.get(), ctx, 0));
+        if (!roots.empty()) Finish(ctx, *roots.front());
+    }
 }
 
 namespace {
@@ -353,12 +487,12 @@ bool SpecHasPath(const ObjectSpec& root, const std::string& path,
 
 void Content::CheckRefs(const ObjectSpec& spec, const ObjectSpec& root, std::vector<std::string>& problems) const {
     for (const auto& [where, name] : spec.templateRefs)
-        if (!name.empty() && !templates_.count(name)) problems.push_back(where + ": unknown template \"" + name + "\"");
+        if (!name.empty() && !templates_.count(name)) problems.push_back(where + ": unknown template " + detail::Quote(name));
     for (const auto& [where, path] : spec.objectRefs)
-        if (!SpecHasPath(root, path, templates_)) problems.push_back(where + ": no object at path \"" + path + "\"");
+        if (!SpecHasPath(root, path, templates_)) problems.push_back(where + ": no object at path " + detail::Quote(path));
     for (const auto& [where, path] : spec.childRefs)
         if (!SpecHasPath(spec, path, templates_))
-            problems.push_back(where + ": no child \"" + path + "\" to fall back to; name the object in the field");
+            problems.push_back(where + ": no child " + detail::Quote(path) + " to fall back to; name the object in the field");
     if (!spec.templateName.empty()) {
         auto t = templates_.find(spec.templateName);
         if (t != templates_.end())
@@ -375,8 +509,8 @@ void Content::CheckRefs(const ObjectSpec& spec, const ObjectSpec& root, std::vec
                 };
                 found = has(t->second, 0);
                 if (!found)
-                    problems.push_back(Where(spec.file, spec.path, "override") + ": template \"" + spec.templateName +
-                                       "\" has no component \"" + o.type->name + "\"");
+                    problems.push_back(Where(spec.file, spec.path, "override") + ": template " + detail::Quote(spec.templateName) +
+                                       " has no component " + detail::Quote(o.type->name));
             }
     }
     for (const auto& c : spec.children) CheckRefs(c, root, problems);
@@ -398,11 +532,14 @@ const SceneSpec* Content::Scene(int index) const {
 GameObject& Content::Build(const ObjectSpec& spec, GameObject* parent, InstantiateContext& ctx, int depth) {
     if (depth > kMaxTemplateDepth)
         throw ContentError(Where(spec.file, spec.path) + ": templates nest too deeply (does a template contain itself?)");
+    if (++built_ > kMaxBuiltObjects)
+        throw ContentError(Where(spec.file, spec.path) + ": builds more than " + std::to_string(kMaxBuiltObjects) +
+                           " objects (do templates repeat each other?)");
     GameObject* o = nullptr;
     if (!spec.templateName.empty()) {
         auto t = templates_.find(spec.templateName);
         if (t == templates_.end())
-            throw ContentError(Where(spec.file, spec.path, "template") + ": unknown template \"" + spec.templateName + "\"");
+            throw ContentError(Where(spec.file, spec.path, "template") + ": unknown template " + detail::Quote(spec.templateName));
         // A nested template resolves its own paths against its own root.
         InstantiateContext inner;
         o = &Build(t->second, parent, inner, depth + 1);
@@ -414,6 +551,7 @@ GameObject& Content::Build(const ObjectSpec& spec, GameObject* parent, Instantia
         o = &engine_.Adopt(std::move(obj), parent);
     }
     if (!ctx.root && !ctx.sceneRoots) ctx.root = o;
+    ctx.registry = &engine_.registry();
     if (spec.name) o->SetName(*spec.name);
     if (spec.tag) o->SetTag(*spec.tag);
     if (spec.position) o->transform().SetLocalPosition(*spec.position);
@@ -432,21 +570,16 @@ GameObject& Content::Build(const ObjectSpec& spec, GameObject* parent, Instantia
                 break;
             }
         if (!target)
-            throw ContentError(Where(spec.file, spec.path, "override") + ": no component \"" + ov.type->name + "\"");
+            throw ContentError(Where(spec.file, spec.path, "override") + ": no component " + detail::Quote(ov.type->name));
         for (const auto& f : ov.fields) f(*target, ctx);
     }
     for (const auto& child : spec.children) Build(child, o, ctx, depth + 1);
     return *o;
 }
 
-void Content::Finish(InstantiateContext& ctx, GameObject& where) {
-    for (size_t i = 0; i < ctx.deferred.size(); ++i) {
-        try {
-            ctx.deferred[i](ctx);
-        } catch (const ContentError& e) {
-            throw ContentError("while building \"" + where.name() + "\": " + e.what());
-        }
-    }
+void Content::Finish(InstantiateContext& ctx, GameObject&) {
+    // Each deferred step names its own file and field when it fails.
+    for (size_t i = 0; i < ctx.deferred.size(); ++i) ctx.deferred[i](ctx);
     ctx.deferred.clear();
 }
 
@@ -459,10 +592,11 @@ std::optional<Vector3> Content::TemplatePosition(std::string_view templateName) 
 GameObject* Content::Instantiate(std::string_view templateName, Vector3 position, GameObject* parent) {
     auto t = templates_.find(templateName);
     if (t == templates_.end()) {
-        engine_.log().Write(LogLevel::Error, "no template named \"" + std::string(templateName) + "\"");
+        engine_.log().Write(LogLevel::Error, "no template named " + detail::Quote(templateName));
         return nullptr;
     }
     InstantiateContext ctx;
+    built_ = 0;
     GameObject& o = Build(t->second, parent, ctx, 0);
     ctx.root = &o;
     Finish(ctx, o);
@@ -479,6 +613,7 @@ bool Content::BuildScene(int index) {
     std::vector<GameObject*> roots;
     InstantiateContext ctx;
     ctx.sceneRoots = &roots;
+    built_ = 0;
     for (const auto& spec : scene->objects) roots.push_back(&Build(spec, nullptr, ctx, 0));
     if (!roots.empty()) Finish(ctx, *roots.front());
     for (GameObject* r : roots) engine_.Awaken(*r);

@@ -22,6 +22,9 @@ class Content;
 
 // The current format of template and scene files.
 inline constexpr int kContentFormat = 1;
+// Deeper nesting than any content needs is refused when a file is read, so nothing after
+// it (copies, messages) recurses without bound.
+inline constexpr int kMaxJsonDepth = 64;
 
 struct ComponentSpec {
     const TypeInfo* type = nullptr;
@@ -75,8 +78,11 @@ public:
     bool Exists(const std::string& relative) const;
     // Relative paths of the files in a folder of either root, sorted, without duplicates.
     std::vector<std::string> List(const std::string& folder, const std::string& extension = ".json") const;
-    // Parses a JSON file; throws ContentError naming the file and line on a syntax error.
+    // Parses a JSON file; throws ContentError naming the file and line on a syntax error
+    // or a number beyond a double's range, and the file on nesting deeper than kMaxJsonDepth.
     nlohmann::json ReadJson(const std::string& relative) const;
+    // The same for text already read; relative names it in messages.
+    static nlohmann::json ParseJson(const std::string& text, const std::string& relative);
     std::string ReadText(const std::string& relative) const;
 
     // --- templates and scenes ---
@@ -104,12 +110,15 @@ private:
     void CheckRefs(const ObjectSpec& spec, const ObjectSpec& root, std::vector<std::string>& problems) const;
     GameObject& Build(const ObjectSpec& spec, GameObject* parent, InstantiateContext& ctx, int depth);
     void Finish(InstantiateContext& ctx, GameObject& where);
+    // Builds a template or a scene and throws it away; throws ContentError as building would.
+    void DryBuild(const ObjectSpec* templateSpec, const SceneSpec* scene);
 
     Engine& engine_;
     std::filesystem::path shipped_, overrides_;
     std::map<std::string, ObjectSpec, std::less<>> templates_;
     std::map<int, SceneSpec> scenes_;
     bool loaded_ = false;
+    size_t built_ = 0;  // objects of the build under way
 };
 
 }  // namespace platform

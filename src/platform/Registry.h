@@ -6,6 +6,7 @@
 //       .Field("sprite", &SpriteRenderer::sprite)
 //       .Field("sortingOrder", &SpriteRenderer::sortingOrder);
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -43,6 +44,8 @@ struct EnumNames {
     static constexpr bool defined = false;
 };
 
+class ComponentRegistry;
+
 // What an instantiation needs to finish reference fields once the whole tree exists.
 struct InstantiateContext {
     GameObject* root = nullptr;
@@ -50,6 +53,7 @@ struct InstantiateContext {
     const std::vector<GameObject*>* sceneRoots = nullptr;
     std::vector<std::function<void(InstantiateContext&)>> deferred;
     std::vector<TemplateRef*> templates;
+    const ComponentRegistry* registry = nullptr;  // names types in messages
     // Finds an object by path: "" is the root, "A/B" a descendant of it.
     GameObject* Resolve(const std::string& path) const;
 };
@@ -81,6 +85,15 @@ struct TypeInfo {
 namespace detail {
 std::string JsonTypeName(const nlohmann::json& j);
 [[noreturn]] void Expected(const char* what, const nlohmann::json& j);
+// Content text as messages show it: at most limit characters, "..." marking a cut.
+std::string Shorten(std::string_view text, size_t limit = 60);
+std::string Quote(std::string_view text, size_t limit = 60);
+// A short excerpt of a value, however large or deep it is.
+std::string Excerpt(const nlohmann::json& j, size_t limit = 40);
+// Throws the problem of a reference whose object lacks the component type it needs.
+[[noreturn]] void MissingComponent(const InstantiateContext& ctx, std::type_index type, const std::string& path);
+// Throws ContentError when the number j is outside [low, high].
+void CheckNumber(const nlohmann::json& j, double low, double high);
 
 template <class T>
 struct IsRef : std::false_type {};
@@ -108,21 +121,27 @@ M ParseValue(const nlohmann::json& j) {
         if (!j.is_boolean()) Expected("a boolean", j);
         return j.get<bool>();
     } else if constexpr (std::is_enum_v<M>) {
-        if (j.is_number_integer()) return static_cast<M>(j.get<int>());
+        if (j.is_number_integer()) {
+            CheckNumber(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            return static_cast<M>(j.get<int>());
+        }
         if constexpr (EnumNames<M>::defined) {
             if (j.is_string()) {
                 for (const auto& [n, v] : EnumNames<M>::values)
                     if (j.get<std::string>() == n) return v;
-                throw ContentError("unknown name \"" + j.get<std::string>() + "\"");
+                throw ContentError("unknown name " + Quote(j.get<std::string>()));
             }
             Expected("an integer or a name", j);
         }
         Expected("an integer", j);
     } else if constexpr (std::is_integral_v<M>) {
         if (!j.is_number_integer()) Expected("an integer", j);
+        // Compared as doubles: exact for every bound of the types fields use.
+        CheckNumber(j, static_cast<double>(std::numeric_limits<M>::min()), static_cast<double>(std::numeric_limits<M>::max()));
         return j.get<M>();
     } else if constexpr (std::is_floating_point_v<M>) {
         if (!j.is_number()) Expected("a number", j);
+        CheckNumber(j, std::numeric_limits<M>::lowest(), std::numeric_limits<M>::max());
         return j.get<M>();
     } else if constexpr (std::is_same_v<M, std::string>) {
         if (!j.is_string()) Expected("a string", j);
@@ -134,20 +153,20 @@ M ParseValue(const nlohmann::json& j) {
     } else if constexpr (std::is_same_v<M, Vector2>) {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
             Expected("[x, y]", j);
-        return Vector2{j[0].get<float>(), j[1].get<float>()};
+        return Vector2{ParseValue<float>(j[0]), ParseValue<float>(j[1])};
     } else if constexpr (std::is_same_v<M, Vector3>) {
         if (!j.is_array() || (j.size() != 2 && j.size() != 3)) Expected("[x, y, z]", j);
         for (const auto& e : j)
             if (!e.is_number()) Expected("[x, y, z]", j);
-        return Vector3{j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+        return Vector3{ParseValue<float>(j[0]), ParseValue<float>(j[1]), j.size() == 3 ? ParseValue<float>(j[2]) : 0.0f};
     } else if constexpr (std::is_same_v<M, Color>) {
         Color c;
         if (j.is_string() && Color::FromHex(j.get<std::string>().c_str(), c)) return c;
         if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
             for (const auto& e : j)
                 if (!e.is_number()) Expected("\"#rrggbb[aa]\" or [r, g, b, a]", j);
-            return Color{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-                         j.size() == 4 ? j[3].get<float>() : 1.0f};
+            return Color{ParseValue<float>(j[0]), ParseValue<float>(j[1]), ParseValue<float>(j[2]),
+                         j.size() == 4 ? ParseValue<float>(j[3]) : 1.0f};
         }
         Expected("\"#rrggbb[aa]\" or [r, g, b, a]", j);
     } else if constexpr (std::is_same_v<M, nlohmann::json>) {
@@ -161,12 +180,12 @@ M ParseValue(const nlohmann::json& j) {
 template <class T>
 Ref<T> ResolveRef(InstantiateContext& ctx, const std::string& path) {
     GameObject* o = ctx.Resolve(path);
-    if (!o) throw ContentError("no object at path \"" + path + "\"");
+    if (!o) throw ContentError("no object at path " + Quote(path));
     if constexpr (std::is_same_v<T, GameObject>) {
         return o->Self();
     } else {
         T* c = o->GetComponent<T>();
-        if (!c) throw ContentError("object at path \"" + path + "\" has no component of the required type");
+        if (!c) MissingComponent(ctx, typeid(T), path);
         return c->template Self<T>();
     }
 }

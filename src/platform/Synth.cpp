@@ -4,7 +4,9 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -73,9 +75,11 @@ int Int(const json& obj, const char* key, const std::string& where, int fallback
     if (it == obj.end()) return fallback;
     std::string w = At(where, key);
     if (!it->is_number_integer()) Fail(w, "expected an integer, got " + detail::JsonTypeName(*it));
-    int x = it->get<int>();
-    if (x < lo || x > hi) Fail(w, std::to_string(x) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
-    return x;
+    // Compared before narrowing, so a huge count cannot wrap into the range.
+    const int64_t most = std::numeric_limits<int64_t>::max();
+    int64_t x = it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(most) ? most : it->get<int64_t>();
+    if (x < lo || x > hi) Fail(w, detail::Excerpt(*it) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    return static_cast<int>(x);
 }
 
 Wave ParseWave(const json& obj, const std::string& where) {

@@ -123,6 +123,48 @@ TEST(Cli, HeadlessRunOfAMissingSavedLevelFails) {
     EXPECT_EQ(RunProgram(dir, "--headless --frames 5 --scene 2").exitCode, 0) << "the shipped level 3 plays";
 }
 
+TEST(Cli, HostileContentIsReportedAndNeverAborts) {
+    // Each must be a listed problem of --check-content and stop a start with a message,
+    // never an abort (which the shell reports as 128 and up).
+    std::ifstream in(MARBLECHAIN_CONTENT_DIR "/templates/toast.json");
+    auto toast = nlohmann::json::parse(in);
+    toast["templates"]["ToastPanel"]["children"][0]["children"][0]["components"] = nlohmann::json::array();
+    const std::string deep = std::string(3000, '[') + std::string(3000, ']');
+    struct Case {
+        std::string file, text, says;
+        bool startStops;  // templates are read at every start; levels only when played
+    };
+    const Case cases[] = {
+        {"templates/toast.json", toast.dump(),
+         "templates/toast.json: ToastPanel/Toast: Toast.backgroundTransform: object at path \"Toast/Background\" has no "
+         "RectTransform component",
+         true},
+        {"templates/extra.json", R"({"format": 1, "templates": {"X": {"position": [0, 1e400]}}})",
+         "templates/extra.json:1:55: number overflow parsing '1e400'", true},
+        {"templates/extra.json", R"({"format": 1, "templates": {"X": {"name": )" + deep + "}}}",
+         "templates/extra.json: values nest more than 64 levels deep", true},
+        {"levels/Level_1.json", R"({"format": 1, "paths": "Path_Spiral", "speed": 1e400})",
+         "levels/Level_1.json:1:52: number overflow parsing '1e400'", false},
+        {"levels/Level_1.json", R"({"format": 1, "paths": "Path_Spiral", "attacks": [{"ballFrom": 1, "ballTo": 2147483647}]})",
+         "levels/Level_1.json: attacks[0].ballTo: 2147483647 is more than a wave may hold (500)", false},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        dir.Write("override/" + c.file, c.text);
+        std::string override = " --content-dir \"" + (dir.path() / "override").string() + "\"";
+        auto check = RunProgram(dir, "--check-content" + override);
+        EXPECT_EQ(check.exitCode, 1) << c.file << "\n" << check.output;
+        EXPECT_NE(check.output.find(c.says), std::string::npos) << c.file << "\n" << check.output.substr(0, 2000);
+        EXPECT_LT(check.output.size(), 4000u) << "messages show excerpts, not whole values";
+        auto run = RunProgram(dir, "--headless --frames 30 --level 1" + override);
+        EXPECT_LT(run.exitCode, 128) << c.file << "\n" << run.output.substr(0, 2000);
+        if (c.startStops) {
+            EXPECT_EQ(run.exitCode, 1) << c.file << "\n" << run.output.substr(0, 2000);
+            EXPECT_NE(run.output.find("content error: " + c.says), std::string::npos) << c.file << "\n" << run.output;
+        }
+    }
+}
+
 TEST(Cli, NoDisplaySuggestsHeadless) {
     testsupport::TempDir dir;
     auto r = RunProgram(dir, "--seconds 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=");

@@ -154,6 +154,58 @@ TEST_F(LevelLoaderTest, ProblemsNameFileWaveAndField) {
     EXPECT_EQ(Error(0), "levels/Level_0.json: there is no level 0");
 }
 
+TEST_F(LevelLoaderTest, HostileValuesAreProblemsWithShortMessages) {
+    Boot();
+    const std::string f = "levels/Level_1.json: ";
+    const std::string huge(100000, 'x');
+    std::string deep;
+    for (int i = 0; i < 5000; ++i) deep += "[";
+    for (int i = 0; i < 5000; ++i) deep += "]";
+    std::string nested60 = std::string(60, '[') + std::string(60, ']');
+    std::string balls501;
+    for (int i = 0; i < 501; ++i) balls501 += i ? " 1" : "1";
+    std::string waves101;
+    for (int i = 0; i < 101; ++i) waves101 += i ? ", {\"listBalls\": \"1\"}" : "{\"listBalls\": \"1\"}";
+    struct Case {
+        std::string body;  // the level's fields after "format"
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"("speed": 1e400, "paths": "OnePath")", "levels/Level_1.json:1:28: number overflow parsing '1e400'"},
+        {R"("speed": 1e300, "paths": "OnePath")",
+         f + "speed: 1e+300 is out of range (-3.4028234663852886e+38 to 3.4028234663852886e+38)"},
+        {R"("score": 3000000000, "paths": "OnePath")", f + "score: 3000000000 is out of range (-2147483648 to 2147483647)"},
+        {R"("paths": "OnePath", "cannonPosition": [0, 1e39])", f + "cannonPosition: 1e+39 is out of range "
+                                                               "(-3.4028234663852886e+38 to 3.4028234663852886e+38)"},
+        {R"("paths": "OnePath", "attacks": [{"ballFrom": 1, "ballTo": 2147483647}])",
+         f + "attacks[0].ballTo: 2147483647 is more than a wave may hold (500)"},
+        {R"("paths": "OnePath", "attacks": [{"ballFrom": 2000000000, "ballTo": 2000000000}])",
+         f + "attacks[0].ballFrom: 2000000000 is more than a wave may hold (500)"},
+        {R"("paths": "OnePath", "attacks": [{"ballFrom": 1, "ballTo": 2, "numBlack": 501}])",
+         f + "attacks[0].numBlack: 501 is more than a wave may hold (500)"},
+        {R"("paths": "OnePath", "attacks": [{"listBalls": ")" + balls501 + R"("}])",
+         f + "attacks[0].listBalls: 501 balls is more than a wave may hold (500)"},
+        {R"("paths": "OnePath", "attacks": [)" + waves101 + "]", f + "attacks: 101 waves is more than a level may have (100)"},
+        {R"("paths": "OnePath", "comment": )" + deep, "levels/Level_1.json: values nest more than 64 levels deep"},
+        {R"("paths": "OnePath", "speed": ")" + huge + "\"",
+         f + "speed: expected a number, found a string \"" + std::string(36, 'x') + "..."},
+        {R"("paths": "OnePath", "speed": )" + nested60,
+         f + "speed: expected a number, found an array " + std::string(37, '[') + "..."},
+        {R"("paths": "OnePath", ")" + huge + "\": 1", f + std::string(57, 'x') + "...: unknown field (fields: format, "
+                                                        "speed, numPaths, maxSameBalls, sameBallCoef, itemConfig, attacks, "
+                                                        "shooterType, cannonPosition, quad, paths, score)"},
+        {R"("paths": ")" + huge + "\"", f + "paths: unknown template \"" + std::string(57, 'x') + "...\""},
+    };
+    for (const auto& c : cases) {
+        dir.Write("levels/Level_1.json", "{\"format\": 1, " + c.body + "}");
+        EXPECT_EQ(Error(), c.error) << c.body.substr(0, 80);
+    }
+    // Within bounds, the largest counts still load.
+    dir.Write("levels/Level_1.json",
+              R"({"format": 1, "paths": "OnePath", "attacks": [{"ballFrom": 500, "ballTo": 500, "numGhost": 500}]})");
+    EXPECT_EQ(Error(), "(loaded)");
+}
+
 TEST_F(LevelLoaderTest, CheckCollectsEveryProblemOfEveryFile) {
     dir.Write("levels/Level_1.json", R"({"format": 1, "paths": "OnePath", "attacks": [{"ballFrom": 2, "ballTo": 4}]})");
     dir.Write("levels/Level_3.json", R"({"format": 1, "paths": "OnePath", "numPaths": 2, "attacks": [{"listBalls": "3i"}]})");

@@ -250,6 +250,8 @@ TEST(AnimationFiles, ProblemsNameFileClipAndField) {
     const Case cases[] = {
         {"bad value", R"({"format":1,"clips":{"boom":{"duration":1,"keys":[{"t":0,"scale":1},{"t":1,"scale":"big"}]}}})",
          "animations/bad.json: clips.boom: keys[1].scale: expected a number, [x, y] or [x, y, z], found a string"},
+        {"huge scale", R"({"format":1,"clips":{"boom":{"duration":1,"keys":[{"t":0,"scale":[1, 1e39]}]}}})",
+         "animations/bad.json: clips.boom: keys[0].scale: 1e+39 is out of range"},
         {"order", R"({"format":1,"clips":{"boom":{"duration":1,"keys":[{"t":0.5,"scale":1},{"t":0.2,"scale":2}]}}})",
          "animations/bad.json: clips.boom: keys[1].t: keys must be in time order"},
         {"outside", R"({"format":1,"clips":{"boom":{"duration":1,"keys":[{"t":2,"scale":1}]}}})",

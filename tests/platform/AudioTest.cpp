@@ -258,6 +258,8 @@ TEST(ClipFileTest, ProblemsNameFileClipAndField) {
         {R"({"music": {"tracks": [{"wave": "sine", "notes": "C4"}]}})", "audio/clips.json: bad: music: missing \"tempo\""},
         {R"({"music": {"tempo": 100, "stepsPerBeat": 1.5, "tracks": [{"wave": "sine", "notes": "C4"}]}})",
          "audio/clips.json: bad: music: stepsPerBeat: expected an integer, got a number"},
+        {R"({"music": {"tempo": 100, "stepsPerBeat": 4294967298, "tracks": [{"wave": "sine", "notes": "C4"}]}})",
+         "audio/clips.json: bad: music: stepsPerBeat: 4294967298 is out of range (1 to 16)"},
         {R"(!{"clips": {}})", "audio/clips.json: missing \"format\""},
         {R"(!{"format": 2, "clips": {}})", "audio/clips.json: format 2 is not supported"},
         {R"(!{"format": 1, "clips": {"a": )", "audio/clips.json:1:"},

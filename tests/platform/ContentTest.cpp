@@ -21,6 +21,12 @@ public:
     void Start() override { started = true; }
 };
 
+// Needs a Probe on the object its field names.
+class Holder : public Component {
+public:
+    Ref<Probe> probe;
+};
+
 struct ContentTest : ::testing::Test {
     TempDir shipped, overrides;
     std::unique_ptr<Engine> engine;
@@ -180,12 +186,97 @@ TEST_F(ContentTest, CheckCollectsEveryProblem) {
 
 TEST_F(ContentTest, SelfContainingTemplateStopsWithAMessage) {
     shipped.Write("templates/a.json", R"({"format": 1, "templates": {"Loop": {"children": [{"template": "Loop"}]}}})");
+    // Loading builds every template once, so the loop stops the load, not a later scene.
+    EXPECT_NE(LoadError().find("templates/a.json: Loop"), std::string::npos);
+    EXPECT_NE(LoadError().find("nest too deeply"), std::string::npos);
+}
+
+TEST_F(ContentTest, BuildingRequirementsAreCheckedAtLoad) {
+    // A reference whose object lacks the component the field needs shows only when built;
+    // loading builds everything once, so it never waits for the scene that uses it.
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* expected;  // "" when it loads
+    };
+    const Case cases[] = {
+        {"templates/t.json",
+         R"({"format": 1, "templates": {"A": {"components": [{"type": "Holder", "probe": "K"}], "children": [{"name": "K"}]}}})",
+         "templates/t.json: A: Holder.probe: object at path \"K\" has no Probe component (the field needs one)"},
+        {"templates/t.json",
+         R"({"format": 1, "templates": {"A": {"children": [{"name": "K", "components": [{"type": "Probe"}]},
+             {"name": "H", "components": [{"type": "Holder", "probe": "K"}]}]}}})",
+         ""},
+        {"templates/t.json",
+         R"({"format": 1, "templates": {"P": {"components": [{"type": "Probe"}]},
+             "A": {"components": [{"type": "Holder", "probe": "K"}], "children": [{"name": "K", "template": "P"}]}}})",
+         ""},
+        {"scenes/s.json",
+         R"({"format": 1, "index": 0, "objects": [{"name": "O", "components": [{"type": "Holder", "probe": "O/K"}],
+             "children": [{"name": "K"}]}]})",
+         "scenes/s.json: O: Holder.probe: object at path \"O/K\" has no Probe component (the field needs one)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove_all(shipped.path());
+        shipped.Write(c.file, c.text);
+        Boot();
+        engine->registry().Register<Holder>("Holder").Field("probe", &Holder::probe);
+        auto problems = engine->content().Check();
+        if (*c.expected == 0) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << problems.front();
+        EXPECT_EQ(problems[0], c.expected);
+        EXPECT_THROW(engine->content().Load(), ContentError);
+    }
+}
+
+TEST_F(ContentTest, AProblemOfAUsedTemplateIsSaidOnce) {
+    shipped.Write("templates/t.json", R"({"format": 1, "templates": {
+      "Bad": {"components": [{"type": "Holder", "probe": "K"}], "children": [{"name": "K"}]},
+      "User": {"children": [{"name": "B", "template": "Bad"}]}}})");
     Boot();
-    engine->content().Load();
-    try {
-        engine->Instantiate("Loop");
-        FAIL() << "expected an error";
-    } catch (const ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("nest too deeply"), std::string::npos);
+    engine->registry().Register<Holder>("Holder").Field("probe", &Holder::probe);
+    auto problems = engine->content().Check();
+    ASSERT_EQ(problems.size(), 1u) << problems.back();
+    EXPECT_NE(problems[0].find("templates/t.json: Bad: Holder.probe"), std::string::npos) << problems[0];
+}
+
+TEST_F(ContentTest, HostileFilesAreProblemsNotCrashes) {
+    const std::string huge(100000, 'q');
+    std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"({"format": 1, "templates": {"A": {"position": [1e400, 0, 0]}}})",
+         "templates/t.json:1:52: number overflow parsing '1e400'"},
+        {R"({"format": 1, "templates": {"A": {"comment": )" + deep + "}}}",
+         "templates/t.json: values nest more than 64 levels deep"},
+        {R"({"format": 1, "templates": {"A": {"name": )" + std::string(60, '[') + std::string(60, ']') + "}}}",
+         "templates/t.json: A: name: expected a string, found an array " + std::string(37, '[') + "..."},
+        {R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "label": [")" + huge + R"("]}]}}})",
+         "templates/t.json: A: Probe.label: expected a string, found an array [\"" + std::string(35, 'q') + "..."},
+        {R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "count": -3000000000}]}}})",
+         "templates/t.json: A: Probe.count: -3000000000 is out of range (-2147483648 to 2147483647)"},
+        {R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "speed": -1e39}]}}})",
+         "templates/t.json: A: Probe.speed: -1e+39 is out of range (-3.4028234663852886e+38 to 3.4028234663852886e+38)"},
+        {R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "count": 3000000000}]}}})",
+         "templates/t.json: A: Probe.count: 3000000000 is out of range (-2147483648 to 2147483647)"},
+        {R"({"format": 1, "templates": {"A": {"template": ")" + huge + R"("}}})",
+         "templates/t.json: A: template: unknown template \"" + std::string(57, 'q') + "...\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        std::filesystem::remove_all(shipped.path());
+        shipped.Write("templates/t.json", c.text);
+        Boot();
+        auto problems = engine->content().Check();
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0], c.expected);
+        EXPECT_EQ(LoadError(), c.expected);
     }
 }

@@ -1,0 +1,42 @@
+// Runs a fuzz target's entry point once on every file named (folders: every file in them),
+// without libFuzzer, so the ordinary and sanitizer builds replay the corpora as tests.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> inputs;
+    for (int i = 1; i < argc; ++i) {
+        fs::path p = argv[i];
+        if (fs::is_directory(p)) {
+            for (const auto& e : fs::directory_iterator(p))
+                if (e.is_regular_file()) inputs.push_back(e.path());
+        } else {
+            inputs.push_back(p);
+        }
+    }
+    std::sort(inputs.begin(), inputs.end());
+    if (inputs.empty()) {
+        std::fprintf(stderr, "no inputs to replay\n");
+        return 1;
+    }
+    for (const auto& p : inputs) {
+        std::ifstream in(p, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", p.c_str());
+            return 1;
+        }
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::fprintf(stderr, "%s\n", p.c_str());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+    std::fprintf(stderr, "replayed %zu inputs\n", inputs.size());
+    return 0;
+}
