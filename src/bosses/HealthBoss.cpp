@@ -21,6 +21,8 @@ void LifeBar<Manager, kLogs>::Start() {
 template <class Manager, bool kLogs>
 void LifeBar<Manager, kLogs>::Update() {
     auto* m = Manager::instance;
+    // No boss of this class on the board (yet, or any more): nothing to fill.
+    if (auto* image = HealthBar.get()) image->SetEnabled(m != nullptr);
     if (!m) return;
     hearth = static_cast<float>(m->lives);
     maxHearth = static_cast<float>(m->maxlife);
