@@ -18,7 +18,9 @@
 #include "level/CProgress.h"
 #include "level/MainController.h"
 #include "level/ScoreNumber.h"
+#include "meta/Sound.h"
 #include "platform/Animation.h"
+#include "platform/Audio.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
@@ -34,6 +36,7 @@ struct BossFixture : ::testing::Test {
     level::ScoreNumber* score = nullptr;
     level::CProgress* bar = nullptr;
     core::MonoUtils* mono = nullptr;
+    meta::Sound* sound = nullptr;
 
     void SetUp() override {
         chaintest::ResetChainStatics();
@@ -56,6 +59,7 @@ struct BossFixture : ::testing::Test {
         driver->progress = bar->Self<level::CProgress>();
         score = &engine->CreateObject("Score").AddComponent<level::ScoreNumber>();
         score->progress = bar->Self<level::CProgress>();
+        sound = engine->Instantiate("SoundPlayer")->GetComponent<meta::Sound>();
         Step();
     }
     void TearDown() override {
@@ -92,6 +96,12 @@ struct BossFixture : ::testing::Test {
         int n = 0;
         for (auto* o : engine->AllObjects())
             if (o->name() == name) ++n;
+        return n;
+    }
+    int Plays(meta::Sound::Others clip) const {
+        int n = 0;
+        for (const auto& e : engine->audio().log())
+            if (e.kind == platform::AudioEvent::Kind::Play && e.clip == sound->otherClips[static_cast<size_t>(clip)]) ++n;
         return n;
     }
     // A marble from its shipped template, put at a point (its collider comes with it).

@@ -26,9 +26,9 @@ struct BossLife : BossFixture {};
 
 // Puts a marble on the boss for a frame and takes it away again.
 void PassThrough(BossFixture& t, const char* marble, Vector3 at) {
-    platform::GameObject* o = t.Marble(marble, at);
+    platform::Ref<platform::GameObject> o = t.Marble(marble, at)->Self();
     t.Step();
-    t.engine->Destroy(o);
+    if (auto* still = o.get()) t.engine->Destroy(still);
     t.Step();
 }
 
@@ -61,10 +61,13 @@ TEST_F(BossLife, ContactHitsCountOnlyWhatTheirManagerTakes) {
         boss.transform().SetPosition(where);
         Step();
         const int effects = Count("BossHit");
+        const int thuds = Plays(meta::Sound::Others::Trungboss), cries = Plays(meta::Sound::Others::trungboss2);
         PassThrough(*this, c.marble, where);
         EXPECT_EQ(boss.lives, c.livesAfter);
         const bool hit = c.livesAfter < 3;
         EXPECT_EQ(Count("BossHit") - effects, hit ? 1 : 0) << "one hit effect per hit";
+        EXPECT_EQ(Plays(meta::Sound::Others::Trungboss) - thuds, hit ? 1 : 0);
+        EXPECT_EQ(Plays(meta::Sound::Others::trungboss2) - cries, hit ? 1 : 0);
         EXPECT_EQ(Track1(boss), hit ? "trungdan" : "idle");
         engine->Destroy(&boss.gameObject());
         Step();
@@ -112,6 +115,7 @@ TEST_F(BossLife, CounterBossesCatchUpWithTheirCounter) {
         Step();
         EXPECT_EQ(boss.maxlife, 5);
         const int effects = Count("BossHit");
+        const int sounds = Plays(meta::Sound::Others::trungbossbienhinh);
         c.set(3);
         int hits = 0;
         for (int expected : c.livesByFrame) {
@@ -123,6 +127,7 @@ TEST_F(BossLife, CounterBossesCatchUpWithTheirCounter) {
         EXPECT_EQ(Count("BossHit") - effects, 5 - 3 - (static_cast<int>(c.livesByFrame.size()) == 2 ? 1 : 0))
             << "one effect per step of catching up";
         EXPECT_EQ(hits, static_cast<int>(c.livesByFrame.size()) == 2 ? 1 : 2);
+        EXPECT_EQ(Plays(meta::Sound::Others::trungbossbienhinh) - sounds, hits) << "a sound with each";
         engine->Destroy(&boss.gameObject());
         Step();
     }
@@ -173,9 +178,10 @@ TEST_F(BossLife, ABossDyingAfterTheLevelWasLostIsNoWin) {
     driver->isWin = false;
     driver->OnComplete();
     ASSERT_TRUE(driver->completed());
+    EXPECT_EQ(BossManager2::instance, &boss);
     chain::SphereController::a = 0;
     Step();
-    EXPECT_TRUE(boss.dead());
+    EXPECT_EQ(BossManager2::instance, nullptr) << "it died";
     EXPECT_FALSE(driver->isWin) << "the first ending decides";
 }
 
