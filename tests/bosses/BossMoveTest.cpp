@@ -198,22 +198,61 @@ TEST_F(BossMove, ASideShotLeavesOnTheLauncherSideAndStraightAboveCountsAsRight) 
     auto& touch = engine->CreateObject("TouchArea");
     touch.AddComponent<shooting::UIEvent>();
     touch.transform().SetPosition({0.5f, -4.8f, 0});
-    const std::pair<float, const char*> cases[] = {{-1, "shoott"}, {0.5f, "shootp"}, {2, "shootp"}};
-    for (const auto& [x, animation] : cases) {
-        SCOPED_TRACE(x);
-        auto A = Point("A", {x, 3, 0}), B = Point("B", {x + 3, 3, 0});
-        auto& boss = Body<bosses::BossBienHinh1>([&](bosses::BossBienHinh1& b) {
+    // Each member's shot: which way it leans, and where its projectile starts from the boss.
+    struct Case {
+        const char* member;
+        float x;
+        const char* animation;
+        Vector3 offset;
+    };
+    const Case cases[] = {
+        {"BossBienHinh1", -1, "shoott", {0, 0, 0}},
+        {"BossBienHinh1", 0.5f, "shootp", {0, 0, 0}},
+        {"BaBossBienHinh", -1, "shoott", {-0.6f, -0.3f, -5}},
+        {"BaBossBienHinh", 0.5f, "shootp", {0.5f, -0.3f, -3}},
+        {"BossBienHinhThuong", 0.4f, "shoott", {-0.6f, -0.3f, -5}},
+        {"BossBienHinhThuong", 2, "shootp", {0.5f, -0.3f, -3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " at " + std::to_string(c.x));
+        auto A = Point("A", {c.x, 3, 0}), B = Point("B", {c.x + 3, 3, 0});
+        auto setUp = [&](bosses::VanishingBoss& b) {
             b.A = A;
             b.B = B;
             b.startPos = A;
             b.luotban = 1;
-            b.timeBan = 0.5f;
-            b.ballBoss = {"BossShot"};
-        });
-        auto* skeleton = boss.GetComponent<platform::SkeletonAnimation>();
-        ASSERT_TRUE(Until([&] { return boss.contTime >= 1; }, 2));
-        EXPECT_EQ(skeleton->currentAnimation(1), animation);
-        engine->Destroy(&boss.gameObject());
+        };
+        bosses::VanishingBoss* boss = nullptr;
+        const platform::TemplateRef shot{"BossShot"};
+        if (std::string(c.member) == "BossBienHinh1")
+            boss = &Body<bosses::BossBienHinh1>([&](bosses::BossBienHinh1& b) {
+                setUp(b);
+                b.timeBan = 0.5f;
+                b.ballBoss = shot;
+            });
+        else if (std::string(c.member) == "BaBossBienHinh")
+            boss = &Body<bosses::BaBossBienHinh>([&](bosses::BaBossBienHinh& b) {
+                setUp(b);
+                b.timeBan = 0.5f;
+                b.ballBoss = shot;
+            });
+        else
+            boss = &Body<bosses::BossBienHinhThuong>([&](bosses::BossBienHinhThuong& b) {
+                setUp(b);
+                b.timeBan = 0.5f;
+                b.ballBossTrai = shot;
+                b.ballBossPhai = shot;
+            });
+        auto* skeleton = boss->GetComponent<platform::SkeletonAnimation>();
+        ASSERT_TRUE(Until([&] { return boss->contTime >= 1; }, 2));
+        EXPECT_EQ(skeleton->currentAnimation(1), c.animation);
+        ASSERT_TRUE(Until([&] { return engine->Find("BossShot") != nullptr; }, 1));
+        Vector3 from = engine->Find("BossShot")->transform().position() - Where(*boss);
+        EXPECT_NEAR(from.x, c.offset.x, 0.06f) << "it has flown a frame";
+        EXPECT_NEAR(from.y, c.offset.y, 0.06f);
+        EXPECT_NEAR(from.z, c.offset.z, 1e-4f);
+        engine->Destroy(&boss->gameObject());
+        engine->Destroy(engine->Find("BossShot"));
         Step();
     }
 }
