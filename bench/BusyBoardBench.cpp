@@ -40,7 +40,9 @@ struct BusyBoard {
     std::unique_ptr<platform::Engine> engine;
     std::vector<SphereController*> chains;
 
-    BusyBoard() {
+    // withBoss adds the gliding boss of level 20 on its board, above the chains, with its
+    // counter-driven life and its life bar.
+    explicit BusyBoard(bool withBoss = false) {
         SphereController::attacks = {};
         SphereController::attacks.speed = 0.5f;
         core::GameState::Init();
@@ -97,7 +99,12 @@ struct BusyBoard {
         shot->status = Sphere::Status::Preparing;
         shot->Fly();
         shot->flyingDirection = {0, 1, 0};
+        if (withBoss) {
+            boss = engine->Instantiate("Board_Blue_Boss20", {0, 10, 1});
+            engine->Step(kDt);  // the boss's first frame: it sets off
+        }
     }
+    platform::GameObject* boss = nullptr;
 };
 
 void BM_BusyBoardFrame(benchmark::State& state) {
@@ -121,4 +128,29 @@ void BM_BusyBoardFrame(benchmark::State& state) {
     state.counters["reversing"] = reversing / frame;
 }
 BENCHMARK(BM_BusyBoardFrame)->Unit(benchmark::kMicrosecond);
+
+// The same busy board on a boss level: a boss gliding above the chains, checking its life
+// counter every frame, with its life bar on a canvas. Budget: the busy board's 100 us.
+void BM_BossBoardFrame(benchmark::State& state) {
+    auto board = std::make_unique<BusyBoard>(true);
+    int frame = 0;
+    double moving = 0;
+    for (auto _ : state) {
+        platform::Transform* found = board->boss ? board->boss->transform().Find("Boss") : nullptr;
+        platform::GameObject* body = found ? &found->gameObject() : nullptr;
+        const Vector3 before = body ? body->transform().position() : Vector3{};
+        board->engine->Step(kDt);
+        // Shows the boss really moves: the share of frames in which it glided.
+        moving += body && Vector3::Distance(before, body->transform().position()) > 1e-4f ? 1 : 0;
+        if (++frame % kCycleFrames == 0) {
+            state.PauseTiming();
+            board.reset();
+            board = std::make_unique<BusyBoard>(true);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["marbles"] = 2 * kMarbles + 1;
+    state.counters["bossMoving"] = moving / frame;
+}
+BENCHMARK(BM_BossBoardFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -18,8 +18,8 @@ LAYERS = {
     "chain": 4,
     "shooting": 5,
     "level": 5,
-    "bosses": 5,
-    "app": 6,
+    "bosses": 6,
+    "app": 7,
 }
 
 # Process-wide values that are not game state, with why they need no reset.
@@ -27,6 +27,7 @@ NOT_GAME_STATE = {
     ("platform/Engine.cpp", "current"): "set and put back by each Engine's constructor and destructor",
     ("platform/Crypto.cpp", "ctx"): "a reusable hashing context, emptied before each use",
     ("platform/ProcessState.cpp", "resets"): "the reset list itself",
+    ("platform/Pictures.cpp", "entries"): "painters the game folders add at start-up, like component types",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(\w+)/')

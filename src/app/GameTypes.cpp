@@ -1,4 +1,5 @@
 #include "app/Runner.h"
+#include "bosses/BossTypes.h"
 #include "chain/ChainTypes.h"
 #include "core/CoreTypes.h"
 #include "core/LevelLoader.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes(platform::ComponentRegistry& registry) {
     chain::RegisterTypes(registry);
     level::RegisterTypes(registry);
     shooting::RegisterTypes(registry);
+    bosses::RegisterTypes(registry);
 }
 
 void ConfigureGame(platform::Engine& engine) {

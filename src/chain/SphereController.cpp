@@ -706,6 +706,9 @@ void SphereController::DumpState(nlohmann::json& out) const {
     out["defaultSpeed"] = defaultSpeed;
     out["completeSpawning"] = completeSpawning;
     out["endSlowDownTime"] = endSlowDownTime;
+    // The boss counters the chain lowers: black runs exploded, last ice layers broken.
+    out["a"] = a;
+    out["sphereA"] = Sphere::a;
     auto id = [](const Sphere* s) -> nlohmann::json {
         if (!s) return nullptr;
         return s->gameObject().id();

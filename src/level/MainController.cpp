@@ -192,8 +192,10 @@ void MainController::IncreaseFallingHole() {
         OnPreComplete();
         meta::Timer::Schedule(*this, kOfferSettleSeconds, [] { overnomore = 1; });
     } else if (overnomore == 1 && numBallFallHoles == kLostAtFalls) {
+        // A level already decided (a boss beaten meanwhile) keeps its result.
+        const bool decided = status == Status::Completed;
         OnComplete();
-        isWin = false;
+        if (!decided) isWin = false;
         overnomore = 0;
     }
 }

@@ -1030,17 +1030,30 @@ const Entry* FindEntry(std::string_view name) {
     return nullptr;
 }
 
+std::vector<PainterEntry>& Registered() {
+    static std::vector<PainterEntry> entries;
+    return entries;
+}
+
+const PainterEntry* FindRegistered(std::string_view name) {
+    for (const auto& e : Registered())
+        if (name == e.name) return &e;
+    return nullptr;
+}
+
+
+
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255)); }
 
-PictureLevel Paint(const Entry& e) {
-    const int w = e.size, h = e.height > 0 ? e.height : e.size;
+template <class F>
+PictureLevel PaintWith(int w, int h, F&& paint) {
     PictureLevel level{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
     float pxX = 2.0f / static_cast<float>(w), px = 2.0f / static_cast<float>(h);
     for (int j = 0; j < h; ++j) {
         for (int i = 0; i < w; ++i) {
             float x = -1 + (static_cast<float>(i) + 0.5f) * pxX;
             float y = 1 - (static_cast<float>(j) + 0.5f) * px;
-            Rgba c = e.paint(x, y, px, e.variant);
+            Rgba c = paint(x, y, px);
             uint8_t* p = &level.rgba[(static_cast<size_t>(j) * w + i) * 4];
             p[0] = ToByte(c.r);
             p[1] = ToByte(c.g);
@@ -1049,6 +1062,18 @@ PictureLevel Paint(const Entry& e) {
         }
     }
     return level;
+}
+
+PictureLevel Paint(const Entry& e) {
+    return PaintWith(e.size, e.height > 0 ? e.height : e.size,
+                     [&](float x, float y, float px) { return e.paint(x, y, px, e.variant); });
+}
+
+PictureLevel Paint(const PainterEntry& e) {
+    return PaintWith(e.size, e.height > 0 ? e.height : e.size, [&](float x, float y, float px) {
+        PaintedPixel p = e.paint(x, y, px, e.variant);
+        return Rgba{p.r, p.g, p.b, p.a};
+    });
 }
 
 // Half size; colour is weighted by alpha so transparent pixels do not darken edges.
@@ -1088,25 +1113,37 @@ uint32_t PictureLevel::Pixel(int x, int y) const {
 
 const Picture* Pictures::Find(std::string_view name) {
     if (auto it = painted_.find(name); it != painted_.end()) return &it->second;
-    const Entry* e = FindEntry(name);
-    if (!e) return nullptr;
-    Picture pic{e->name, {Paint(*e)}, e->slice};
+    Picture pic;
+    if (const Entry* e = FindEntry(name))
+        pic = Picture{e->name, {Paint(*e)}, e->slice};
+    else if (const PainterEntry* r = FindRegistered(name))
+        pic = Picture{r->name, {Paint(*r)}, r->slice};
+    else
+        return nullptr;
     while (std::min(pic.levels.back().width, pic.levels.back().height) > 4) pic.levels.push_back(Halve(pic.levels.back()));
-    return &painted_.emplace(e->name, std::move(pic)).first->second;
+    std::string key = pic.name;
+    return &painted_.emplace(std::move(key), std::move(pic)).first->second;
 }
 
-bool Pictures::Has(std::string_view name) { return FindEntry(name) != nullptr; }
+bool Pictures::Has(std::string_view name) { return FindEntry(name) != nullptr || FindRegistered(name) != nullptr; }
+
+void Pictures::Register(PainterEntry entry) {
+    if (!entry.paint || entry.size <= 0 || Has(entry.name)) return;
+    Registered().push_back(std::move(entry));
+}
 
 std::vector<std::string> Pictures::Names() {
     std::vector<std::string> out;
     for (const auto& e : kEntries)
         out.emplace_back(e.name);
+    for (const auto& e : Registered()) out.push_back(e.name);
     return out;
 }
 
 void Pictures::PaintAll() {
     for (const auto& e : kEntries)
         Find(e.name);
+    for (const auto& e : Registered()) Find(e.name);
 }
 
 }  // namespace platform

@@ -50,8 +50,27 @@ struct TrackLayout {
     static constexpr float groove = 0.44f, rail = 0.70f, railFill = 0.8f;
 };
 
+// What a painter gives for one pixel: straight alpha, channels 0..1.
+struct PaintedPixel {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+// x and y run from -1 to 1 across the picture, y up; px is one pixel in those units.
+using PixelPainter = PaintedPixel (*)(float x, float y, float px, int variant);
+struct PainterEntry {
+    std::string name;
+    int size = 128;  // width in pixels
+    PixelPainter paint = nullptr;
+    int variant = 0;
+    int height = 0;  // 0: square
+    float slice = 0;
+};
+
 class Pictures {
 public:
+    // Game folders add the painters of their own pictures before anything is drawn. A name
+    // the library already knows keeps its first painter.
+    static void Register(PainterEntry entry);
+
     // The picture, painted on the first ask; nullptr for a name the library lacks.
     const Picture* Find(std::string_view name);
     // Whether the library knows the name; paints nothing.

@@ -1,0 +1,244 @@
+#include "bosses/BossManager.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "bosses/BaConBosss.h"
+#include "chain/Sphere.h"
+#include "chain/SphereController.h"
+#include "level/MainController.h"
+#include "level/ScoreNumber.h"
+#include "meta/Sound.h"
+#include "meta/Timer.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+
+namespace bosses {
+
+using platform::Vector3;
+using Others = meta::Sound::Others;
+
+namespace {
+constexpr int kDeathBonus = 20000;
+constexpr int kLifeTrack = 1;
+constexpr float kContactEffectSeconds = 3;
+constexpr float kCounterEffectSeconds = 2;
+const Vector3 kContactEffectOffset{0, 0, -1};
+const Vector3 kCounterEffectOffset{0.5f, 0.5f, -1};
+
+}  // namespace
+
+// --- shared ---
+
+platform::SkeletonAnimation* BossLife::Skeleton() {
+    if (!skeletonAnimation)
+        if (auto* own = GetComponent<platform::SkeletonAnimation>())
+            skeletonAnimation = own->Self<platform::SkeletonAnimation>();
+    return skeletonAnimation.get();
+}
+
+Vector3 BossLife::BodyPosition() const {
+    if (auto* s = skeletonAnimation.get()) return s->transform().position();
+    return transform().position();
+}
+
+void BossLife::Animate(const char* name, bool loop, bool andIdle) {
+    auto* s = Skeleton();
+    if (!s) return;
+    s->SetAnimation(kLifeTrack, name, loop);
+    if (andIdle) s->AddAnimation(kLifeTrack, "idle", true, 0);
+}
+
+void BossLife::HitEffect(Vector3 offset, float seconds) {
+    if (explosion.empty()) return;
+    Skeleton();
+    if (auto* fx = engine().Instantiate(explosion, BodyPosition() + offset)) engine().Destroy(fx, seconds);
+}
+
+Vector3 BossLife::TakeBody() {
+    Skeleton();
+    Vector3 p = BodyPosition();
+    platform::GameObject* body = skeletonAnimation ? &skeletonAnimation->gameObject() : &gameObject();
+    engine().Destroy(body);
+    return p;
+}
+
+void BossLife::WinLevel() {
+    Vector3 p = TakeBody();
+    auto* driver = level::MainController::instance;
+    auto* score = level::ScoreNumber::instance;
+    if (driver) driver->GiveCompliment(p, kDeathBonus);
+    // The bonus counts in the score the result reads, and comes back with the fliers.
+    if (score) score->AddScore(kDeathBonus);
+    if (driver) {
+        // A level already decided stays decided: a boss dying after a loss is no win.
+        if (!driver->completed()) driver->isWin = true;
+        driver->OnComplete();
+    }
+    if (score) score->AddScore(-kDeathBonus);
+}
+
+void BossLife::DumpState(nlohmann::json& out) const {
+    out["lives"] = lives;
+    out["maxlife"] = maxlife;
+    out["dead"] = completed_;
+}
+
+// --- contact ---
+
+bool ContactBoss::Counts(platform::Collider& other) const { return other.gameObject().CompareTag("Sphere"); }
+
+void ContactBoss::OnTriggerEnter(platform::Collider& other) {
+    if (!Counts(other)) return;
+    meta::Sound::PlayOther(Others::Trungboss);
+    Animate("trungdan", false, true);
+    meta::Sound::PlayOther(Others::trungboss2);
+    HitEffect(kContactEffectOffset, kContactEffectSeconds);
+    --lives;
+}
+
+void ContactBoss::Update() {
+    if (lives > 0) return;
+    // Back to "die" after any hit; left running otherwise, so its clip plays through.
+    if (auto* s = Skeleton(); s && s->currentAnimation(kLifeTrack) != "die")
+        s->SetAnimation(kLifeTrack, "die", DieLooping());
+    if (dying_) return;
+    dying_ = true;
+    meta::Timer::Schedule(*this, DeathDelay(), [this] {
+        if (completed_) return;
+        completed_ = true;
+        Complete();
+    });
+}
+
+void BossManager::Start() {
+    maxlife = lives;
+    if (auto* s = Skeleton()) s->AddAnimation(kLifeTrack, "idle", true, 0);
+}
+void BossManager::OnDestroy() { ClearInstance(); }
+
+bool BossManagerDacBiet::Counts(platform::Collider& other) const {
+    if (!ContactBoss::Counts(other)) return false;
+    const chain::Sphere* marble = chain::Sphere::FromCollider(other);
+    return marble && marble->type == chain::Sphere::Type::Thunder;
+}
+void BossManagerDacBiet::Start() {
+    maxlife = lives;
+    if (auto* s = Skeleton()) s->AddAnimation(kLifeTrack, "idle", true, 0);
+}
+void BossManagerDacBiet::OnDestroy() { ClearInstance(); }
+
+void BaBossManager1::Start() {
+    maxlife = lives;
+    Skeleton();
+}
+void BaBossManager1::OnDestroy() { ClearInstance(); }
+
+void BaBossManager1::Complete() {
+    Vector3 p = TakeBody();
+    auto* driver = level::MainController::instance;
+    auto* score = level::ScoreNumber::instance;
+    if (driver) driver->GiveCompliment(p, kDeathBonus);
+    if (score) score->AddScore(kDeathBonus);
+    // Not a win yet: the relay reports its last boss as a completed path, and the driver
+    // decides from there. Marking the win here would stop the continue offer.
+    if (auto* relay = BaConBosss::instance) relay->ChangeBoss();
+    if (score) score->AddScore(-kDeathBonus);
+}
+
+// --- counter ---
+
+void CounterBoss::Update() {
+    if (completed_) return;
+    const int c = Counter();
+    if (c < lives) {
+        Follow(c);
+        meta::Sound::PlayOther(Others::trungbossbienhinh);
+        Animate("trungdan", false, true);
+        HitEffect(kCounterEffectOffset, kCounterEffectSeconds);
+        LogHit(c);
+    }
+    if (lives <= 0) {
+        completed_ = true;
+        Complete();
+    }
+}
+
+void CounterBoss::LogHit(int) const { platform::Log::Info(std::to_string(lives)); }
+
+void CounterBoss::DumpState(nlohmann::json& out) const {
+    BossLife::DumpState(out);
+    out["counter"] = Counter();
+}
+
+void BossManager2::Awake() {
+    SetInstance();
+    chain::SphereController::a = lives;
+}
+void BossManager2::Start() {
+    maxlife = lives;
+    meta::Sound::PlayOther(Others::boss2xuathien);
+    Animate("hello", false, true);
+}
+void BossManager2::OnDestroy() { ClearInstance(); }
+int BossManager2::Counter() const { return chain::SphereController::a; }
+
+void BossManager3::Awake() {
+    SetInstance();
+    chain::Sphere::a = lives;
+}
+void BossManager3::Start() {
+    maxlife = lives;
+    meta::Sound::PlayOther(Others::boss2xuathien);
+    Animate("hello", false, true);
+}
+void BossManager3::OnDestroy() { ClearInstance(); }
+int BossManager3::Counter() const { return chain::Sphere::a; }
+void BossManager3::LogHit(int counter) const {
+    platform::Log::Info(std::to_string(counter));
+    platform::Log::Info(std::to_string(lives));
+}
+
+void BaBossManager2::Awake() {
+    SetInstance();
+    chain::SphereController::a = lives;
+}
+void BaBossManager2::Start() {
+    maxlife = lives;
+    Skeleton();
+    meta::Sound::PlayOther(Others::boss2xuathien);
+}
+void BaBossManager2::OnDestroy() { ClearInstance(); }
+int BaBossManager2::Counter() const { return chain::SphereController::a; }
+void BaBossManager2::Follow(int) { --lives; }
+
+void BaBossManager2::Complete() {
+    Vector3 p = TakeBody();
+    if (auto* relay = BaConBosss::instance) relay->ChangeBoss();
+    if (auto* driver = level::MainController::instance) driver->GiveCompliment(p, kDeathBonus);
+    if (auto* score = level::ScoreNumber::instance) score->AddScore(kDeathBonus);
+}
+
+// --- registration ---
+
+namespace {
+template <class T>
+void RegisterLife(platform::ComponentRegistry& registry, const char* name) {
+    registry.Register<T>(name)
+        .Field("skeletonAnimation", &T::skeletonAnimation)
+        .Field("lives", &T::lives)
+        .Field("explosion", &T::explosion);
+}
+}  // namespace
+
+void RegisterLifeTypes(platform::ComponentRegistry& registry) {
+    RegisterLife<BossManager>(registry, "BossManager");
+    RegisterLife<BossManager2>(registry, "BossManager2");
+    RegisterLife<BossManager3>(registry, "BossManager3");
+    RegisterLife<BossManagerDacBiet>(registry, "BossManagerDacBiet");
+    RegisterLife<BaBossManager1>(registry, "BaBossManager1");
+    RegisterLife<BaBossManager2>(registry, "BaBossManager2");
+}
+
+}  // namespace bosses

@@ -1,0 +1,217 @@
+// The boss levels played through with the pointer by a player who aims: it shoots a
+// contact boss whenever the way to it is clear (leading it by its speed), and otherwise
+// plays the chains as the short-level scenario does, aiming each marble at a pair of its
+// colour (or an iced marble, or a single marble of its colour) it can reach without
+// touching another marble first. Each level must end won by its boss.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Runner.h"
+#include "bosses/BaConBosss.h"
+#include "bosses/BossManager.h"
+#include "chain/Sphere.h"
+#include "chain/SphereController.h"
+#include "core/GameState.h"
+#include "level/MainController.h"
+#include "meta/LevelController.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Render.h"
+#include "shooting/BallShooter.h"
+#include "support/TempDir.h"
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+using chain::Sphere;
+using platform::Vector3;
+
+struct BossPlayer {
+    testsupport::TempDir dir;
+    platform::Engine engine;
+    int bossShots = 0, chainShots = 0, swaps = 0, throwaways = 0;
+    std::map<const bosses::BossLife*, Vector3> lastSeen;
+
+    BossPlayer(int level, uint64_t seed)
+        : engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .dataDir = dir.path() / "data", .seed = seed, .echoLog = false}) {
+        app::RegisterGameTypes(engine.registry());
+        engine.content().Load();
+        app::ConfigureGame(engine);
+        level::MainController::overnomore = 0;
+        meta::LevelController::SetUnlockLevel(level);
+        meta::LevelController::SetCurrentLevel(level);
+        engine.LoadSceneNow(2);
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Step(kDt);
+    }
+
+    std::vector<Sphere*> Marbles() const {
+        std::vector<Sphere*> out;
+        if (auto* driver = level::MainController::instance)
+            for (const auto& c : driver->sphereControllers)
+                if (auto* chain = c.get())
+                    for (const auto& r : chain->spheres)
+                        if (Sphere* s = r.get()) out.push_back(s);
+        return out;
+    }
+
+    // No marble lies within reach of a shot from `from` to `to`, except those near `to`.
+    bool Clear(Vector3 from, Vector3 to, float spare) const {
+        Vector3 d = to - from;
+        d.z = 0;
+        const float len = d.Magnitude();
+        if (len < 1e-3f) return false;
+        Vector3 u = d / len;
+        for (Sphere* s : Marbles()) {
+            Vector3 p = s->transform().position() - from;
+            float t = p.x * u.x + p.y * u.y;
+            if (t < 0 || t > len - spare) continue;
+            float off = std::fabs(p.x * u.y - p.y * u.x);
+            if (off < 2 * Sphere::RADIUS + 0.06f) return false;
+        }
+        return true;
+    }
+
+    // The contact boss to aim at, where it will be when a shot gets there.
+    std::optional<Vector3> BossTarget(Vector3 from) {
+        std::optional<Vector3> best;
+        for (auto* o : engine.AllObjects()) {
+            for (auto* boss : o->GetComponents<bosses::BossLife>()) {
+                const bool contact = dynamic_cast<bosses::BossManager*>(boss) || dynamic_cast<bosses::BaBossManager1*>(boss);
+                if (!contact || boss->lives <= 0 || !o->activeInHierarchy()) continue;
+                Vector3 now = boss->BodyPosition();
+                Vector3 velocity{};
+                if (auto it = lastSeen.find(boss); it != lastSeen.end()) velocity = (now - it->second) / kDt;
+                float flight = Vector3::Distance(from, now) / Sphere::FLYING_SPEED;
+                Vector3 ahead = now + velocity * flight;
+                ahead.z = 0;
+                if (Clear(from, ahead, 0.3f)) best = ahead;
+            }
+        }
+        return best;
+    }
+    void Watch() {
+        for (auto* o : engine.AllObjects())
+            for (auto* boss : o->GetComponents<bosses::BossLife>()) lastSeen[boss] = boss->BodyPosition();
+    }
+
+    // A reachable place in a chain where a marble of `type` does good.
+    std::optional<Vector3> ChainTarget(Sphere::Type type, Vector3 from) const {
+        std::optional<Vector3> pairAt, iceAt, singleAt;
+        for (Sphere* a : Marbles()) {
+            if (a->status != Sphere::Status::Moving) continue;
+            Vector3 p = a->transform().position();
+            float flight = Vector3::Distance(from, p) / Sphere::FLYING_SPEED;
+            Sphere* head = a->GetHead();
+            Vector3 lead{};
+            if (Sphere* b = a->follower(); b && head) lead = (p - b->transform().position()).Normalized() * (head->speed * flight);
+            Vector3 aim = p + lead;
+            if (!Clear(from, aim, 0.6f)) continue;
+            Sphere* b = a->follower();
+            if (!pairAt && a->type == type && b && b->type == type && b->status == Sphere::Status::Moving)
+                pairAt = (aim + b->transform().position() + lead) * 0.5f;
+            if (!iceAt && a->iceLayer > 0) iceAt = aim;
+            if (!singleAt && a->type == type) singleAt = aim;
+        }
+        if (pairAt) return pairAt;
+        if (iceAt) return iceAt;
+        return singleAt;
+    }
+
+    void Fire(Vector3 at) {
+        engine.input().PointerDown(engine.render().WorldToScreen(at));
+        Step();
+        engine.input().PointerUp();
+        Step();
+    }
+
+    // One decision when the launcher is ready; false when it waits.
+    bool Play(shooting::BallShooter& shooter) {
+        Sphere* current = shooter.SlotSphere(0);
+        Sphere* next = shooter.SlotSphere(1);
+        if (!current || shooter.isReplacing || shooter.isExchanging || !core::GameState::IsNormal() || !shooter.canShoot) return false;
+        const Vector3 from = shooter.transform().position();
+        if (auto boss = BossTarget(from)) {
+            Fire(*boss);
+            ++bossShots;
+        } else if (auto target = ChainTarget(current->type, from)) {
+            Fire(*target);
+            ++chainShots;
+        } else if (next && ChainTarget(next->type, from)) {
+            Fire(from);  // on the launcher: swap
+            ++swaps;
+        } else if (!Marbles().empty()) {
+            Fire(from + Vector3{0.3f, -1.2f, 0});  // away, off the board
+            ++throwaways;
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
+
+struct BossLevel {
+    int level;
+    uint64_t seed;
+    int maxSeconds;
+    int bossLives;  // the lives shots must take: the contact bosses' lives added up
+    int pathsDone;  // the relay reports its last boss as a completed path
+};
+
+class BossLevels : public ::testing::TestWithParam<BossLevel> {};
+
+TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
+    const BossLevel c = GetParam();
+    BossPlayer p(c.level, c.seed);
+    auto* driver = level::MainController::instance;
+    ASSERT_NE(driver, nullptr);
+    p.Step(60 * 6);  // the tracer runs ahead and the hint panel hides itself
+    auto* shooter = shooting::BallShooter::instance;
+    ASSERT_NE(shooter, nullptr);
+    for (int frame = 0; frame < 60 * c.maxSeconds && !driver->completed(); ++frame) {
+        p.Watch();
+        if (!p.Play(*shooter)) p.Step();
+    }
+    const std::string tally = "boss shots " + std::to_string(p.bossShots) + ", chain shots " + std::to_string(p.chainShots) +
+                              ", swaps " + std::to_string(p.swaps) + ", thrown " + std::to_string(p.throwaways) +
+                              ", fallen " + std::to_string(driver->numBallFallHoles) +
+                              ", paths done " + std::to_string(driver->numCompletePaths) + ", at " +
+                              std::to_string(platform::Time::time()) + " s";
+    ASSERT_TRUE(driver->completed()) << tally;
+    EXPECT_TRUE(driver->isWin) << tally;
+    // The boss won it, not the chains running out.
+    bool bossesLeft = false;
+    for (auto* o : p.engine.AllObjects())
+        if (o->activeInHierarchy() && !o->GetComponents<bosses::BossLife>().empty()) bossesLeft = true;
+    EXPECT_FALSE(bossesLeft) << tally;
+    EXPECT_GE(p.bossShots, c.bossLives) << tally;
+    EXPECT_EQ(driver->numCompletePaths, c.pathsDone) << tally;
+    if (auto* relay = bosses::BaConBosss::instance) {
+        EXPECT_EQ(relay->soBoss, 0) << tally;
+    }
+    if (const char* shots = std::getenv("MARBLECHAIN_SHOTS")) {
+        std::string why;
+        EXPECT_TRUE(p.engine.render().SaveScreenshot(std::string(shots) + "/boss" + std::to_string(c.level) + ".png", why));
+    }
+    p.Step(60 * 3);
+    EXPECT_GE(meta::LevelController::GetNumStar(c.level, 0), 1) << tally;
+    EXPECT_GE(meta::LevelController::GetUnlockLevel(), c.level + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,
+                         ::testing::Values(BossLevel{10, 7, 150, 6, 0}, BossLevel{20, 1, 240, 0, 0},
+                                           BossLevel{25, 7, 240, 0, 0}, BossLevel{27, 7, 180, 7, 0},
+                                           BossLevel{30, 7, 300, 7, 1}),
+                         [](const ::testing::TestParamInfo<BossLevel>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
+
+}  // namespace
