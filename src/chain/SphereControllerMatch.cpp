@@ -16,7 +16,6 @@ using platform::Ref;
 using platform::Vector3;
 
 namespace {
-constexpr int kPusherBonus = 10000;
 // Fire reaches this far along the segment on each side: in practice all of it.
 constexpr int kWholeSegment = 120;
 // A lone last segment this far from the entry has nothing behind it to push it.
@@ -100,12 +99,14 @@ void SphereController::OnListSpheresChanged(Sphere& sphere, int minForExploding)
         if (!p || !p->isHeader()) continue;
         Sphere* ahead = p->GetNext();
         bool first = !spheres.empty() && spheres.front().get() == p;
-        if (first || (ahead && ahead->type == Type::Pusher)) {
-            p->Explode();
-            if (auto* score = ScoreKeeper::instance) score->AddScore(kPusherBonus);
-        }
+        if (first || (ahead && ahead->type == Type::Pusher)) ClearLonePusher(*p);
     }
     ArrangeSpheres(isExploding);
+}
+
+void SphereController::ClearLonePusher(Sphere& pusher) {
+    pusher.Explode();
+    if (auto* score = ScoreKeeper::instance) score->AddScore(kPusherBonus);
 }
 
 void SphereController::ArrangeSpheres(bool isExploding) {
