@@ -13,7 +13,7 @@
 #include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "core/MonoUtils.h"
-#include "level/Boosters.h"
+#include "level/FooterBooster.h"
 #include "level/MainController.h"
 #include "level/UltiMate.h"
 #include "meta/CUtils.h"
