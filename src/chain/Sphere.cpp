@@ -433,6 +433,7 @@ void Sphere::Explode() {
 }
 
 void Sphere::MyDestroy() {
+    if (status == Status::Joining) TakeOffPush();
     OnRemove();
     reversal.reset();
     auto& eng = engine();
@@ -481,11 +482,33 @@ void Sphere::BeginJoining() {
 void Sphere::PushHeadToJoin() {
     Sphere* jl = jointLeader.get();
     if (!jl) return;
+    // A new leader after the old one went: the old push comes off before the new one.
+    if (holdsPush) TakeOffPush();
     Sphere* h = GetHead(jl);
     speedBeforePushing = h->speed;
     h->SetSpeedAtOnce(h->speed + PUSH_SPEED);
     h->pushing = true;
+    holdsPush = true;
+    pushedHead = h->Self<Sphere>();
     jl->OnCut();
+}
+
+void Sphere::TakeOffPush() {
+    if (!holdsPush) return;
+    holdsPush = false;
+    // The push rides on the head of the leader's segment (a new head takes it over when the
+    // old one goes); with the leader gone, on the head it was given to.
+    Sphere* jl = jointLeader.get();
+    Sphere* h = nullptr;
+    if (jl && jl->status == Status::Moving)
+        h = GetHead(jl);
+    else if (Sphere* p = pushedHead.get(); p && p->status == Status::Moving)
+        h = GetHead(p);
+    pushedHead.reset();
+    if (!h || h->status != Status::Moving) return;
+    h->pushing = false;
+    // A head that was stopped or turned back since no longer carries the push in its speed.
+    if (h->direction() == 1 && h->speed >= PUSH_SPEED - kSpeedTolerance) h->SetSpeed(h->speed - PUSH_SPEED);
 }
 
 void Sphere::OnCut() {
@@ -527,6 +550,8 @@ void Sphere::JoinStep() {
 
     SetLeader(jl);
     if (!jl) {
+        // The leader went while the gap opened: the part ahead has nothing to wait for.
+        TakeOffPush();
         transform().SetPosition(*target);
         tweeningTo = jf->tweeningTo;
         SetSpeed(jf->speed);
@@ -536,6 +561,9 @@ void Sphere::JoinStep() {
             if (next && next->type == Type::Pusher) BeginReplacingPusher(next);
         }
     } else {
+        // The push comes off through the speed given to the reunited chain below.
+        holdsPush = false;
+        pushedHead.reset();
         // With unchanged speeds this is the speed of the part behind the gap.
         float v = jl->speed - PUSH_SPEED + (jf ? jf->speed : 0) - speedBeforePushing;
         Sphere* h = GetHead();

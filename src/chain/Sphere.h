@@ -66,6 +66,9 @@ public:
     bool pendingReplacingPusher = false;
     bool willExplode = false;
     bool flyingEntryOpen = false;  // this shot's Flying game state is still open
+    // This joining ball's push of the part ahead is still on, and the head it was given to.
+    bool holdsPush = false;
+    platform::Ref<Sphere> pushedHead;
     int colorIndex = 0;
     Type hiddenType = Type::Sphere1;
     int iceLayer = 0;
@@ -150,6 +153,9 @@ public:
     void BeginJoining();
     // Pushes the part ahead of the gap forward to make room.
     void PushHeadToJoin();
+    // Takes this ball's push off the part ahead again, for a join that ends without
+    // linking that part back (the ball is lost, or its leader went first).
+    void TakeOffPush();
     // Unlinks this ball from its follower.
     void OnCut();
     // Explodes the given pusher and, when this head may, speeds it up to catch the segment ahead.

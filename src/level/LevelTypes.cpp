@@ -13,9 +13,11 @@
 #include "level/UltiMate.h"
 #include "level/VideoBack.h"
 // Boosters, the ice bomb and the delayed appearances.
-#include "level/Boosters.h"
+#include "level/BoosterNumber.h"
+#include "level/FooterBooster.h"
 #include "level/HienBoss.h"
-#include "level/IceBomb.h"
+#include "level/TimerNo.h"
+#include "level/UltimateIceBoom.h"
 #include "platform/Registry.h"
 
 namespace level {

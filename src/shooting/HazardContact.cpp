@@ -5,7 +5,7 @@
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
 #include "core/MonoUtils.h"
-#include "level/IceBomb.h"
+#include "level/UltimateIceBoom.h"
 #include "meta/Sound.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"

@@ -10,7 +10,6 @@
 #include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "core/MonoUtils.h"
-#include "level/ScoreNumber.h"
 #include "meta/Sound.h"
 #include "meta/Timer.h"
 #include "platform/Engine.h"
@@ -82,7 +81,6 @@ void SphereContact::ShotMeetsChain(Sphere& shot, Sphere& other) {
 
 namespace {
 constexpr float kEffectSeconds = 3.0f;
-constexpr int kPusherBonus = 10000;
 
 core::MonoUtils* Mono() { return core::MonoUtils::instance; }
 }  // namespace
@@ -131,15 +129,14 @@ void SphereContact::ColorShot(Sphere& shot, Sphere& target) {
     meta::Sound::PlayOther(meta::Sound::Others::ChangeColor);
 }
 
-void SphereContact::ClearLonePusher(Sphere& target) {
+void SphereContact::TakeLonePusherAlong(Sphere& target) {
     Sphere* behind = target.GetPrevious();
     if (target.GetNext() || !behind || behind->type != Type::Pusher) return;
-    behind->Explode();
-    if (auto* score = level::ScoreNumber::instance) score->AddScore(kPusherBonus);
+    chain::SphereController::ClearLonePusher(*behind);
 }
 
 void SphereContact::GhostHit(Sphere& shot, Sphere& target) {
-    ClearLonePusher(target);
+    TakeLonePusherAlong(target);
     --Sphere::target;
     if (auto* m = Mono()) EffectInFront(m->GhostExplosion, target, kEffectSeconds);
     chain::SphereController* c = target.controller.get();
@@ -151,7 +148,7 @@ void SphereContact::GhostHit(Sphere& shot, Sphere& target) {
 }
 
 void SphereContact::TimeBombHit(Sphere& shot, Sphere& target) {
-    ClearLonePusher(target);
+    TakeLonePusherAlong(target);
     if (auto* m = Mono()) EffectInFront(m->colorExplosion, target, kEffectSeconds);
     chain::SphereController* c = target.controller.get();
     shot.MyDestroy();

@@ -30,7 +30,7 @@ private:
     static void GhostHit(chain::Sphere& shot, chain::Sphere& target);
     static void TimeBombHit(chain::Sphere& shot, chain::Sphere& target);
     // A ball removed from the very front with only a pusher behind it takes the pusher along.
-    static void ClearLonePusher(chain::Sphere& target);
+    static void TakeLonePusherAlong(chain::Sphere& target);
     static void SegmentMeetsSegment(chain::Sphere& self, chain::Sphere& other);
     static void JoiningMeetsNeighbour(chain::Sphere& self, chain::Sphere& other);
 };

@@ -1,6 +1,6 @@
 // Boosters, items and shots mixed at random on a slow level, many seeds: however they
-// overlap, no shot in the air loses its Flying entry, and once the board is quiet the
-// launcher must be able to fire again soon.
+// overlap, no shot in the air loses its Flying entry, no head keeps a push once its joins
+// are over, and once the board is quiet the launcher must be able to fire again soon.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 #include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "core/MonoUtils.h"
-#include "level/Boosters.h"
+#include "level/FooterBooster.h"
 #include "level/MainController.h"
 #include "level/UltiMate.h"
 #include "meta/CUtils.h"
@@ -53,13 +53,39 @@ struct Round {
     }
 
     std::string lostFlight;  // the first moment a shot in the air had lost its Flying entry
+    std::string runaway;     // the first moment a head ran on faster than nothing allows
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             engine.Step(kDt);
             if (lostFlight.empty() && OpenFlights() > FlyingEntries())
                 lostFlight = "after " + log + "with " + std::to_string(OpenFlights()) + " shots in the air; states " + States();
+            if (runaway.empty()) runaway = Runaway();
         }
+    }
+    // With no join under way, a head heading for the hole runs at most at its roll-in speed,
+    // or that plus the catch-up of a pusher replacement: a push nobody took off shows here.
+    std::string Runaway() {
+        auto* driver = level::MainController::instance;
+        if (!driver) return {};
+        for (auto& ref : driver->sphereControllers) {
+            auto* c = ref.get();
+            if (!c) continue;
+            bool joining = false;
+            for (auto& b : c->spheres)
+                if (Sphere* s = b.get(); s && s->status == Sphere::Status::Joining) joining = true;
+            if (joining) continue;
+            for (auto& b : c->spheres) {
+                Sphere* s = b.get();
+                if (!s || s->status != Sphere::Status::Moving || !s->isHeader() || s->direction() != 1) continue;
+                bool catchingUp = s->replacingPusher || s->pendingEndReplacingPusher;
+                float most = std::max(c->defaultSpeed, 4.0f) + (catchingUp ? 3.4f : 0.0f) + 1e-3f;
+                if (s->speed > most || s->pushing)
+                    return "after " + log + "a head runs at " + std::to_string(s->speed) + (s->pushing ? ", pushed," : "") +
+                           " with no join under way; states " + States();
+            }
+        }
+        return {};
     }
     // Shots in the air whose flight is still their own to close.
     int OpenFlights() {
@@ -158,7 +184,11 @@ struct Round {
 
 TEST(LauncherGuard, AfterAnyMixOfBoostersItemsAndShotsTheLauncherFiresAgain) {
     int checked = 0;
-    for (unsigned seed = 1; seed <= 30; ++seed) {
+    std::vector<unsigned> seeds;
+    for (unsigned seed = 1; seed <= 30; ++seed) seeds.push_back(seed);
+    // Rounds that once left a head pushed after its join was lost (twice, in 31).
+    for (unsigned seed : {31u, 153u}) seeds.push_back(seed);
+    for (unsigned seed : seeds) {
         Round r(seed);
         r.Step(60 * 6);  // the tracer, then the wave rolls in
         auto* driver = level::MainController::instance;
@@ -174,6 +204,7 @@ TEST(LauncherGuard, AfterAnyMixOfBoostersItemsAndShotsTheLauncherFiresAgain) {
         ASSERT_TRUE(r.Quiet() || interrupted()) << "still busy after 15 s; states " << r.States();
         frames = 0;
         while (!r.Ready() && !interrupted() && frames < 60 * 4) r.Step(), ++frames;
+        EXPECT_EQ(r.runaway, "") << "every push ends with its join";
         if (interrupted()) continue;
         ASSERT_TRUE(r.Ready()) << "the launcher is not ready 4 s after the board went quiet; states " << r.States();
         EXPECT_TRUE(r.FireAt({0.5f, 2.0f, 0})) << "states " << r.States();

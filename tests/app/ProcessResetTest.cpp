@@ -8,7 +8,7 @@
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
 #include "core/GameState.h"
-#include "level/IceBomb.h"
+#include "level/TimerNo.h"
 #include "level/MainController.h"
 #include "meta/CUtils.h"
 #include "meta/GetCanonData.h"

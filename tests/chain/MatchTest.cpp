@@ -211,6 +211,69 @@ TEST_F(MatchFixture, AJoiningBallWithNowhereToSitIsRemoved) {
     EXPECT_TRUE(core::GameState::IsNormal()) << "its Joining entry is closed";
 }
 
+TEST_F(MatchFixture, AJoinThatEndsWithoutLinkingThePartAheadTakesItsPushOff) {
+    // Each join pushes the part ahead at +3.5; however the join ends, the part must go back
+    // to its own speed (a lost push runs the chain into the hole).
+    enum class Ending { LostForWantOfAPlace, LeaderGoneBeforeTheGapOpened };
+    struct Case {
+        const char* name;
+        Ending ending;
+        int joins;  // one after the other, each ending the same way
+    } cases[] = {
+        {"lost", Ending::LostForWantOfAPlace, 1},
+        {"lost twice", Ending::LostForWantOfAPlace, 2},
+        {"leader gone", Ending::LeaderGoneBeforeTheGapOpened, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // Front to back, the tail on the entry: nowhere to sit behind it.
+        auto seg = AddSegment({"Sphere3", "Sphere2", "Sphere4", "Sphere5"}, 1.56f);
+        Settle(seg, 1.0f);
+        for (int k = 0; k < c.joins; ++k) {
+            // Without a collider, so no contact finds it a new leader.
+            Sphere* shot = AddBall(3.0f, nullptr, false);
+            engine->Step(kDt);
+            Sphere* tail = seg.back();
+            if (c.ending == Ending::LostForWantOfAPlace) {
+                ctrl->Insert(*shot, 4);
+                shot->jointLeader = tail->Self<Sphere>();
+            } else {
+                // Between the second and third ball; the second then goes. With a roll-back
+                // already under way elsewhere the gap left in front is not closed, so the
+                // part ahead runs on at whatever speed the join leaves it.
+                core::GameState::BeginReversing();
+                shot->type = seg[0]->type;
+                ctrl->Insert(*shot, 2);
+                shot->jointLeader = seg[1]->Self<Sphere>();
+                shot->jointFollower = seg[2]->Self<Sphere>();
+            }
+            shot->BeginJoining();
+            shot->PushHeadToJoin();
+            shot->beginJointTime = platform::Time::time();
+            ASSERT_NEAR(seg[0]->speed, 4.5f, 1e-4f) << "join " << k << " pushes the head";
+            ASSERT_TRUE(seg[0]->pushing);
+            platform::Ref<Sphere> ref = shot->Self<Sphere>();
+            if (c.ending == Ending::LeaderGoneBeforeTheGapOpened) seg[1]->MyDestroy();
+            StepUntil([&] { return !Live(ref) || shot->status != Status::Joining; }, 30);
+            if (c.ending == Ending::LostForWantOfAPlace) {
+                EXPECT_FALSE(Live(ref)) << "join " << k;
+            } else {
+                ASSERT_TRUE(Live(ref));
+                EXPECT_EQ(shot->status, Status::Moving);
+                EXPECT_TRUE(shot->isHeader()) << "with its leader gone the shot heads the rear part";
+            }
+            EXPECT_NEAR(seg[0]->speed, 1.0f, 1e-4f) << "join " << k << " ended: the push is off";
+            EXPECT_FALSE(seg[0]->pushing) << "join " << k;
+        }
+        if (c.ending == Ending::LeaderGoneBeforeTheGapOpened) core::GameState::EndReversing();
+        EXPECT_TRUE(core::GameState::IsNormal());
+        engine->Step(kDt);
+        EXPECT_NEAR(seg[0]->speed, 1.0f, 1e-4f) << "a frame on, the head still runs at its speed";
+    }
+}
+
 TEST_F(MatchFixture, AClearedPathGetsCompliment1000sUpToTheHoleAndDelaysTheResult) {
     ctrl->completeSpawning = true;
     // The last ball goes 5 path units before the hole (x = 5): points 2 apart at 5, 7, 9.

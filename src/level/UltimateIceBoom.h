@@ -1,13 +1,12 @@
 #pragma once
 // The ice bomb of some levels: it shows up after timeL, stays armed for timeH and then
 // goes off where it stands. A shot that reaches its fuse first ("Fire" contact) puts the
-// blast objects out, and then the bomb goes off harmlessly. TimerNo is its countdown bar.
+// blast objects out, and then the bomb goes off harmlessly. TimerNo.h has its countdown bar.
 #include "platform/GameObject.h"
 #include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 #include "platform/Task.h"
-#include "platform/UIImage.h"
 
 namespace level {
 
@@ -39,19 +38,6 @@ private:
     platform::Task Countdown();
     void GoOff();
     bool shown_ = false;
-};
-
-// The ice bomb's countdown bar: the image on its object empties as the time runs out.
-class TimerNo : public platform::Component {
-public:
-    static inline platform::UIImage* timeBar = nullptr;
-    static inline float hearth = 0;
-    float maxHearth = 0;
-
-    void Start() override;
-    void Update() override;
-    void OnDestroy() override;
-    void DumpState(nlohmann::json& out) const override;
 };
 
 }  // namespace level

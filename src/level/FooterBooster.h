@@ -1,37 +1,17 @@
 #pragma once
 // The booster footer: one button per booster along the bottom of the play screen, each
-// with a label showing how many the player owns. A press spends one and runs the booster;
-// an empty one opens the shop instead.
+// with a label showing how many the player owns (BoosterNumber.h). A press spends one
+// and runs the booster; an empty one opens the shop instead.
+#include "level/BoosterNumber.h"
+#include "meta/MyButton.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
-#include "platform/Event.h"
-#include "platform/UIText.h"
-#include "meta/MyButton.h"
 
 namespace level {
 
 // Booster ids, fixed by the save keys.
 enum BoosterId : int { RainBomb = 0, BombBall = 1, MultiColorBall = 2, ColorBall = 3, BackwardRoll = 4, HammerStrike = 5 };
 constexpr int kLastBoosterId = HammerStrike;
-
-// The count label of one booster button.
-class BoosterNumber : public platform::Component {
-public:
-    int boosterID = 0;
-    platform::Ref<platform::UIText> text;  // the one on this object when unset
-
-    void UpdateUI();
-    void OnBoosterNumberChanged(int id);
-
-    void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
-    void DumpState(nlohmann::json& out) const override;
-
-private:
-    platform::Event<int>::Id subscription_ = 0;
-    bool subscribed_ = false;
-};
 
 class FooterBooster : public meta::MyButton {
 public:
@@ -50,7 +30,7 @@ public:
     void DumpState(nlohmann::json& out) const override;
 };
 
-// The two boosters whose sequences live with the item code; see Boosters.cpp.
+// The two boosters whose sequences live with the item code; see FooterBooster.cpp.
 void StartRainBomb();
 void StartHammer();
 

@@ -1,0 +1,60 @@
+#include "chain/SphereController.h"
+
+#include "chain/PlayHooks.h"
+#include "chain/Sphere.h"
+#include "chain/SphereControllerHelpers.h"
+#include "core/Const.h"
+#include "core/GameState.h"
+#include "meta/Sound.h"
+#include "meta/Timer.h"
+
+namespace chain {
+
+using platform::Ref;
+using platform::Vector3;
+using controller_detail::Now;
+
+// --- chain-wide timed effects ---
+
+namespace {
+// Each backward call schedules its own end on the level driver, so it stops with the scene.
+void ScheduleBackwardEnd(float after) {
+    auto* driver = LevelDriver::instance;
+    if (!driver) return;
+    platform::Ref<platform::Component> d = driver->owner().Self();
+    meta::Timer::Schedule(driver->owner(), after, [d] {
+        if (auto* drv = dynamic_cast<LevelDriver*>(d.get()))
+            for (SphereController* c : drv->Controllers()) c->EndBackwarding();
+        core::GameState::EndBackwarding();
+    });
+}
+}  // namespace
+
+void SphereController::Pause() {
+    isPausing = true;
+    endPausedTime = Now() + core::Const::PAUSE_TIME;
+    if (auto* driver = LevelDriver::instance)
+        meta::Timer::Schedule(driver->owner(), core::Const::PAUSE_TIME, [] { isPausing = false; });
+    meta::Sound::PlayOther(meta::Sound::Others::Pause);
+}
+
+void SphereController::Backward() {
+    isPausing = false;
+    core::GameState::BeginBackwarding();
+    ScheduleBackwardEnd(core::Const::BACKWARD_TIME);
+    meta::Sound::PlayOther(meta::Sound::Others::MoveBack);
+}
+
+void SphereController::BackwardAds() {
+    core::GameState::BeginBackwarding();
+    ScheduleBackwardEnd(core::Const::BACKWARD_TIME_ADS);
+    if (auto* driver = LevelDriver::instance) driver->ResumePlaying();
+    meta::Sound::PlayOther(meta::Sound::Others::MoveBack);
+}
+
+void SphereController::EndBackwarding() {
+    for (auto& r : spheres)
+        if (Sphere* s = r.get(); s && s->isHeader() && s->isBackwarding) s->EndBackwarding();
+}
+
+}  // namespace chain
