@@ -24,10 +24,11 @@
 #include "platform/Input.h"
 #include "platform/Render.h"
 #include "shooting/BallShooter.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 using chain::Sphere;
 using platform::Vector3;
 
@@ -44,8 +45,7 @@ struct Round {
                   .seed = seed,
                   .echoLog = false}),
           pick(seed) {
-        app::RegisterGameTypes(engine.registry());
-        engine.content().Load();
+        support::StartGame(engine);
         app::ConfigureGame(engine);
         level::MainController::overnomore = 0;
         meta::LevelController::SetCurrentLevel(1);

@@ -16,29 +16,29 @@
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 struct Player {
     testsupport::TempDir dir;
     platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .dataDir = dir.path() / "data", .seed = 4,
                              .echoLog = false}};
     Player() {
-        app::RegisterGameTypes(engine.registry());
-        engine.content().Load();
+        support::StartGame(engine);
         app::ConfigureGame(engine);
         level::MainController::overnomore = 0;
         engine.LoadSceneNow(0);
         Wait(1);
     }
     void Wait(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine.Step(kDt);
+        support::StepSeconds(engine, seconds);
     }
     template <class F>
     bool WaitFor(F done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) engine.Step(kDt);
+        for (int i = 0; i < support::Frames(seconds) && !done(); ++i) engine.Step(kDt);
         return done();
     }
     void Press(const std::string& name) {

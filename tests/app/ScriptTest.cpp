@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using namespace app;
@@ -72,7 +73,7 @@ TEST(Script, TapHoldsForOneStepAtTheWorldPoint) {
             EXPECT_NEAR(w.x, 1, 1e-3);
             EXPECT_NEAR(w.y, 2, 1e-3);
         }
-        engine.Step(1 / 60.0f);
+        engine.Step(support::kDt);
     }
     // 0.05 s is the third step; the pointer is down for that step only.
     EXPECT_EQ(held, (std::vector<bool>{false, false, true, false, false, false}));

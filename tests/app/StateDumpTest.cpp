@@ -13,23 +13,23 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 }
 
 TEST(StateDump, EveryComponentEntryKeepsItsTypeName) {
     testsupport::TempDir dir;
     platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .dataDir = dir.path() / "data", .seed = 3,
                              .echoLog = false});
-    app::RegisterGameTypes(engine.registry());
-    engine.content().Load();
+    support::StartGame(engine);
     app::ConfigureGame(engine);
     level::MainController::overnomore = 0;
     meta::LevelController::SetCurrentLevel(2);  // a level that opens a hint panel
     engine.LoadSceneNow(2);
-    for (int i = 0; i < 120; ++i) engine.Step(kDt);
+    support::StepFrames(engine, 120);
 
     nlohmann::json dump = app::StateDump(engine);
     int banners = 0, guides = 0, marbles = 0;

@@ -21,10 +21,11 @@
 #include "platform/Input.h"
 #include "platform/Render.h"
 #include "shooting/BallShooter.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 using chain::Sphere;
 using platform::Vector3;
 
@@ -38,8 +39,7 @@ struct WinPlayer {
     int shots = 0, swaps = 0, throwaways = 0;
 
     WinPlayer() {
-        app::RegisterGameTypes(engine.registry());
-        engine.content().Load();
+        support::StartGame(engine);
         app::ConfigureGame(engine);
         level::MainController::overnomore = 0;
         meta::LevelController::SetCurrentLevel(1);
@@ -49,7 +49,7 @@ struct WinPlayer {
     void Touch(Vector3 world) { engine.input().PointerDown(engine.render().WorldToScreen(world)); }
     void Release() { engine.input().PointerUp(); }
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.Step(kDt);
+        support::StepFrames(engine, frames);
     }
 
     // Where the middle of a pair of `type` will be when a shot from `from` gets there: the

@@ -24,11 +24,12 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
+#include "support/Harness.h"
 
 namespace bosstest {
 
 using platform::Vector3;
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 struct BossFixture : ::testing::Test {
     std::unique_ptr<platform::Engine> engine;
@@ -42,10 +43,7 @@ struct BossFixture : ::testing::Test {
         chaintest::ResetChainStatics();
         chain::SphereController::a = 0;
         level::MainController::overnomore = 0;
-        engine = std::make_unique<platform::Engine>(
-            platform::EngineConfig{.contentDir = MARBLECHAIN_CONTENT_DIR, .seed = 5, .echoLog = false});
-        app::RegisterGameTypes(engine->registry());
-        engine->content().Load();
+        engine = support::StartGameEngine(support::GameConfig(5));
         mono = &engine->CreateObject("Templates").AddComponent<core::MonoUtils>();
         mono->bombExplosion = {"BombExplosion"};
         // The driver only has to exist and keep the score; it must not start a level.
@@ -69,9 +67,9 @@ struct BossFixture : ::testing::Test {
     }
 
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine->Step(kDt);
+        support::StepFrames(*engine, frames);
     }
-    void Run(float seconds) { Step(static_cast<int>(std::lround(seconds / kDt))); }
+    void Run(float seconds) { support::StepSeconds(*engine, seconds); }
 
     // A boss body: a skeleton, a collider and the manager T, `lives` set before it wakes.
     template <class T>

@@ -25,10 +25,11 @@
 #include "platform/Input.h"
 #include "platform/Render.h"
 #include "shooting/BallShooter.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 using chain::Sphere;
 using platform::Vector3;
 
@@ -40,8 +41,7 @@ struct BossPlayer {
 
     BossPlayer(int level, uint64_t seed)
         : engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .dataDir = dir.path() / "data", .seed = seed, .echoLog = false}) {
-        app::RegisterGameTypes(engine.registry());
-        engine.content().Load();
+        support::StartGame(engine);
         app::ConfigureGame(engine);
         level::MainController::overnomore = 0;
         meta::LevelController::SetUnlockLevel(level);
@@ -50,7 +50,7 @@ struct BossPlayer {
     }
 
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.Step(kDt);
+        support::StepFrames(engine, frames);
     }
 
     std::vector<Sphere*> Marbles() const {

@@ -20,10 +20,11 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Tween.h"
+#include "support/Harness.h"
 
 namespace chaintest {
 
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 // Every process-wide value the chain reads, back to a new level's.
 inline void ResetChainStatics() {
@@ -46,10 +47,7 @@ struct ChainFixture : ::testing::Test {
     void SetUp() override {
         ResetChainStatics();
         chain::SphereController::attacks.speed = 1.0f;
-        engine = std::make_unique<platform::Engine>(
-            platform::EngineConfig{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
-        app::RegisterGameTypes(engine->registry());
-        engine->content().Load();
+        engine = support::StartGameEngine();
         auto& paths = engine->CreateObject("Paths").AddComponent<chain::Paths>();
         for (int i = 0; i <= 100; ++i) paths.waypoints[0].push_back({0.1f * i, 0, 0});
         // The driver counts what the tests do; it must not start a level of its own.

@@ -24,8 +24,7 @@ TEST(ChainLevel, EveryBallOfAnUnplayedLevelEndsInTheHole) {
     chaintest::ResetChainStatics();
     platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .overrideContentDir = dir.path(), .seed = 9,
                              .echoLog = false});
-    app::RegisterGameTypes(engine.registry());
-    engine.content().Load();
+    support::StartGame(engine);
     meta::LevelController::SetCurrentLevel(1);
     level::MainController::overnomore = 0;
     engine.LoadSceneNow(2);

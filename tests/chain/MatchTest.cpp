@@ -77,7 +77,7 @@ TEST_F(MatchFixture, EqualColoursAcrossTheGapRollBackAndTheClosingMatchExplodes)
     EXPECT_EQ(seg[1]->speed, 0) << "stopped first";
 
     // 0.3 s later the front part rolls back at speed 5.
-    for (int i = 0; i < 17; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 17);
     EXPECT_EQ(seg[1]->speed, 0);
     engine->Step(kDt);
     engine->Step(kDt);
@@ -159,7 +159,7 @@ TEST_F(MatchFixture, AJoinBetweenTwoBallsCompletesWhenTheGapIsOpenNotBefore) {
     StepUntil([&] { return shot->status != Status::Flying; });
     ASSERT_EQ(shot->status, Status::Joining);
     ASSERT_TRUE(shot->jointLeader.get() && shot->jointFollower.get());
-    for (int i = 0; i < 8; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 8);
     EXPECT_EQ(shot->status, Status::Joining);
     engine->Step(kDt);
     EXPECT_EQ(shot->status, Status::Moving);
@@ -308,7 +308,7 @@ TEST_F(MatchFixture, ARollBackEndsItsReversingEntryHoweverItStops) {
         Settle(all, 0.05f);
         ctrl->Reverse(*front.back(), false);
         ASSERT_TRUE(core::GameState::IsReversing());
-        for (int i = 0; i < 6; ++i) engine->Step(kDt);
+        support::StepFrames(*engine, 6);
         ASSERT_EQ(front[0]->direction(), -1) << "rolling back";
         platform::Ref<Sphere> head = front[0]->Self<Sphere>();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chain/PathGeometry.h"
+#include "support/Harness.h"
 
 using chain::PathPoint;
 using platform::Vector3;
@@ -14,12 +15,6 @@ namespace PG = chain::PathGeometry;
 namespace {
 // Three unit segments: along x, along x, then up.
 const std::vector<Vector3> kW = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}};
-
-void ExpectNear(Vector3 a, Vector3 b, const char* what, float tolerance = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
-}
 
 float TurnDegrees(Vector3 a, Vector3 b) {
     float c = Vector3::Dot(a.Normalized(), b.Normalized());
@@ -34,12 +29,13 @@ TEST(PathGeometry, WaypointCounts) {
     // Two nodes: four control points, 20 samples from t = 1/20 to 1, evenly along the line.
     auto two = PG::BuildWaypoints({{0, 0, 0}, {2, 4, 0}});
     ASSERT_EQ(two.size(), 20u);
-    for (int i = 0; i < 20; ++i) ExpectNear(two[i], Vector3(2, 4, 0) * ((i + 1) / 20.0f), "two-node sample");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(support::Near(two[i], Vector3(2, 4, 0) * ((i + 1) / 20.0f), 1e-5f)) << "two-node sample";
 
     // N = 5 * (nodes + 2); the last waypoint is the last node (the hole).
     auto five = PG::BuildWaypoints({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}});
     ASSERT_EQ(five.size(), 35u);
-    ExpectNear(five.back(), {2, 2, 0}, "hole");
+    EXPECT_TRUE(support::Near(five.back(), {2, 2, 0}, 1e-5f)) << "hole";
 }
 
 TEST(PathGeometry, ClosedPathWrapsItsControlPoints) {
@@ -52,9 +48,11 @@ TEST(PathGeometry, ClosedPathWrapsItsControlPoints) {
     EXPECT_EQ(open.front(), Vector3(-1, 0, 0)) << "extrapolated: twice the first node minus the second";
     EXPECT_NEAR(open.back().y, -0.98f, 1e-5);
     // The first sample (t = 1/35, u = 4/35 on section 0) shows which end points were used.
-    ExpectNear(PG::BuildWaypoints(loop).front(), {0.0752420f, -0.0506122f, 0}, "wrapped start");
-    ExpectNear(PG::BuildWaypoints({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0.01f, 0}}).front(),
-               {0.1200700f, -0.0057843f, 0}, "extrapolated start", 1e-4f);
+    EXPECT_TRUE(support::Near(PG::BuildWaypoints(loop).front(), {0.0752420f, -0.0506122f, 0}, 1e-5f))
+        << "wrapped start";
+    EXPECT_TRUE(support::Near(PG::BuildWaypoints({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0.01f, 0}}).front(),
+                              {0.1200700f, -0.0057843f, 0}, 1e-4f))
+        << "extrapolated start";
 
     // Wrapped, the curve arrives at the join heading the way it leaves; extrapolated it turns a corner.
     auto joinTurn = [](const std::vector<Vector3>& w) {
@@ -94,7 +92,9 @@ TEST(PathGeometry, PositionForwardAndBackward) {
         int pathIndex = 42;
         auto p = PG::GetPosition(kW, c.marker, c.pathMarker, c.side, c.distance, pathIndex);
         ASSERT_EQ(p.has_value(), c.point.has_value()) << c.what;
-        if (p) ExpectNear(*p, *c.point, c.what);
+        if (p) {
+            EXPECT_TRUE(support::Near(*p, *c.point, 1e-5f)) << c.what;
+        }
         EXPECT_EQ(pathIndex, c.pathIndex) << c.what;
     }
 }
@@ -133,5 +133,5 @@ TEST(PathGeometry, OffsetsAndDistancesAgreeOnASpline) {
     auto back = PG::GetPosition(w, p.position, p.pathIndex, -1, 20 * 0.52f, index);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(index, behind.pathIndex);
-    ExpectNear(*back, behind.position, "back where we began", 1e-3f);
+    EXPECT_TRUE(support::Near(*back, behind.position, 1e-3f)) << "back where we began";
 }

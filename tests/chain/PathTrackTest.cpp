@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Pictures.h"
 #include "platform/Render.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using chain::Paths;
@@ -49,11 +50,6 @@ std::pair<Vector2, Vector2> Ends(const DrawItem& item) {
     return {item.center - half, item.center + half};
 }
 
-void ExpectNear(Vector2 a, Vector2 b, float tolerance = 0.01f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-}
-
 }  // namespace
 
 TEST_F(PathTrackTest, AnLShapedPathIsTwoPiecesWithRailsTheEntryPadAndTheHole) {
@@ -71,10 +67,10 @@ TEST_F(PathTrackTest, AnLShapedPathIsTwoPiecesWithRailsTheEntryPadAndTheHole) {
     EXPECT_EQ(first.color, (platform::Color{1, 0.5f, 0.5f, 1}));
     // The path's own ends are exact; at the corner each piece reaches half a width (and a
     // pixel) past it so the outer corner is filled.
-    ExpectNear(Ends(first).first, {360, 640});
-    ExpectNear(Ends(first).second, {560 + 32, 640});
-    ExpectNear(Ends(last).first, {560, 640 + 32});
-    ExpectNear(Ends(last).second, {560, 440});
+    EXPECT_TRUE(support::Near(Ends(first).first, {360, 640}, 0.01f));
+    EXPECT_TRUE(support::Near(Ends(first).second, {560 + 32, 640}, 0.01f));
+    EXPECT_TRUE(support::Near(Ends(last).first, {560, 640 + 32}, 0.01f));
+    EXPECT_TRUE(support::Near(Ends(last).second, {560, 440}, 0.01f));
 
     // Two rails a piece, drawn after the bed, parallel to it; on each side the rails of
     // both pieces reach the point where their middle lines cross.
@@ -101,8 +97,8 @@ TEST_F(PathTrackTest, AnLShapedPathIsTwoPiecesWithRailsTheEntryPadAndTheHole) {
     auto hole = Items("hole");
     ASSERT_EQ(entry.size(), 1u);
     ASSERT_EQ(hole.size(), 1u);
-    ExpectNear(entry[0]->center, {360, 640});
-    ExpectNear(hole[0]->center, {560, 440});
+    EXPECT_TRUE(support::Near(entry[0]->center, {360, 640}, 0.01f));
+    EXPECT_TRUE(support::Near(hole[0]->center, {560, 440}, 0.01f));
     EXPECT_NEAR(hole[0]->size.x, 110, 1e-3f);
     EXPECT_EQ(hole[0]->order, -4) << "the hole lies over the track's end";
 }
@@ -121,9 +117,9 @@ TEST_F(PathTrackTest, ALongCurvedPathMergesSegmentsButStaysOnItsWaypoints) {
     engine.render().BuildFrame();
     auto pieces = Items("track_bed");
     EXPECT_LT(pieces.size(), (w.size() - 1) * 2 / 3) << "segments merge";
-    ExpectNear(Ends(*pieces.front()).first, engine.render().WorldToScreen(w.front()));
-    ExpectNear(Ends(*pieces.back()).second, engine.render().WorldToScreen(w.back()));
-    ExpectNear(Items("hole").at(0)->center, engine.render().WorldToScreen(w.back()));
+    EXPECT_TRUE(support::Near(Ends(*pieces.front()).first, engine.render().WorldToScreen(w.front()), 0.01f));
+    EXPECT_TRUE(support::Near(Ends(*pieces.back()).second, engine.render().WorldToScreen(w.back()), 0.01f));
+    EXPECT_TRUE(support::Near(Items("hole").at(0)->center, engine.render().WorldToScreen(w.back()), 0.01f));
 
     // Every waypoint lies on some piece's centre line, within a pixel and a half.
     for (size_t k = 0; k < w.size(); ++k) {
@@ -153,14 +149,13 @@ TEST_F(PathTrackTest, DrawsNothingWithoutAPath) {
     track.pathIndex = 0;
     EXPECT_EQ(drawn(), 5u) << "a bed, two rails, the pad and the hole";
     engine.Destroy(&set.gameObject());
-    engine.Step(1.0f / 60);
+    engine.Step(support::kDt);
     EXPECT_EQ(drawn(), 0u) << "the path set is gone";
 }
 
 TEST(PathTrackShipped, EveryLevelsTrackStaysWithinTheItemBudget) {
-    platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
-    app::RegisterGameTypes(engine.registry());
-    engine.content().Load();
+    platform::Engine engine{support::GameConfig()};
+    support::StartGame(engine);
     PathTrack& track = engine.CreateObject("track").AddComponent<PathTrack>();
     int levels = static_cast<int>(engine.content().List("levels").size());
     ASSERT_GT(levels, 0);
@@ -176,7 +171,7 @@ TEST(PathTrackShipped, EveryLevelsTrackStaysWithinTheItemBudget) {
             EXPECT_LT(items, 400u) << level << " path " << k << ", " << chain::PathGeometry::Length(Paths::instance->waypoints[k]) << " long";
         }
         engine.Destroy(set);
-        engine.Step(1.0f / 60);
+        engine.Step(support::kDt);
     }
 }
 
@@ -187,8 +182,7 @@ TEST(PathTrackContent, FieldsComeFromContent) {
                                 "color": [0.5, 0.5, 1, 1], "sortingOrder": -8}]}
     }})");
     platform::Engine engine{{.contentDir = dir.path(), .echoLog = false}};
-    app::RegisterGameTypes(engine.registry());
-    engine.content().Load();
+    support::StartGame(engine);
     platform::GameObject* o = engine.Instantiate("Track");
     ASSERT_NE(o, nullptr);
     auto* t = o->GetComponent<PathTrack>();

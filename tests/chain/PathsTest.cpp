@@ -10,18 +10,16 @@
 #include "core/LevelLoader.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using chain::Paths;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 std::unique_ptr<platform::Engine> Boot(const std::filesystem::path& contentDir) {
-    auto engine = std::make_unique<platform::Engine>(platform::EngineConfig{.contentDir = contentDir, .echoLog = false});
-    app::RegisterGameTypes(engine->registry());
-    engine->content().Load();
-    return engine;
+    return support::StartGameEngine({.contentDir = contentDir, .echoLog = false});
 }
 }  // namespace
 

@@ -18,10 +18,7 @@ struct SpawnFixture : ::testing::Test {
 
     void Boot(uint64_t seed = 7) {
         ResetChainStatics();
-        engine = std::make_unique<platform::Engine>(
-            platform::EngineConfig{.contentDir = MARBLECHAIN_CONTENT_DIR, .seed = seed, .echoLog = false});
-        app::RegisterGameTypes(engine->registry());
-        engine->content().Load();
+        engine = support::StartGameEngine(support::GameConfig(seed));
         auto& mono = engine->CreateObject("Templates").AddComponent<core::MonoUtils>();
         for (int c = 1; c <= 5; ++c) {
             mono.spheres.push_back({"Sphere" + std::to_string(c)});
@@ -65,7 +62,7 @@ struct SpawnFixture : ::testing::Test {
     // Steps until the condition holds; false after `seconds` of game time.
     template <class F>
     bool StepUntil(F done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        for (int i = 0; i < support::Frames(seconds); ++i) {
             if (done()) return true;
             engine->Step(kDt);
         }

@@ -61,7 +61,7 @@ TEST_F(SpawnFixture, AChainThatEmptiesAtTheLastCountGetsNoPusher) {
     // Gone before it has rolled far enough for the pusher behind it.
     Balls(*ctrls[0])[0]->MyDestroy();
     ASSERT_TRUE(StepUntil([&] { return ctrls[0]->completeSpawning; }, 10.0f));
-    for (int i = 0; i < 60; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 60);
     EXPECT_TRUE(ctrls[0]->spheres.empty());
     EXPECT_TRUE(ctrls[0]->listPushers.empty());
 }
@@ -267,7 +267,7 @@ TEST_F(SpawnFixture, BreakingIceChangesTheCoverAndTheLastLayerCountsDown) {
     EXPECT_EQ(ball->iceLayer, 0);
     EXPECT_FALSE(ball->iceCover);
     EXPECT_EQ(Sphere::a, 0) << "the last layer lowers the boss-level count";
-    for (int i = 0; i < 61; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 61);
     EXPECT_EQ(fx("BreakIceFx3"), nullptr) << "effects go after a second";
 }
 
@@ -276,7 +276,7 @@ TEST_F(SpawnFixture, AnExplodingBallShrinksAndGoesAfterFourTenths) {
     core::MonoUtils::instance->sphereExplosion = {"SphereExplosion"};
     StartLevel(OneWave({.listBalls = "1 2 3"}));
     ASSERT_TRUE(StepUntil([&] { return ctrls[0]->completeSpawning; }, 10.0f));
-    for (int i = 0; i < 30; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 30);
     auto balls = Balls(*ctrls[0]);
     Sphere* middle = balls[1];
     platform::Ref<platform::GameObject> object = middle->gameObject().Self();
@@ -290,9 +290,9 @@ TEST_F(SpawnFixture, AnExplodingBallShrinksAndGoesAfterFourTenths) {
     EXPECT_EQ(balls[0]->follower(), nullptr);
     EXPECT_FLOAT_EQ(balls[2]->speed, speed) << "the segment behind keeps the chain's speed";
     EXPECT_NE(engine->Find("SphereExplosion"), nullptr);
-    for (int i = 0; i < 12; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 12);
     EXPECT_LT(middle->transform().localScale().x, 0.7f);
-    for (int i = 0; i < 14; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 14);
     EXPECT_EQ(object.get(), nullptr) << "gone after 0.4 s";
     EXPECT_EQ(driver->numBallFallHoles, 0);
 }

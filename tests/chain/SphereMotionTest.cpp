@@ -55,7 +55,7 @@ TEST_F(ChainFixture, AHeadMovingBackNeverGoesBelowSegmentZero) {
     head->SetDirection(-1);
     engine->Step(kDt);
     EXPECT_EQ(head->pathIndex, 2);
-    for (int i = 0; i < 8; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 8);
     EXPECT_EQ(head->pathIndex, 0);
     EXPECT_LE(std::fabs(head->transform().position().x), 0.1f) << "it stays about waypoint 0";
     EXPECT_EQ(head->status, Sphere::Status::Moving);
@@ -123,9 +123,9 @@ TEST_F(ChainFixture, SetSpeedEasesOverTheRemainingSlowDownTime) {
     ctrl->endSlowDownTime = platform::Time::time() + 2.0f;
     head->SetSpeed(5.0f);
     EXPECT_FLOAT_EQ(head->speed, 5.0f);
-    for (int i = 0; i < 60; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 60);
     EXPECT_NEAR(head->speed, 3.0f, 0.01f) << "linear, halfway after one of two seconds";
-    for (int i = 0; i < 61; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 61);
     EXPECT_FLOAT_EQ(head->speed, 1.0f);
     EXPECT_FALSE(head->tweeningTo.has_value()) << "the ease's end empties tweeningTo";
 
@@ -144,7 +144,7 @@ TEST_F(ChainFixture, SetSpeedEasesOverTheRemainingSlowDownTime) {
     head->pushing = false;
     head->SetSpeed(5.0f);
     head->SetSpeedAtOnce(2.0f);
-    for (int i = 0; i < 10; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 10);
     EXPECT_FLOAT_EQ(head->speed, 2.0f);
 }
 
@@ -154,7 +154,7 @@ TEST_F(ChainFixture, ANewHeadRollsInAtFourAndSlowsToTheLevelSpeed) {
     engine->Step(kDt);
     EXPECT_EQ(head->tweeningTo, ctrl->defaultSpeed);
     EXPECT_NEAR(head->speed, 4.0f - 3.0f * kDt / (1 - kDt), 1e-4f) << "one frame into the ease from 4";
-    for (int i = 0; i < 62; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 62);
     EXPECT_FLOAT_EQ(head->speed, ctrl->defaultSpeed);
 }
 

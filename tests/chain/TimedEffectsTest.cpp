@@ -25,7 +25,7 @@ struct Effects : ChainFixture {
         Settle({head, second}, 1.0f);
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine->Step(kDt);
+        support::StepSeconds(*engine, s);
     }
     float X() const { return head->transform().position().x; }
 };
@@ -126,7 +126,7 @@ TEST_F(SlowLevels, APartAShotHasJoinedPausesAndBacksAtEveryLevelSpeed) {
 
         SphereController::Pause();
         float x = seg[0]->transform().position().x;
-        for (int i = 0; i < 30; ++i) engine->Step(kDt);
+        support::StepFrames(*engine, 30);
         EXPECT_FLOAT_EQ(seg[0]->transform().position().x, x) << "the joined part stands still";
         SphereController::Backward();
         engine->Step(kDt);
@@ -134,7 +134,7 @@ TEST_F(SlowLevels, APartAShotHasJoinedPausesAndBacksAtEveryLevelSpeed) {
         EXPECT_EQ(seg[0]->direction(), -1);
 
         // The roll ends, and so does the pause's own timer before the next speed's pause.
-        for (int i = 0; i < 60 * 5; ++i) engine->Step(kDt);
+        support::StepFrames(*engine, 60 * 5);
         ASSERT_TRUE(core::GameState::IsNormal());
         for (auto& r : std::vector<platform::Ref<Sphere>>(ctrl->spheres))
             if (Sphere* s = r.get()) s->MyDestroy();

@@ -4,6 +4,7 @@
 #include "core/MonoUtils.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 TEST(MonoUtils, FieldsComeFromContentAndInstanceFollowsTheObject) {
@@ -16,8 +17,7 @@ TEST(MonoUtils, FieldsComeFromContentAndInstanceFollowsTheObject) {
                  "children": [{"name": "Coins", "position": [1, 5, 0]}]}
     }})");
     platform::Engine engine({.contentDir = dir.path(), .echoLog = false});
-    app::RegisterGameTypes(engine.registry());
-    engine.content().Load();
+    support::StartGame(engine);
     EXPECT_EQ(core::MonoUtils::instance, nullptr);
     platform::GameObject* holder = engine.Instantiate("Holder");
     ASSERT_NE(holder, nullptr);
@@ -32,7 +32,7 @@ TEST(MonoUtils, FieldsComeFromContentAndInstanceFollowsTheObject) {
     EXPECT_EQ(m->iceCoverSprites[1], "ice_2");
     EXPECT_EQ(m->numDroppingBomb, 0);
     engine.Destroy(holder);
-    engine.Step(1.0f / 60);
+    engine.Step(support::kDt);
     EXPECT_EQ(core::MonoUtils::instance, nullptr);
 }
 

@@ -6,19 +6,19 @@
 #include "meta/CPlayerPrefs.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "support/Harness.h"
 
 using level::Guide;
 using level::GuideController;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 struct GuideTest : ::testing::Test {
-    platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
+    platform::Engine engine{support::GameConfig()};
     GuideController* ctrl = nullptr;
     GuideTest() {
-        app::RegisterGameTypes(engine.registry());
-        engine.content().Load();
+        support::StartGame(engine);
         meta::CPlayerPrefs::useRijndael(true);
         engine.Instantiate("GuidePanels");
         ctrl = GuideController::instance;
@@ -26,7 +26,7 @@ struct GuideTest : ::testing::Test {
     }
     Guide& Panel(const std::string& name) { return *engine.Find("GuidePanels/Guide_" + name)->GetComponent<Guide>(); }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine.Step(kDt);
+        support::StepSeconds(engine, s);
     }
 };
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/Render.h"
 #include "shooting/BallShooter.h"
 #include "shooting/ItemContact.h"
+#include "support/Harness.h"
 
 using chain::Sphere;
 using chain::SphereController;
@@ -52,7 +53,7 @@ struct Items : chaintest::MatchFixture {
         engine->Step(kDt);
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(std::lround(s * 60)); ++i) engine->Step(kDt);
+        support::StepSeconds(*engine, s);
     }
     // Marbles that just exploded, out of any list, centred on x.
     std::vector<Sphere*> Run(int n, float x, float y = 0) {

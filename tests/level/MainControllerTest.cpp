@@ -18,12 +18,13 @@
 #include "platform/Input.h"
 #include "platform/UI.h"
 #include "services/CAnalytics.h"
+#include "support/Harness.h"
 
 using level::Guide;
 using level::MainController;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 struct Recorder : services::IAnalyticsSink {
     std::vector<std::string>* lines;
@@ -34,12 +35,11 @@ struct Recorder : services::IAnalyticsSink {
 };
 
 struct Driver : ::testing::Test {
-    platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
+    platform::Engine engine{support::GameConfig()};
     std::vector<std::string> reports;
     MainController* driver = nullptr;
     Driver() {
-        app::RegisterGameTypes(engine.registry());
-        engine.content().Load();
+        support::StartGame(engine);
         meta::CPlayerPrefs::useRijndael(true);
         services::CAnalytics::sink = std::make_unique<Recorder>(&reports);
         MainController::overnomore = 0;
@@ -58,7 +58,7 @@ struct Driver : ::testing::Test {
         engine.Step(kDt);
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine.Step(kDt);
+        support::StepSeconds(engine, s);
     }
 };
 }  // namespace

@@ -10,12 +10,13 @@
 #include "platform/Engine.h"
 #include "platform/UIRectTransform.h"
 #include "platform/UIText.h"
+#include "support/Harness.h"
 
 using level::CProgress;
 using level::ScoreNumber;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 }
 
 TEST(Score, TheBarFillsAndLightsItsStarsOnce) {
@@ -54,9 +55,8 @@ TEST(Score, TheBarFillsAndLightsItsStarsOnce) {
 }
 
 TEST(Score, AWonLevelStoresTheStarsOfTheBar) {
-    platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
-    app::RegisterGameTypes(engine.registry());
-    engine.content().Load();
+    platform::Engine engine(support::GameConfig());
+    support::StartGame(engine);
     meta::CPlayerPrefs::useRijndael(true);
     meta::LevelController::SetCurrentLevel(1);
     engine.LoadSceneNow(2);
@@ -78,12 +78,11 @@ TEST(Score, AWonLevelStoresTheStarsOfTheBar) {
 // A level that cannot start has no score to fill towards: its bar stands empty behind the
 // dialog that says so, not at the full width the scene draws it with.
 TEST(Score, ABarWithNoTargetStaysEmpty) {
-    platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
-    app::RegisterGameTypes(engine.registry());
-    engine.content().Load();
+    platform::Engine engine(support::GameConfig());
+    support::StartGame(engine);
     meta::LevelController::SetCurrentLevel(999);  // no such level
     engine.LoadSceneNow(2);
-    for (int i = 0; i < 10; ++i) engine.Step(kDt);
+    support::StepFrames(engine, 10);
     auto* driver = level::MainController::instance;
     ASSERT_NE(driver, nullptr);
     auto* bar = driver->progress.get();

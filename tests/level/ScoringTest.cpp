@@ -27,6 +27,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using level::Compliment;
@@ -54,10 +55,8 @@ struct Scoring : ::testing::Test {
     void SetUp() override {
         dir.Write("templates/test_items.json", kTestItems);
         chaintest::ResetChainStatics();
-        engine = std::make_unique<platform::Engine>(platform::EngineConfig{
+        engine = support::StartGameEngine({
             .contentDir = MARBLECHAIN_CONTENT_DIR, .overrideContentDir = dir.path(), .seed = 5, .echoLog = false});
-        app::RegisterGameTypes(engine->registry());
-        engine->content().Load();
         meta::LevelController::SetCurrentLevel(1);
         MainController::overnomore = 0;
         engine->LoadSceneNow(2);
@@ -89,7 +88,7 @@ struct Scoring : ::testing::Test {
         return out;
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine->Step(kDt);
+        support::StepSeconds(*engine, s);
     }
     std::vector<std::string> EffectsPlayed() const {
         std::vector<std::string> out;

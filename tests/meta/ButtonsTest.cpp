@@ -15,21 +15,21 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
+#include "support/Harness.h"
 
 using meta::DialogController;
 using meta::DialogType;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 struct Buttons : ::testing::Test {
-    platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
+    platform::Engine engine{support::GameConfig()};
     platform::GameObject* canvas = nullptr;
     int loads = 0;
 
     Buttons() {
-        app::RegisterGameTypes(engine.registry());
-        engine.content().Load();
+        support::StartGame(engine);
         app::ConfigureGame(engine);
         engine.Instantiate("DonotDestroyOnLoad");
         engine.OnSceneLoaded([this](int) { ++loads; });
@@ -44,7 +44,7 @@ struct Buttons : ::testing::Test {
         return o.AddComponent<B>();
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine.Step(kDt);
+        support::StepSeconds(engine, s);
     }
     void Press(const std::string& name) {
         std::string why;

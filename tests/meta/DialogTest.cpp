@@ -20,6 +20,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
+#include "support/Harness.h"
 
 using meta::Dialog;
 using meta::DialogController;
@@ -27,17 +28,16 @@ using meta::DialogShow;
 using meta::DialogType;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 struct Dialogs : ::testing::Test {
-    platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
+    platform::Engine engine{support::GameConfig()};
     DialogController* dc = nullptr;
     int opened = 0, closed = 0;
 
     Dialogs() {
         core::GameState::pauseGame = false;
-        app::RegisterGameTypes(engine.registry());
-        engine.content().Load();
+        support::StartGame(engine);
         app::ConfigureGame(engine);
         engine.Instantiate("DonotDestroyOnLoad");
         engine.Step(kDt);
@@ -47,7 +47,7 @@ struct Dialogs : ::testing::Test {
     }
     ~Dialogs() override { core::GameState::pauseGame = false; }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine.Step(kDt);
+        support::StepSeconds(engine, s);
     }
     Dialog* Open(DialogType type, DialogShow option = DialogShow::DONT_SHOW_IF_OTHERS_SHOWING) {
         Dialog* d = dc->GetDialog(type);

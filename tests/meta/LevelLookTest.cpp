@@ -17,20 +17,19 @@
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
 #include "platform/UIText.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 struct LevelLook : ::testing::Test {
     testsupport::TempDir dir;
     std::unique_ptr<platform::Engine> engine;
 
     void Play(int level) {
-        engine = std::make_unique<platform::Engine>(platform::EngineConfig{
+        engine = support::StartGameEngine({
             .contentDir = MARBLECHAIN_CONTENT_DIR, .dataDir = dir.path() / "data", .seed = 2, .echoLog = false});
-        app::RegisterGameTypes(engine->registry());
-        engine->content().Load();
         app::ConfigureGame(*engine);
         level::MainController::overnomore = 0;
         meta::LevelController::SetCurrentLevel(level);
@@ -38,7 +37,7 @@ struct LevelLook : ::testing::Test {
         Seconds(0.5f);
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine->Step(kDt);
+        support::StepSeconds(*engine, s);
     }
     // The picture the launcher's body shows now: its animation's frame, else its own.
     std::string LauncherPicture() const {

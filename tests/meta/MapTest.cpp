@@ -25,6 +25,7 @@
 #include "platform/Engine.h"
 #include "platform/UI.h"
 #include "platform/UIImage.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using meta::DialogController;
@@ -34,7 +35,7 @@ using meta::LevelController;
 using meta::MapController;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 constexpr double kNow = 1'800'000'000.0;
 
 // The play scene belongs to the level driver; the map only needs something at index 2.
@@ -81,8 +82,7 @@ struct Map : ::testing::Test {
         backend = b.get();
         backend->fixedWallClock = kNow;
         engine->SetBackend(std::move(b));
-        app::RegisterGameTypes(engine->registry());
-        engine->content().Load();
+        support::StartGame(*engine);
         app::ConfigureGame(*engine);
         meta::CPlayerPrefs::useRijndael(true);
     }
@@ -93,7 +93,7 @@ struct Map : ::testing::Test {
         engine->Step(kDt);
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine->Step(kDt);
+        support::StepSeconds(*engine, s);
     }
     MapController& Controller() const {
         auto* c = engine->FindObjectOfType<MapController>();

@@ -19,12 +19,13 @@
 #include "platform/Engine.h"
 #include "platform/Settings.h"
 #include "platform/UI.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using namespace meta;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 struct Fresh : ::testing::Test {
     testsupport::TempDir dir;
@@ -190,10 +191,10 @@ TEST_F(Fresh, TimerRunsOnItsFrameAndDiesWithItsOwner) {
     EXPECT_EQ(ran, std::vector<std::string>{"next frame"});
     engine.Destroy(&b.gameObject());
     c.gameObject().SetActive(false);
-    for (int i = 0; i < 5; ++i) engine.Step(kDt);  // 0.1 s after scheduling
+    support::StepFrames(engine, 5);  // 0.1 s after scheduling
     EXPECT_EQ(ran, (std::vector<std::string>{"next frame", "later"}));
     c.gameObject().SetActive(true);
-    for (int i = 0; i < 10; ++i) engine.Step(kDt);
+    support::StepFrames(engine, 10);
     EXPECT_EQ(ran.size(), 2u);
 }
 

@@ -29,12 +29,13 @@
 #include "platform/Settings.h"
 #include "platform/UI.h"
 #include "platform/UIRectTransform.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using meta::ScreenFader;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 // The map comes later; this stand-in has what every scene has, its controller.
 constexpr const char* kMapScene = R"({ "format": 1, "index": 1, "name": "map", "objects": [
@@ -49,20 +50,18 @@ struct Scenes : ::testing::Test {
     // With the map stand-in, or with the shipped content alone.
     void Start(bool withMap, const char* map = kMapScene) {
         if (withMap) dir.Write("content/scenes/map.json", map);
-        engine = std::make_unique<platform::Engine>(platform::EngineConfig{
+        engine = support::StartGameEngine({
             .contentDir = MARBLECHAIN_CONTENT_DIR,
             .overrideContentDir = withMap ? dir.path() / "content" : std::filesystem::path(),
             .dataDir = dir.path() / "data",
             .echoLog = false});
-        app::RegisterGameTypes(engine->registry());
-        engine->content().Load();
         app::ConfigureGame(*engine);
         engine->OnSceneLoaded([this](int) { ++loads; });
         engine->LoadSceneNow(0);
         engine->Step(kDt);
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine->Step(kDt);
+        support::StepSeconds(*engine, s);
     }
     void Press(const std::string& name) {
         std::string why;
@@ -254,9 +253,8 @@ TEST_F(Scenes, PauseMenuAndReplayLeaveThroughTheFader) {
 TEST(Presets, ComponentAndCommandLine) {
     testsupport::TempDir dir;
     {
-        platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
-        app::RegisterGameTypes(engine.registry());
-        engine.content().Load();
+        platform::Engine engine(support::GameConfig());
+        support::StartGame(engine);
         app::ConfigureGame(engine);
         meta::DevelopmentOnly::Apply(250, 7, false);
         EXPECT_EQ(meta::CurrencyController::GetBalance(), 250);
@@ -280,15 +278,14 @@ TEST(Presets, ComponentAndCommandLine) {
     EXPECT_EQ(app::Run(*o), 0);
     // The save the run left: read back by a fresh engine on the same folder.
     platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .dataDir = dir.path() / "data", .echoLog = false});
-    app::RegisterGameTypes(engine.registry());
-    engine.content().Load();
+    support::StartGame(engine);
     app::ConfigureGame(engine);
     EXPECT_EQ(meta::CurrencyController::GetBalance(), 42);
     EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 5);
 }
 
 TEST(Quit, TheLoopEndsAfterTheStepThatAsked) {
-    platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
+    platform::Engine engine(support::GameConfig());
     int steps = 0;
     platform::LoopHooks hooks;
     hooks.beforeStep = [&](double) {

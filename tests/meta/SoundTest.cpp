@@ -11,27 +11,27 @@
 #include "platform/Audio.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "support/Harness.h"
 
 using namespace meta;
 using platform::AudioEvent;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 struct SoundTest : ::testing::Test {
-    platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
+    platform::Engine engine{support::GameConfig()};
     Sound* sound = nullptr;
     Music* music = nullptr;
     SoundTest() {
-        app::RegisterGameTypes(engine.registry());
-        engine.content().Load();
+        support::StartGame(engine);
         platform::GameObject* player = engine.Instantiate("SoundPlayer");
         sound = player->GetComponent<Sound>();
         music = player->GetComponent<Music>();
         engine.Step(kDt);
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine.Step(kDt);
+        support::StepSeconds(engine, s);
     }
     std::vector<const AudioEvent*> Events(AudioEvent::Kind kind, const std::string& source) {
         std::vector<const AudioEvent*> out;

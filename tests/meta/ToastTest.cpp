@@ -5,17 +5,17 @@
 #include "platform/Animation.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "support/Harness.h"
 
 using meta::Toast;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 }
 
 TEST(ToastTest, MessagesShowOneAfterTheOther) {
-    platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
-    app::RegisterGameTypes(engine.registry());
-    engine.content().Load();
+    platform::Engine engine(support::GameConfig());
+    support::StartGame(engine);
     engine.Instantiate("ToastPanel");
     engine.Step(kDt);
     Toast* toast = Toast::instance;
@@ -26,7 +26,7 @@ TEST(ToastTest, MessagesShowOneAfterTheOther) {
     EXPECT_FALSE(background->gameObject().activeSelf()) << "hidden until a message comes";
 
     auto seconds = [&](float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine.Step(kDt);
+        support::StepSeconds(engine, s);
     };
     toast->ShowMessage("Not enough rubies", 1.5f);
     toast->ShowMessage("OK", 1.0f);

@@ -8,12 +8,13 @@
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Tween.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using namespace platform;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 class Sprite : public Renderer {
 public:
@@ -77,7 +78,7 @@ struct AnimationTest : ::testing::Test {
             .Method("OnSpinStart", &Listener::OnSpinStart);
     }
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(kDt);
+        support::StepFrames(engine, n);
     }
 };
 }  // namespace
@@ -310,7 +311,7 @@ TEST(AnimationFiles, OverrideFolderReplacesAFileAndReadingIsLazy) {
 }
 
 TEST(AnimationFiles, ShippedStarterClipsLoadCleanly) {
-    Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
+    Engine engine{support::GameConfig()};
     AnimationLibrary& lib = engine.tweens().animations();
     EXPECT_EQ(lib.Load(), std::vector<std::string>{});
     for (const char* name : {"idle", "appear", "pop", "pulse", "fade_out"}) EXPECT_NE(lib.FindClip(name), nullptr) << name;

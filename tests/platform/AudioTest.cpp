@@ -16,13 +16,14 @@
 #include "platform/AudioSource.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using namespace platform;
 using nlohmann::json;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 ClipDesc Clip(const char* text) { return ParseClip(json::parse(text), "test.json", "c"); }
 
@@ -134,7 +135,7 @@ TEST(SynthTest, SameDescriptionGivesTheSameBytes) {
 // --- the shipped clips ---
 
 struct ShippedClipsTest : ::testing::Test {
-    Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
+    Engine engine{support::GameConfig()};
 };
 
 TEST_F(ShippedClipsTest, EveryClipLoadsAndSoundsCleanly) {
@@ -214,7 +215,7 @@ TEST_F(ShippedClipsTest, EveryEffectSoundsUnlikeEveryOther) {
 }
 
 TEST_F(ShippedClipsTest, TwoEnginesSynthesiseIdenticalBytes) {
-    Engine other{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
+    Engine other{support::GameConfig()};
     for (const char* name : {"explode", "lightning", "music_boss"}) {
         const PcmClip* a = engine.audio().Clip(name);
         const PcmClip* b = other.audio().Clip(name);
@@ -330,7 +331,7 @@ struct AudioSourceTest : ::testing::Test {
         return out;
     }
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) engine->Step(kDt);
+        support::StepFrames(*engine, n);
     }
 };
 }  // namespace

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "support/Harness.h"
 
 using namespace platform;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 class Host : public Component {};
 
@@ -17,7 +18,7 @@ struct CoroutineTest : ::testing::Test {
     std::vector<std::string> log;
     Host& host = engine.CreateObject("host").AddComponent<Host>();
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(kDt);
+        support::StepFrames(engine, n);
     }
     // The frame on which each note was written.
     void Note(const std::string& s) { log.push_back(s + "@" + std::to_string(engine.time().frameCount)); }

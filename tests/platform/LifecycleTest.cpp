@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "support/Harness.h"
 
 using namespace platform;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 // Writes every lifecycle call to a shared journal as "name:Hook".
 class Recorder : public Component {

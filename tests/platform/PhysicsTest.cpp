@@ -11,11 +11,12 @@
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
+#include "support/Harness.h"
 
 using namespace platform;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 // Writes "self:Enter:other" / "self:Exit:other" to a shared journal.
 class Listener : public Component {

@@ -11,13 +11,14 @@
 #include "platform/Render.h"
 #include "platform/Sprite.h"
 #include "platform/UI.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using namespace platform;
 using testsupport::TempDir;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 struct RenderTest : ::testing::Test {
     TempDir content;

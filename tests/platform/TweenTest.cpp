@@ -5,11 +5,12 @@
 
 #include "platform/Engine.h"
 #include "platform/Tween.h"
+#include "support/Harness.h"
 
 using namespace platform;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 class Receiver : public Component {
 public:
@@ -21,16 +22,11 @@ struct TweenTest : ::testing::Test {
     Engine engine{{.echoLog = false}};
     TweenTest() { engine.registry().Register<Receiver>("TweenTestReceiver").Method("OnMoveComplete", &Receiver::OnMoveComplete); }
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(kDt);
+        support::StepFrames(engine, n);
     }
     Vector3 Pos(GameObject& o) { return o.transform().position(); }
 };
 
-void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 }  // namespace
 
 TEST_F(TweenTest, MoveArrivesExactlyOnTheExpectedFrame) {
@@ -76,7 +72,7 @@ TEST_F(TweenTest, LinearMoveIsHalfwayAtHalfTime) {
     o.transform().SetPosition({1, 1, 0});
     Tween::MoveTo(o, {3, 5, 0}, {.time = 1});
     Steps(30);
-    ExpectNear(Pos(o), {2, 3, 0});
+    EXPECT_TRUE(support::Near(Pos(o), {2, 3, 0}));
 }
 
 TEST(Ease, CurveTable) {
@@ -149,7 +145,7 @@ TEST_F(TweenTest, WaypointPathKeepsPaceAndPassesEveryPoint) {
         Steps(frame - at);
         at = frame;
         SCOPED_TRACE(frame);
-        ExpectNear(Pos(o), where);
+        EXPECT_TRUE(support::Near(Pos(o), where));
     }
     EXPECT_EQ(done, 0);
     Steps(1);
@@ -161,9 +157,9 @@ TEST_F(TweenTest, PathEasingAppliesToTheWholeTrip) {
     GameObject& o = engine.CreateObject("o");
     Tween::MoveTo(o, std::vector<Vector3>{{1, 0, 0}, {1, 1, 0}}, {.time = 2, .ease = EaseType::EaseInOutQuad});
     Steps(30);  // a quarter of the time, an eighth of the way
-    ExpectNear(Pos(o), {0.25f, 0, 0});
+    EXPECT_TRUE(support::Near(Pos(o), {0.25f, 0, 0}));
     Steps(30);  // halfway in time and in distance: the corner
-    ExpectNear(Pos(o), {1, 0, 0});
+    EXPECT_TRUE(support::Near(Pos(o), {1, 0, 0}));
     Steps(60);
     EXPECT_EQ(Pos(o), Vector3(1, 1, 0));
 }
@@ -182,12 +178,12 @@ TEST_F(TweenTest, TwoDimensionalAndLocalModes) {
 
     Steps(15);
     EXPECT_EQ(Pos(flat).z, 5.0f) << "z stays put all the way";
-    ExpectNear(Pos(flat), {1.5f, 2, 5});
+    EXPECT_TRUE(support::Near(Pos(flat), {1.5f, 2, 5}));
     Steps(15);
     EXPECT_EQ(Pos(flat), Vector3(3, 4, 5));
     EXPECT_EQ(local.transform().localPosition(), Vector3(1, 0, 0));
-    ExpectNear(Pos(local), {11, 0, 0});
-    ExpectNear(Pos(world), {1, 0, 0});
+    EXPECT_TRUE(support::Near(Pos(local), {11, 0, 0}));
+    EXPECT_TRUE(support::Near(Pos(world), {1, 0, 0}));
 }
 
 TEST_F(TweenTest, NamedCompletionReachesComponentsAndUnknownNamesWarn) {
@@ -231,7 +227,7 @@ TEST_F(TweenTest, ScaleToShrinksToNothing) {
     bool done = false;
     Tween::ScaleTo(o, Vector3::Zero(), {.time = 0.25f, .onComplete = [&] { done = true; }});
     Steps(7);
-    ExpectNear(o.transform().localScale(), Vector3(2, 2, 2) * (8 / 15.0f));
+    EXPECT_TRUE(support::Near(o.transform().localScale(), Vector3(2, 2, 2) * (8 / 15.0f)));
     EXPECT_FALSE(done);
     Steps(8);
     EXPECT_EQ(o.transform().localScale(), Vector3::Zero());

@@ -10,12 +10,13 @@
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using namespace platform;
 
 namespace {
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 
 struct Box {
     Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
@@ -328,11 +329,11 @@ TEST_F(UITest, ScrollFlingCoastsAndStopsInsideBounds) {
     float released = rt.anchoredPosition.y;
     float flung = scroll.velocity().y;
     EXPECT_GT(flung, 0);
-    for (int i = 0; i < 30; ++i) engine.Step(kDt);
+    support::StepFrames(engine, 30);
     float coasted = rt.anchoredPosition.y;
     EXPECT_GT(coasted, released + 50) << "a fling keeps going";
     EXPECT_LT(scroll.velocity().y, flung * 0.5f) << "and slows down";
-    for (int i = 0; i < 600; ++i) engine.Step(kDt);
+    support::StepFrames(engine, 600);
     EXPECT_EQ(scroll.velocity().y, 0) << "to a stop";
     EXPECT_GT(rt.anchoredPosition.y, coasted);
     EXPECT_LT(rt.anchoredPosition.y, 3000) << "well before the end of the list";
@@ -342,7 +343,7 @@ TEST_F(UITest, ScrollFlingCoastsAndStopsInsideBounds) {
     Down({360, 830});
     for (float y = 780; y >= 450; y -= 50) Move({360, y});
     Up();
-    for (int i = 0; i < 120; ++i) engine.Step(kDt);
+    support::StepFrames(engine, 120);
     EXPECT_EQ(scroll.velocity().y, 0) << "the end of the list takes all the speed";
     EXPECT_NEAR(rt.anchoredPosition.y, 3600, 1e-3);
     EXPECT_NEAR(scroll.normalizedPosition().y, 0, 1e-4);

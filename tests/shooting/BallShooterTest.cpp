@@ -18,15 +18,10 @@
 #include "platform/Pictures.h"
 #include "shooting/Bound.h"
 #include "shooting/ShooterFixture.h"
+#include "support/Harness.h"
 
 namespace shootertest {
 namespace {
-
-void ExpectNear(Vector3 got, Vector3 want, float eps = 1e-4f) {
-    EXPECT_NEAR(got.x, want.x, eps);
-    EXPECT_NEAR(got.y, want.y, eps);
-    EXPECT_NEAR(got.z, want.z, eps);
-}
 
 using BallShooterTest = ShooterFixture;
 
@@ -104,8 +99,8 @@ TEST_F(BallShooterTest, TouchOnTheLauncherSwapsAndFiresNothingEvenDraggedOntoThe
         }
         EXPECT_TRUE(Flying().empty());
         EXPECT_FALSE(s.isExchanging);
-        ExpectNear(b->transform().position(), s.slots[0].transform->transform().position());
-        ExpectNear(a->transform().position(), s.slots[1].transform->transform().position());
+        EXPECT_TRUE(support::Near(b->transform().position(), s.slots[0].transform->transform().position()));
+        EXPECT_TRUE(support::Near(a->transform().position(), s.slots[1].transform->transform().position()));
         Release();
         engine->Step(kDt);
         EXPECT_FALSE(s.isCannonPointerDown);
@@ -227,7 +222,7 @@ TEST_F(BallShooterTest, SpecialRequestsChangeTheCurrentMarbleOrBothAndKeepOneOfT
         engine->Step(kDt);
         EXPECT_EQ(Slot(0), special) << "the same kind again keeps the marble";
         EXPECT_EQ(special->status, Status::Preparing);
-        ExpectNear(special->transform().position(), launcher->transform().Find("Slot0")->position());
+        EXPECT_TRUE(support::Near(special->transform().position(), launcher->transform().Find("Slot0")->position()));
     }
 }
 
@@ -347,17 +342,17 @@ TEST_F(BallShooterTest, LinearLaunchersFollowTheTouchAndFireAlongTheirAxisAtThei
         shooter->SetUp(level);
         shooter->tocBan = c.tocBan;
         ASSERT_EQ(shooter->type, c.type);
-        ExpectNear(launcher->transform().position(), {0, -4.8f, 0});
+        EXPECT_TRUE(support::Near(launcher->transform().position(), {0, -4.8f, 0}));
         Press(c.touch);
         engine->Step(kDt);
         Release();
         ASSERT_EQ(Flying().size(), 1u);
         auto* ball = Flying()[0];
-        ExpectNear(launcher->transform().position(), c.root);
-        ExpectNear(ball->flyingDirection, c.flight);
+        EXPECT_TRUE(support::Near(launcher->transform().position(), c.root));
+        EXPECT_TRUE(support::Near(ball->flyingDirection, c.flight));
         Vector3 before = ball->transform().position();
         engine->Step(kDt);
-        ExpectNear(ball->transform().position() - before, c.flight * (12 * kDt));
+        EXPECT_TRUE(support::Near(ball->transform().position() - before, c.flight * (12 * kDt)));
         // The root turns to the (nearly) axis-aligned aim.
         EXPECT_LT(Vector3::Angle(launcher->transform().up(), c.flight), 0.1f);
         Land(*ball);
@@ -372,7 +367,7 @@ TEST_F(BallShooterTest, LevelWithoutAPlaceLeavesTheLauncherWhereTheSceneHasIt) {
     level.shooterType = shooting::BallShooter::Type::Left;
     shooter->SetUp(level);
     EXPECT_EQ(shooter->type, shooting::BallShooter::Type::Left);
-    ExpectNear(launcher->transform().position(), {1, 2, 0});
+    EXPECT_TRUE(support::Near(launcher->transform().position(), {1, 2, 0}));
 }
 
 TEST_F(BallShooterTest, RotateAimsAtTheTouchWithAUnitDirection) {
@@ -380,11 +375,11 @@ TEST_F(BallShooterTest, RotateAimsAtTheTouchWithAUnitDirection) {
     shooter->tocBan = 0.3f;  // no effect on this type
     shooter->Shoot({3, -0.8f, 0});
     ASSERT_EQ(Flying().size(), 1u);
-    ExpectNear(shooter->currentDirection, {0.6f, 0.8f, 0});
-    ExpectNear(Flying()[0]->flyingDirection, {0.6f, 0.8f, 0});
-    ExpectNear(chain::Sphere::launcherDirection, {0.6f, 0.8f, 0});
-    ExpectNear(launcher->transform().up(), {0.6f, 0.8f, 0});
-    ExpectNear(launcher->transform().position(), {0, -4.8f, 0});
+    EXPECT_TRUE(support::Near(shooter->currentDirection, {0.6f, 0.8f, 0}));
+    EXPECT_TRUE(support::Near(Flying()[0]->flyingDirection, {0.6f, 0.8f, 0}));
+    EXPECT_TRUE(support::Near(chain::Sphere::launcherDirection, {0.6f, 0.8f, 0}));
+    EXPECT_TRUE(support::Near(launcher->transform().up(), {0.6f, 0.8f, 0}));
+    EXPECT_TRUE(support::Near(launcher->transform().position(), {0, -4.8f, 0}));
 
     nlohmann::json dump;
     shooter->DumpState(dump);
@@ -484,8 +479,7 @@ TEST_F(BoundTest, AChainMarbleLeavingTheBoardIsIgnored) {
 TEST(LauncherContent, PlaySceneHasTheLauncherTheBoundaryAndEveryLookClip) {
     chaintest::ResetChainStatics();
     platform::Engine engine(platform::EngineConfig{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
-    app::RegisterGameTypes(engine.registry());
-    engine.content().Load();
+    support::StartGame(engine);
     engine.LoadSceneNow(2);
     std::vector<shooting::BallShooter*> shooters;
     for (auto* o : engine.AllObjects())

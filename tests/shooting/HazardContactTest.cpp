@@ -15,6 +15,7 @@
 #include "platform/Sprite.h"
 #include "shooting/BombTime.h"
 #include "shooting/HazardContact.h"
+#include "support/Harness.h"
 
 using chain::Sphere;
 using chaintest::kDt;
@@ -302,10 +303,10 @@ TEST_F(HazardTest, ATimeBombEndsTheLevelAfter15_21Or28Seconds) {
 TEST_F(HazardTest, DestroyingOrExplodingTheTimeBombStopsItsCountdown) {
     Sphere* hammered = StillBall("BombTime", 7.0f);
     Sphere* exploded = StillBall("BombTime", 4.0f);
-    for (int i = 0; i < 60; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 60);
     EXPECT_TRUE(HazardContact::OnEnter(*hammered, Strike("bua")));
     exploded->Explode();
-    for (int i = 0; i < 30 * 60; ++i) engine->Step(kDt);
+    support::StepFrames(*engine, 30 * 60);
     EXPECT_FALSE(driver->completed());
 }
 

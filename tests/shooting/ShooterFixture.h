@@ -21,13 +21,14 @@
 #include "platform/Render.h"
 #include "shooting/BallShooter.h"
 #include "shooting/UIEvent.h"
+#include "support/Harness.h"
 
 namespace shootertest {
 
 using platform::Vector3;
 using Type = chain::Sphere::Type;
 using Status = chain::Sphere::Status;
-constexpr float kDt = 1.0f / 60.0f;
+using support::kDt;
 // Somewhere on the board, well away from the launcher's touch area.
 constexpr Vector3 kBoard{2, 3, 0};
 
@@ -41,10 +42,7 @@ struct ShooterFixture : ::testing::Test {
     void SetUp() override {
         chaintest::ResetChainStatics();
         meta::GetCanonData::i = 1;
-        engine = std::make_unique<platform::Engine>(
-            platform::EngineConfig{.contentDir = MARBLECHAIN_CONTENT_DIR, .seed = 11, .echoLog = false});
-        app::RegisterGameTypes(engine->registry());
-        engine->content().Load();
+        engine = support::StartGameEngine(support::GameConfig(11));
         mono = &engine->CreateObject("Templates").AddComponent<core::MonoUtils>();
         for (int c = 1; c <= 5; ++c) {
             mono->spheres.push_back({"Sphere" + std::to_string(c)});
@@ -73,7 +71,7 @@ struct ShooterFixture : ::testing::Test {
     }
 
     void Run(float seconds) {
-        for (int n = static_cast<int>(std::lround(seconds / kDt)); n > 0; --n) engine->Step(kDt);
+        support::StepSeconds(*engine, seconds);
     }
     void Press(Vector3 world) { engine->input().PointerDown(engine->render().WorldToScreen(world)); }
     void Drag(Vector3 world) { engine->input().PointerMove(engine->render().WorldToScreen(world)); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "app/Runner.h"
@@ -24,14 +25,21 @@ inline void StepFrames(platform::Engine& engine, int frames) {
 
 inline void StepSeconds(platform::Engine& engine, float seconds) { StepFrames(engine, Frames(seconds)); }
 
-// An engine over the shipped content (or `config`'s) with every game component registered
-// and the content loaded; quiet unless the test asks for the log.
-inline std::unique_ptr<platform::Engine> StartGameEngine(platform::EngineConfig config = {
-                                                             .contentDir = MARBLECHAIN_CONTENT_DIR,
-                                                             .echoLog = false}) {
+// The shipped content, a fixed seed and a quiet log: what most game tests run with.
+inline platform::EngineConfig GameConfig(uint64_t seed = 1) {
+    return {.contentDir = MARBLECHAIN_CONTENT_DIR, .seed = seed, .echoLog = false};
+}
+
+// Every game component registered and the content loaded, for an engine the test holds itself.
+inline void StartGame(platform::Engine& engine) {
+    app::RegisterGameTypes(engine.registry());
+    engine.content().Load();
+}
+
+// An engine over the shipped content (or `config`'s), started as StartGame does.
+inline std::unique_ptr<platform::Engine> StartGameEngine(platform::EngineConfig config = GameConfig()) {
     auto engine = std::make_unique<platform::Engine>(std::move(config));
-    app::RegisterGameTypes(engine->registry());
-    engine->content().Load();
+    StartGame(*engine);
     return engine;
 }
 
