@@ -60,13 +60,18 @@ TEST(SaveKill, EveryKillLeavesTheLastOrTheNextSave) {
             SaveForEver(dir.path(), onDisk + 1, fds[1]);
         }
         ::close(fds[1]);
+        int last = onDisk;
+        // The first writer finishes one save before the kills start, so a loaded machine
+        // cannot leave every round killed before anything reached the disk.
+        if (round == 0) {
+            ASSERT_EQ(::read(fds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
         ++kills;
-        int last = onDisk;
         for (int n = 0; ::read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n);) last = n;
         ::close(fds[0]);
 
