@@ -69,6 +69,14 @@ int ColourCount() {
     return mono ? static_cast<int>(mono->spheres.size()) : 0;
 }
 
+// A shot still settling in behind the last ball is not a chain ball yet: a ball spawned
+// behind it would follow a ball that is itself placed from that new ball, and the two run
+// off along the path together, through whatever lies ahead.
+bool LastBallJoining(const std::vector<Ref<Sphere>>& spheres) {
+    const Sphere* last = spheres.empty() ? nullptr : spheres.back().get();
+    return last && last->status == Sphere::Status::Joining;
+}
+
 Sphere* SphereOf(platform::GameObject* o) { return o ? o->GetComponent<Sphere>() : nullptr; }
 
 Sphere* FromTemplate(const platform::TemplateRef& t) {
@@ -210,7 +218,7 @@ platform::Task SphereController::SpawnRandomWave(core::Attack wave) {
         if (spheres.empty()) {
             if (count != 1) Spawn(true);
             --count;
-        } else {
+        } else if (!LastBallJoining(spheres)) {
             float d = DistanceToLast();
             if (d >= kRoom && count != 1) {
                 Spawn(true);
@@ -246,6 +254,10 @@ platform::Task SphereController::SpawnListedWave(core::Attack wave) {
                     s = Spawn(true, tokens[t].type);
                     break;
                 }
+                if (LastBallJoining(spheres)) {
+                    co_await platform::NextFrame();
+                    continue;
+                }
                 float d = DistanceToLast();
                 if (d >= kRoom) {
                     s = Spawn(true, tokens[t].type);
@@ -260,6 +272,7 @@ platform::Task SphereController::SpawnListedWave(core::Attack wave) {
         }
         if (s) s->iceLayer = tokens[t].iceLayer;
     }
+    while (LastBallJoining(spheres)) co_await platform::NextFrame();
     if (!spheres.empty()) Spawn(false, Type::Pusher);
 }
 
