@@ -272,7 +272,6 @@ platform::Task SphereController::SpawnListedWave(core::Attack wave) {
         }
         if (s) s->iceLayer = tokens[t].iceLayer;
     }
-    while (LastBallJoining(spheres)) co_await platform::NextFrame();
     if (!spheres.empty()) Spawn(false, Type::Pusher);
 }
 
