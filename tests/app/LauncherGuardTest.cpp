@@ -1,6 +1,6 @@
 // Boosters, items and shots mixed at random on a slow level, many seeds: however they
-// overlap, no shot in the air loses its Flying entry, and once the board is quiet the
-// launcher must be able to fire again soon.
+// overlap, no shot in the air loses its Flying entry, the chain keeps its path order, and
+// once the board is quiet the launcher must be able to fire again soon.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "chain/ChainOrder.h"
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
 #include "core/GameState.h"
@@ -53,12 +54,15 @@ struct Round {
     }
 
     std::string lostFlight;  // the first moment a shot in the air had lost its Flying entry
+    std::string chainFault;  // the first moment a chain fell out of path order
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             engine.Step(kDt);
             if (lostFlight.empty() && OpenFlights() > FlyingEntries())
                 lostFlight = "after " + log + "with " + std::to_string(OpenFlights()) + " shots in the air; states " + States();
+            if (auto* chain = chain::SphereController::instance; chain && chainFault.empty())
+                if (std::string f = chaintest::ChainOrderFault(*chain); !f.empty()) chainFault = "after " + log + ": " + f;
         }
     }
     // Shots in the air whose flight is still their own to close.
@@ -168,6 +172,7 @@ TEST(LauncherGuard, AfterAnyMixOfBoostersItemsAndShotsTheLauncherFiresAgain) {
         for (int k = 0; k < 8 && !interrupted(); ++k) r.Act();
         SCOPED_TRACE("seed " + std::to_string(seed) + ": " + r.log);
         EXPECT_EQ(r.lostFlight, "") << "every shot in the air keeps its Flying entry";
+        EXPECT_EQ(r.chainFault, "") << "the chain keeps its path order";
 
         int frames = 0;
         while (!r.Quiet() && !interrupted() && frames < 60 * 15) r.Step(), ++frames;
