@@ -20,6 +20,14 @@ using controller_detail::ColourCount;
 using controller_detail::Now;
 
 namespace {
+// A shot still settling in behind the last ball is not a chain ball yet: a ball spawned
+// behind it would follow a ball that is itself placed from that new ball, and the two run
+// off along the path together, through whatever lies ahead.
+bool LastBallJoining(const std::vector<Ref<Sphere>>& spheres) {
+    const Sphere* last = spheres.empty() ? nullptr : spheres.back().get();
+    return last && last->status == Sphere::Status::Joining;
+}
+
 // Spacing of touching balls, and room for one more ball between two.
 constexpr float kSpacing = 2 * Sphere::RADIUS;
 constexpr float kRoom = 4 * Sphere::RADIUS;
@@ -107,7 +115,7 @@ platform::Task SphereController::SpawnRandomWave(core::Attack wave) {
         if (spheres.empty()) {
             if (count != 1) Spawn(true);
             --count;
-        } else {
+        } else if (!LastBallJoining(spheres)) {
             float d = DistanceToLast();
             if (d >= kRoom && count != 1) {
                 Spawn(true);
@@ -142,6 +150,10 @@ platform::Task SphereController::SpawnListedWave(core::Attack wave) {
                 if (spheres.empty()) {
                     s = Spawn(true, tokens[t].type);
                     break;
+                }
+                if (LastBallJoining(spheres)) {
+                    co_await platform::NextFrame();
+                    continue;
                 }
                 float d = DistanceToLast();
                 if (d >= kRoom) {

@@ -1,6 +1,7 @@
 // Boosters, items and shots mixed at random on a slow level, many seeds: however they
 // overlap, no shot in the air loses its Flying entry, no head keeps a push once its joins
-// are over, and once the board is quiet the launcher must be able to fire again soon.
+// are over, the chain keeps its path order, and once the board is quiet the launcher must
+// be able to fire again soon.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "chain/ChainOrder.h"
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
 #include "core/GameState.h"
@@ -54,6 +56,7 @@ struct Round {
 
     std::string lostFlight;  // the first moment a shot in the air had lost its Flying entry
     std::string runaway;     // the first moment a head ran on faster than nothing allows
+    std::string chainFault;  // the first moment a chain fell out of path order
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
@@ -61,6 +64,8 @@ struct Round {
             if (lostFlight.empty() && OpenFlights() > FlyingEntries())
                 lostFlight = "after " + log + "with " + std::to_string(OpenFlights()) + " shots in the air; states " + States();
             if (runaway.empty()) runaway = Runaway();
+            if (auto* chain = chain::SphereController::instance; chain && chainFault.empty())
+                if (std::string f = chaintest::ChainOrderFault(*chain); !f.empty()) chainFault = "after " + log + ": " + f;
         }
     }
     // With no join under way, a head heading for the hole runs at most at its roll-in speed,
@@ -198,6 +203,7 @@ TEST(LauncherGuard, AfterAnyMixOfBoostersItemsAndShotsTheLauncherFiresAgain) {
         for (int k = 0; k < 8 && !interrupted(); ++k) r.Act();
         SCOPED_TRACE("seed " + std::to_string(seed) + ": " + r.log);
         EXPECT_EQ(r.lostFlight, "") << "every shot in the air keeps its Flying entry";
+        EXPECT_EQ(r.chainFault, "") << "the chain keeps its path order";
 
         int frames = 0;
         while (!r.Quiet() && !interrupted() && frames < 60 * 15) r.Step(), ++frames;

@@ -2,7 +2,8 @@
 // contact boss whenever the way to it is clear (leading it by its speed), and otherwise
 // plays the chains as the short-level scenario does, aiming each marble at a pair of its
 // colour (or an iced marble, or a single marble of its colour) it can reach without
-// touching another marble first. Each level must end won by its boss.
+// touching another marble first. Each level must end won by its boss, and after every
+// frame every chain must stay in path order.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "app/Runner.h"
 #include "bosses/BaConBosss.h"
 #include "bosses/BossManager.h"
+#include "chain/ChainOrder.h"
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
 #include "core/GameState.h"
@@ -49,8 +51,19 @@ struct BossPlayer {
         engine.LoadSceneNow(2);
     }
 
+    std::string chainFault;  // the first frame's fault, if a chain ever fell out of order
+
     void Step(int frames = 1) {
-        support::StepFrames(engine, frames);
+        for (int i = 0; i < frames; ++i) {
+            engine.Step(kDt);
+            if (!chainFault.empty()) continue;
+            if (auto* driver = level::MainController::instance)
+                for (const auto& c : driver->sphereControllers)
+                    if (auto* chain = c.get(); chain && chainFault.empty()) {
+                        chainFault = chaintest::ChainOrderFault(*chain);
+                        if (!chainFault.empty()) chainFault += " at " + std::to_string(platform::Time::time()) + " s";
+                    }
+        }
     }
 
     std::vector<Sphere*> Marbles() const {
@@ -164,6 +177,7 @@ struct BossLevel {
     int maxSeconds;
     int bossLives;  // the lives shots must take: the contact bosses' lives added up
     int pathsDone;  // the relay reports its last boss as a completed path
+    bool seedInName = false;  // a further seed of a level already listed
 };
 
 class BossLevels : public ::testing::TestWithParam<BossLevel> {};
@@ -185,6 +199,7 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
                               ", fallen " + std::to_string(driver->numBallFallHoles) +
                               ", paths done " + std::to_string(driver->numCompletePaths) + ", at " +
                               std::to_string(platform::Time::time()) + " s";
+    EXPECT_EQ(p.chainFault, "") << tally;
     ASSERT_TRUE(driver->completed()) << tally;
     EXPECT_TRUE(driver->isWin) << tally;
     // The boss won it, not the chains running out.
@@ -208,10 +223,15 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,
                          ::testing::Values(BossLevel{10, 7, 150, 6, 0}, BossLevel{20, 1, 240, 0, 0},
+                                           // Seeds whose shots once joined behind a wave still coming in.
+                                           BossLevel{20, 3, 240, 0, 0, true}, BossLevel{20, 7, 240, 0, 0, true},
+                                           BossLevel{20, 10, 240, 0, 0, true},
                                            BossLevel{25, 7, 240, 0, 0}, BossLevel{27, 7, 180, 7, 0},
                                            BossLevel{30, 7, 300, 7, 1}),
                          [](const ::testing::TestParamInfo<BossLevel>& info) {
-                             return "Level" + std::to_string(info.param.level);
+                             std::string name = "Level" + std::to_string(info.param.level);
+                             if (info.param.seedInName) name += "Seed" + std::to_string(info.param.seed);
+                             return name;
                          });
 
 }  // namespace

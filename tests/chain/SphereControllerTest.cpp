@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "chain/ChainOrder.h"
 #include "chain/SpawnFixture.h"
 #include "chain/PathGeometry.h"
 #include "platform/Physics.h"
@@ -295,4 +296,60 @@ TEST_F(SpawnFixture, AnExplodingBallShrinksAndGoesAfterFourTenths) {
     support::StepFrames(*engine, 14);
     EXPECT_EQ(object.get(), nullptr) << "gone after 0.4 s";
     EXPECT_EQ(driver->numBallFallHoles, 0);
+}
+
+TEST_F(SpawnFixture, AShotJoiningBehindTheLastBallIsFollowedOnlyOnceItHasJoined) {
+    // A shot lands behind the last ball of a wave that is still coming in, beside the path
+    // a little way from the entry, so there is room behind it for the next ball at once.
+    struct Case {
+        const char* name;
+        core::Attack wave;
+        size_t balls;  // the wave's balls and the shot
+    };
+    const Case cases[] = {
+        {"listed", {.listBalls = "1 2 3 4 5"}, 7},  // five tokens, then the pusher
+        {"random", {.ballFrom = 5, .ballTo = 5}, 7},  // a head, then five more, the last the pusher
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ctrls.clear();
+        Boot();
+        StartLevel(OneWave(k.wave));
+        SphereController& c = *ctrls[0];
+        ASSERT_TRUE(StepUntil([&] { return c.spheres.size() == 2 && c.DistanceToLast() >= 0.3f; }, 10.0f));
+        Sphere* tail = c.spheres.back().get();
+        const platform::Vector3 at = tail->transform().position();
+        const platform::Vector3 along = (at - c.waypoints()[0]).Normalized();
+        platform::GameObject* o = engine->Instantiate("Sphere3", at + platform::Vector3{-along.y, along.x, 0} * 0.5f);
+        ASSERT_NE(o, nullptr);
+        Sphere* shot = o->GetComponent<Sphere>();
+        // Handed over as a shot touching the tail from behind is.
+        shot->controller = c.Self<SphereController>();
+        shot->BeginJoining();
+        shot->jointLeader = tail->Self<Sphere>();
+        c.Insert(*shot, static_cast<int>(c.spheres.size()));
+        shot->PushHeadToJoin();
+        shot->beginJointTime = platform::Time::time();
+        ASSERT_GE(c.DistanceToLast(), 0.52f) << "room for the next ball behind the shot";
+
+        std::string fault;
+        StepUntil(
+            [&] {
+                if (fault.empty()) fault = chaintest::ChainOrderFault(c);
+                return c.completeSpawning && core::GameState::IsNormal();
+            },
+            8.0f);
+        EXPECT_EQ(fault, "");
+        ASSERT_TRUE(c.completeSpawning);
+        auto balls = Balls(c);
+        ASSERT_EQ(balls.size(), k.balls);
+        EXPECT_EQ(balls[2], shot);
+        EXPECT_EQ(shot->status, Sphere::Status::Moving);
+        EXPECT_EQ(balls.back()->type, Type::Pusher);
+        for (size_t i = 1; i < balls.size(); ++i) EXPECT_EQ(balls[i]->leader(), balls[i - 1]) << "one segment, in list order: " << i;
+        EXPECT_TRUE(core::GameState::IsNormal());
+        // One spacing apart along the path, the shot included (the pusher has only just come in).
+        for (size_t i = 1; i + 1 < balls.size(); ++i)
+            EXPECT_NEAR(balls[i]->GetDistance(*balls[i], *balls[i - 1]), 0.52f, 0.01f) << i;
+    }
 }
