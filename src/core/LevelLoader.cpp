@@ -1,8 +1,6 @@
 #include "core/LevelLoader.h"
 
 #include <charconv>
-#include <functional>
-#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -17,13 +15,13 @@ namespace {
 using nlohmann::json;
 constexpr const char* kFolder = "levels";
 constexpr const char* kPrefix = "Level_";
-constexpr int kMaxTemplateDepth = 32;
 
-// Reads fields of one JSON object, reporting each problem under a prefix.
+// Reads fields of one JSON object of a level file. A problem names the line of the value
+// at fault, or of the object when the field is missing, then the field under a prefix.
 class FieldReader {
 public:
-    FieldReader(const json& obj, std::string where, std::vector<std::string>& problems)
-        : obj_(obj), where_(std::move(where)), problems_(problems) {}
+    FieldReader(const platform::JsonFile& file, const json& obj, std::string prefix, std::vector<std::string>& problems)
+        : file_(file), obj_(obj), prefix_(std::move(prefix)), problems_(problems) {}
 
     // Reads key into out when present; false when present but wrong.
     template <class T>
@@ -46,7 +44,9 @@ public:
         return it == obj_.end() ? nullptr : &*it;
     }
     void Problem(const std::string& key, const std::string& message) {
-        problems_.push_back(where_ + platform::detail::Shorten(key) + ": " + message);
+        auto it = obj_.find(key);
+        problems_.push_back(file_.At(it == obj_.end() ? obj_ : *it) + ": " + prefix_ + platform::detail::Shorten(key) +
+                            ": " + message);
     }
     // Reports every key no Read or Take asked for.
     void CheckUnknown() {
@@ -62,14 +62,15 @@ public:
     }
 
 private:
+    const platform::JsonFile& file_;
     const json& obj_;
-    std::string where_;
+    std::string prefix_;
     std::vector<std::string>& problems_;
     std::vector<const char*> known_;
 };
 
-void ReadItemConfig(const json& j, const std::string& where, ItemConfig& out, std::vector<std::string>& problems) {
-    FieldReader r(j, where, problems);
+void ReadItemConfig(const platform::JsonFile& file, const json& j, ItemConfig& out, std::vector<std::string>& problems) {
+    FieldReader r(file, j, "itemConfig.", problems);
     r.Read("maxItems", out.maxItems);
     r.Read("randomCoef", out.randomCoef);
     r.Read("minExplodeBalls", out.minExplodeBalls);
@@ -77,9 +78,10 @@ void ReadItemConfig(const json& j, const std::string& where, ItemConfig& out, st
     r.CheckUnknown();
 }
 
-Attack ReadAttack(const json& j, const std::string& where, std::vector<std::string>& problems) {
+Attack ReadAttack(const platform::JsonFile& file, const json& j, const std::string& prefix,
+                  std::vector<std::string>& problems) {
     Attack a;
-    FieldReader r(j, where, problems);
+    FieldReader r(file, j, prefix, problems);
     bool listOk = r.Read("listBalls", a.listBalls);
     bool ok = r.Read("ballFrom", a.ballFrom);
     ok = r.Read("ballTo", a.ballTo) && ok;
@@ -115,14 +117,30 @@ std::string ShooterTypeNames() {
     return s;
 }
 
-Attacks ReadLevelWith(const LevelTemplates& templates, const std::string& file, const json& doc,
-                      std::vector<std::string>& problems) {
+// The level number of "levels/Level_<n>.json", or 0 when the name is not one.
+int LevelNumberOf(const std::string& file) {
+    std::string head = std::string(kFolder) + "/" + kPrefix;
+    if (file.rfind(head, 0) != 0 || file.size() < head.size() + 6 || file.substr(file.size() - 5) != ".json") return 0;
+    std::string digits = file.substr(head.size(), file.size() - head.size() - 5);
+    int n = 0;
+    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || p != digits.data() + digits.size() || n < 1 || digits[0] == '0') return 0;
+    return n;
+}
+}  // namespace
+
+Attacks ReadLevel(const platform::Content& content, const platform::JsonFile& file, std::vector<std::string>& problems) {
     Attacks level;
-    if (!doc.is_object()) {
-        problems.push_back(file + ": expected an object at the top");
+    const json& doc = file.json();
+    if (!content.loaded()) {
+        problems.push_back(file.file() + ": cannot be read before the templates are loaded");
         return level;
     }
-    FieldReader r(doc, file + ": ", problems);
+    if (!doc.is_object()) {
+        problems.push_back(file.At(doc) + ": expected an object at the top");
+        return level;
+    }
+    FieldReader r(file, doc, "", problems);
     if (const json* f = r.Take("format"); !f)
         r.Problem("format", "missing (the current format is " + std::to_string(kLevelFormat) + ")");
     else if (!f->is_number_integer() || f->get<int>() != kLevelFormat)
@@ -133,7 +151,7 @@ Attacks ReadLevelWith(const LevelTemplates& templates, const std::string& file, 
     r.Read("sameBallCoef", level.sameBallCoef);
     if (const json* ic = r.Take("itemConfig")) {
         if (!ic->is_object()) r.Problem("itemConfig", "expected an object, found " + platform::detail::JsonTypeName(*ic));
-        else ReadItemConfig(*ic, file + ": itemConfig.", level.itemConfig, problems);
+        else ReadItemConfig(file, *ic, level.itemConfig, problems);
     }
     if (const json* waves = r.Take("attacks")) {
         if (!waves->is_array()) {
@@ -143,13 +161,14 @@ Attacks ReadLevelWith(const LevelTemplates& templates, const std::string& file, 
                                      std::to_string(kMaxWaves) + ")");
         } else {
             for (size_t i = 0; i < waves->size(); ++i) {
-                std::string where = file + ": attacks[" + std::to_string(i) + "]";
+                std::string wave = "attacks[" + std::to_string(i) + "]";
                 const json& w = (*waves)[i];
                 if (!w.is_object()) {
-                    problems.push_back(where + ": expected a wave object, found " + platform::detail::JsonTypeName(w));
+                    problems.push_back(file.At(w) + ": " + wave + ": expected a wave object, found " +
+                                       platform::detail::JsonTypeName(w));
                     continue;
                 }
-                level.attacks.push_back(ReadAttack(w, where + ".", problems));
+                level.attacks.push_back(ReadAttack(file, w, wave + ".", problems));
             }
         }
     }
@@ -173,14 +192,19 @@ Attacks ReadLevelWith(const LevelTemplates& templates, const std::string& file, 
     if (level.speed <= 0) r.Problem("speed", "must be positive");
     if (numPathsOk && (level.numPaths < 1 || level.numPaths > kMaxPaths))
         r.Problem("numPaths", std::to_string(level.numPaths) + " is out of range (1 to " + std::to_string(kMaxPaths) + ")");
-    if (quadOk && !level.quad.empty() && !templates.Has(level.quad.name))
+    if (quadOk && !level.quad.empty() && !content.HasTemplate(level.quad.name))
         r.Problem("quad", "unknown template " + platform::detail::Quote(level.quad.name));
     if (pathsOk && level.paths.empty()) r.Problem("paths", "missing: a level needs a path set template");
     if (pathsOk && !level.paths.empty()) {
-        if (!templates.Has(level.paths.name)) {
+        if (!content.HasTemplate(level.paths.name)) {
             r.Problem("paths", "unknown template " + platform::detail::Quote(level.paths.name));
         } else {
-            auto counts = templates.PathNodeCounts(level.paths.name);
+            // Nodes of each path, in path order, as the path set is built.
+            std::vector<size_t> counts;
+            for (const json& c : content.RootComponents(level.paths.name, kPathNodesType)) {
+                auto nodes = c.find("nodes");
+                counts.push_back(nodes != c.end() && nodes->is_array() ? nodes->size() : 0);
+            }
             if (numPathsOk && static_cast<int>(counts.size()) != level.numPaths)
                 r.Problem("numPaths", std::to_string(level.numPaths) + ", but path set " + platform::detail::Quote(level.paths.name) + " has " +
                                           std::to_string(counts.size()) + (counts.size() == 1 ? " path" : " paths"));
@@ -192,89 +216,19 @@ Attacks ReadLevelWith(const LevelTemplates& templates, const std::string& file, 
     return level;
 }
 
-// The level number of "levels/Level_<n>.json", or 0 when the name is not one.
-int LevelNumberOf(const std::string& file) {
-    std::string head = std::string(kFolder) + "/" + kPrefix;
-    if (file.rfind(head, 0) != 0 || file.size() < head.size() + 6 || file.substr(file.size() - 5) != ".json") return 0;
-    std::string digits = file.substr(head.size(), file.size() - head.size() - 5);
-    int n = 0;
-    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (ec != std::errc() || p != digits.data() + digits.size() || n < 1 || digits[0] == '0') return 0;
-    return n;
-}
-}  // namespace
-
-// The template files as written, so a level can be checked against a path set's nodes
-// without building it (the path components live in chain/, above this folder).
-struct LevelTemplates::Files {
-    std::map<std::string, json, std::less<>> templates;
-};
-
-LevelTemplates::LevelTemplates(const platform::Content& content) : content_(content), files_(std::make_unique<Files>()) {
-    for (const std::string& file : content.List("templates")) {
-        try {
-            json doc = content.ReadJson(file);
-            if (!doc.is_object() || !doc.contains("templates") || !doc["templates"].is_object()) continue;
-            for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it)
-                if (it.value().is_object()) files_->templates.emplace(it.key(), it.value());
-        } catch (const platform::ContentError&) {
-            // The content check reports broken template files.
-        }
-    }
-}
-
-LevelTemplates::~LevelTemplates() = default;
-
-bool LevelTemplates::Has(const std::string& name) const {
-    return content_.loaded() ? content_.HasTemplate(name) : files_->templates.count(name) > 0;
-}
-
-std::vector<size_t> LevelTemplates::PathNodeCounts(const std::string& name, int depth) const {
-    auto it = files_->templates.find(name);
-    if (it == files_->templates.end() || depth > kMaxTemplateDepth) return {};
-    const json& t = it->second;
-    std::vector<size_t> counts;
-    if (auto base = t.find("template"); base != t.end() && base->is_string())
-        counts = PathNodeCounts(base->get<std::string>(), depth + 1);
-    auto nodeCount = [](const json& c) -> size_t {
-        auto n = c.find("nodes");
-        return n != c.end() && n->is_array() ? n->size() : 0;
-    };
-    if (auto comps = t.find("components"); comps != t.end() && comps->is_array())
-        for (const json& c : *comps)
-            if (c.is_object() && c.value("type", json()) == kPathNodesType) counts.push_back(nodeCount(c));
-    // An override sets the fields of the first component of its type.
-    if (auto ov = t.find("override"); ov != t.end() && ov->is_object() && !counts.empty())
-        if (auto p = ov->find(kPathNodesType); p != ov->end() && p->is_object() && p->contains("nodes"))
-            counts[0] = nodeCount(*p);
-    return counts;
-}
-
-Attacks ReadLevel(const LevelTemplates& templates, const std::string& file, const nlohmann::json& doc,
-                  std::vector<std::string>& problems) {
-    return ReadLevelWith(templates, file, doc, problems);
-}
-
 std::string LevelFile(int level) { return std::string(kFolder) + "/" + kPrefix + std::to_string(level) + ".json"; }
-
-Attacks ReadLevel(const platform::Content& content, const std::string& file, const nlohmann::json& doc,
-                  std::vector<std::string>& problems) {
-    return ReadLevelWith(LevelTemplates(content), file, doc, problems);
-}
 
 Attacks LoadLevel(const platform::Content& content, int level) {
     std::string file = LevelFile(level);
     if (level < 1 || !content.Exists(file)) throw platform::ContentError(file + ": there is no level " + std::to_string(level));
-    json doc = content.ReadJson(file);
     std::vector<std::string> problems;
-    Attacks a = ReadLevel(content, file, doc, problems);
+    Attacks a = ReadLevel(content, content.ReadJsonFile(file), problems);
     if (!problems.empty()) throw platform::ContentError(problems.front());
     return a;
 }
 
 std::vector<std::string> CheckLevels(const platform::Content& content) {
     std::vector<std::string> problems;
-    LevelTemplates templates(content);
     std::set<int> numbers;
     for (const std::string& file : content.List(kFolder)) {
         int n = LevelNumberOf(file);
@@ -284,7 +238,7 @@ std::vector<std::string> CheckLevels(const platform::Content& content) {
         }
         numbers.insert(n);
         try {
-            ReadLevelWith(templates, file, content.ReadJson(file), problems);
+            ReadLevel(content, content.ReadJsonFile(file), problems);
         } catch (const platform::ContentError& e) {
             problems.push_back(e.what());
         }

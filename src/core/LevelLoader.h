@@ -1,17 +1,15 @@
 #pragma once
 // Level files: content/levels/Level_<n>.json, one per level, numbered from 1 with no gaps.
-// Every problem names the file, the wave and the field:
-//   levels/Level_3.json: attacks[2].listBalls: token "ix" has no ice count digit after "i"
-#include <memory>
+// Every problem names the file, the line of the value, the wave and the field:
+//   levels/Level_3.json:14: attacks[2].listBalls: token "ix" has no ice count digit after "i"
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/LevelRecords.h"
 
 namespace platform {
 class Content;
+class JsonFile;
 }
 
 namespace core {
@@ -29,36 +27,14 @@ inline constexpr int kMaxWaves = 100;      // waves of one level
 // "levels/Level_<n>.json".
 std::string LevelFile(int level);
 
-// Reads one level; throws platform::ContentError with the first problem found.
-// Template names are checked against the loaded templates when content has been loaded,
-// otherwise against the template files themselves.
+// Reads one level; throws platform::ContentError with the first problem found. Template
+// names and path sets are checked against the loaded templates: content must be loaded.
 Attacks LoadLevel(const platform::Content& content, int level);
 
 // Every problem of every level file, and gaps in the numbering.
 std::vector<std::string> CheckLevels(const platform::Content& content);
 
-// Parses a level document, appending each problem (prefixed with file) to problems.
-Attacks ReadLevel(const platform::Content& content, const std::string& file, const nlohmann::json& doc,
-                  std::vector<std::string>& problems);
-
-// The template files as a level check sees them, read once for many levels.
-class LevelTemplates {
-public:
-    explicit LevelTemplates(const platform::Content& content);
-    ~LevelTemplates();
-    LevelTemplates(const LevelTemplates&) = delete;
-    LevelTemplates& operator=(const LevelTemplates&) = delete;
-    bool Has(const std::string& name) const;
-    // Node count of each path node component on the template's root, in component order.
-    std::vector<size_t> PathNodeCounts(const std::string& name, int depth = 0) const;
-
-private:
-    struct Files;
-    const platform::Content& content_;
-    std::unique_ptr<Files> files_;
-};
-
-Attacks ReadLevel(const LevelTemplates& templates, const std::string& file, const nlohmann::json& doc,
-                  std::vector<std::string>& problems);
+// Reads a parsed level file, appending each problem (prefixed with file and line) to problems.
+Attacks ReadLevel(const platform::Content& content, const platform::JsonFile& file, std::vector<std::string>& problems);
 
 }  // namespace core

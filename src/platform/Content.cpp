@@ -21,19 +21,14 @@ constexpr size_t kMaxBuiltObjects = 50000;
 
 std::string Join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "/" + b; }
 
-std::string Where(const std::string& file, const std::string& path, const std::string& field = "") {
-    std::string s = file + ": " + (path.empty() ? std::string("(root)") : detail::Shorten(path, 120));
+// at is "file:line" (or the file alone) of the value at fault.
+std::string Where(const std::string& at, const std::string& path, const std::string& field = "") {
+    std::string s = at + ": " + (path.empty() ? std::string("(root)") : detail::Shorten(path, 120));
     if (!field.empty()) s += ": " + detail::Shorten(field, 120);
     return s;
 }
 
 Vector3 ParseVec(const nlohmann::json& j) { return detail::ParseValue<Vector3>(j); }
-
-// Line number of a byte offset, for syntax errors.
-size_t LineOf(const std::string& text, size_t byte) {
-    byte = std::min(byte, text.size());
-    return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(byte), '\n'));
-}
 }  // namespace
 
 Content::Content(Engine& engine, fs::path shipped, fs::path overrides)
@@ -78,69 +73,12 @@ std::string Content::ReadText(const std::string& relative) const {
     return ss.str();
 }
 
-namespace {
-// A first pass over the text that keeps nesting within kMaxJsonDepth and turns every
-// parse failure (numbers beyond a double's range too) into a position and a message.
-class JsonGuard {
-public:
-    using json = nlohmann::json;
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(json::number_integer_t) { return true; }
-    bool number_unsigned(json::number_unsigned_t) { return true; }
-    bool number_float(json::number_float_t, const json::string_t&) { return true; }
-    bool string(json::string_t&) { return true; }
-    bool binary(json::binary_t&) { return true; }
-    bool key(json::string_t&) { return true; }
-    bool start_object(std::size_t) { return Enter(); }
-    bool start_array(std::size_t) { return Enter(); }
-    bool end_object() { return Leave(); }
-    bool end_array() { return Leave(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-        byte = position;
-        message = ex.what();
-        // Keep the library's description, without its prefix and its own position text.
-        if (auto p = message.find("] "); p != std::string::npos) message = message.substr(p + 2);
-        if (message.starts_with("parse error"))
-            if (auto p = message.find(": "); p != std::string::npos) message = message.substr(p + 2);
-        return false;
-    }
-
-    bool tooDeep = false;
-    std::optional<size_t> byte;
-    std::string message;
-
-private:
-    bool Enter() {
-        if (++depth_ <= kMaxJsonDepth) return true;
-        tooDeep = true;
-        return false;
-    }
-    bool Leave() {
-        --depth_;
-        return true;
-    }
-    int depth_ = 0;
-};
-}  // namespace
-
 nlohmann::json Content::ReadJson(const std::string& relative) const { return ParseJson(ReadText(relative), relative); }
 
+JsonFile Content::ReadJsonFile(const std::string& relative) const { return JsonFile(relative, ReadText(relative)); }
+
 nlohmann::json Content::ParseJson(const std::string& text, const std::string& relative) {
-    JsonGuard guard;
-    if (!nlohmann::json::sax_parse(text, &guard, nlohmann::json::input_format_t::json, /*strict=*/true,
-                                   /*ignore_comments=*/true)) {
-        if (guard.tooDeep)
-            throw ContentError(relative + ": values nest more than " + std::to_string(kMaxJsonDepth) +
-                               " levels deep");
-        size_t at = guard.byte.value_or(text.size());
-        size_t line = LineOf(text, at);
-        size_t lineStart = text.rfind('\n', at > 0 ? std::min(at, text.size()) - 1 : 0);
-        size_t column = lineStart == std::string::npos ? at : at - lineStart - 1;
-        throw ContentError(relative + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-                           detail::Shorten(guard.message, 160));
-    }
-    return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    return JsonFile(relative, text, /*lines=*/false).Release();
 }
 
 ConfigDocument::ConfigDocument(const Content& content, std::string file, std::vector<std::string> keys)
@@ -158,11 +96,15 @@ void ConfigDocument::Fail(const std::string& key, const std::string& message) co
     throw ContentError(file_ + ": " + key + ": " + message);
 }
 
-ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file, const std::string& path) const {
-    if (!j.is_object()) throw ContentError(Where(file, path) + ": expected an object, got " + detail::JsonTypeName(j));
+ObjectSpec Content::ParseObject(const JsonFile& doc, const nlohmann::json& j, const std::string& path,
+                                bool templateRoot) const {
+    const std::string& file = doc.file();
+    auto at = [&](const nlohmann::json& v) { return doc.At(v); };
+    if (!j.is_object()) throw ContentError(Where(at(j), path) + ": expected an object, got " + detail::JsonTypeName(j));
     ObjectSpec spec;
     spec.file = file;
     spec.path = path;
+    spec.line = doc.LineOf(j);
     auto field = [&](const char* key, auto fn) {
         auto it = j.find(key);
         if (it == j.end()) return;
@@ -170,8 +112,8 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
             fn(*it);
         } catch (const ContentError& e) {
             // Inner problems that already say where they are keep their own place.
-            if (std::string_view(e.what()).starts_with(file + ": ")) throw;
-            throw ContentError(Where(file, path, key) + ": " + e.what());
+            if (std::string_view(e.what()).starts_with(file + ":")) throw;
+            throw ContentError(Where(at(*it), path, key) + ": " + e.what());
         }
     };
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -179,7 +121,7 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
                                                     "scale",    "template",   "components", "override", "children",
                                                     "comment"};
         if (!known.count(it.key()))
-            throw ContentError(Where(file, path) + ": unknown key " + detail::Quote(it.key()) +
+            throw ContentError(Where(at(it.value()), path) + ": unknown key " + detail::Quote(it.key()) +
                                " (an object has name, tag, active, position, rotation, scale, template, "
                                "components, override, children)");
     }
@@ -191,20 +133,20 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
     field("scale", [&](const nlohmann::json& v) { spec.scale = ParseVec(v); });
     field("template", [&](const nlohmann::json& v) {
         spec.templateName = detail::ParseValue<std::string>(v);
-        spec.templateRefs.emplace_back(Where(file, path, "template"), spec.templateName);
+        spec.templateLine = doc.LineOf(v);
+        spec.templateRefs.emplace_back(Where(at(v), path, "template"), spec.templateName);
     });
 
-    auto parseFields = [&](const TypeInfo& type, const nlohmann::json& c, const std::string& where, ComponentSpec& out,
-                           bool skipType) {
+    auto parseFields = [&](const TypeInfo& type, const nlohmann::json& c, ComponentSpec& out, bool skipType) {
         for (auto it = c.begin(); it != c.end(); ++it) {
             if (skipType && it.key() == (c.contains("component") ? "component" : "type")) continue;
             if (it.key() == "comment") continue;
             const FieldInfo* f = type.FindField(it.key());
-            std::string fieldWhere = Where(file, path, type.name + "." + it.key());
+            std::string fieldWhere = Where(at(it.value()), path, type.name + "." + it.key());
             if (!f) {
                 std::string names;
                 for (const auto& fi : type.fields) names += (names.empty() ? "" : ", ") + fi.name;
-                throw ContentError(Where(file, path, type.name) + ": unknown field " + detail::Quote(it.key()) +
+                throw ContentError(Where(at(it.value()), path, type.name) + ": unknown field " + detail::Quote(it.key()) +
                                    (names.empty() ? " (it has no fields)" : " (fields: " + names + ")"));
             }
             try {
@@ -226,6 +168,7 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
                 throw ContentError(fieldWhere + ": " + e.what());
             }
             const auto& v = it.value();
+            if (templateRoot) out.written[it.key()] = v;
             if (f->kind == FieldKind::Template && v.is_string()) spec.templateRefs.emplace_back(fieldWhere, v.get<std::string>());
             if (f->kind == FieldKind::TemplateList)
                 for (const auto& e : v)
@@ -235,28 +178,33 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
                 for (const auto& e : v)
                     if (e.is_string()) spec.objectRefs.emplace_back(fieldWhere, e.get<std::string>());
         }
-        (void)where;
+        if (templateRoot && out.written.is_null()) out.written = nlohmann::json::object();
     };
 
     field("components", [&](const nlohmann::json& v) {
         if (!v.is_array()) detail::Expected("an array of components", v);
         for (size_t i = 0; i < v.size(); ++i) {
             const auto& c = v[i];
-            std::string where = Where(file, path, "components[" + std::to_string(i) + "]");
+            const std::string slot = "components[" + std::to_string(i) + "]";
             // A component whose own field is called "type" names itself with "component".
             const char* nameKey = c.is_object() && c.contains("component") ? "component" : "type";
             if (!c.is_object() || !c.contains(nameKey) || !c[nameKey].is_string())
-                throw ContentError(where + ": a component needs a \"type\" string (or \"component\", when it has a type field)");
-            std::string typeName = c[nameKey].get<std::string>();
+                throw ContentError(Where(at(c), path, slot) +
+                                   ": a component needs a \"type\" string (or \"component\", when it has a type field)");
+            const nlohmann::json& typeValue = c[nameKey];
+            std::string typeName = typeValue.get<std::string>();
             const TypeInfo* type = engine_.registry().Find(typeName);
-            if (!type) throw ContentError(where + ": unknown component type " + detail::Quote(typeName));
-            if (!type->factory) throw ContentError(where + ": component type " + detail::Quote(typeName) + " cannot be created from content");
+            if (!type) throw ContentError(Where(at(typeValue), path, slot) + ": unknown component type " + detail::Quote(typeName));
+            if (!type->factory)
+                throw ContentError(Where(at(typeValue), path, slot) + ": component type " + detail::Quote(typeName) +
+                                   " cannot be created from content");
             ComponentSpec cs;
             cs.type = type;
-            parseFields(*type, c, where, cs, true);
+            cs.line = doc.LineOf(c);
+            parseFields(*type, c, cs, true);
             for (const auto& [fieldName, child] : type->childDefaults)
                 if (!c.contains(fieldName) || c[fieldName].is_null())
-                    spec.childRefs.emplace_back(Where(file, path, type->name + "." + fieldName) + " (unset)", child);
+                    spec.childRefs.emplace_back(Where(at(c), path, type->name + "." + fieldName) + " (unset)", child);
             spec.components.push_back(std::move(cs));
         }
     });
@@ -264,12 +212,20 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
         if (!v.is_object()) detail::Expected("an object of component types", v);
         if (spec.templateName.empty()) throw ContentError("only an object built from a template can override fields");
         for (auto it = v.begin(); it != v.end(); ++it) {
+            std::string where = Where(at(it.value()), path, "override");
             const TypeInfo* type = engine_.registry().Find(it.key());
-            if (!type) throw ContentError("unknown component type " + detail::Quote(it.key()));
-            if (!it.value().is_object()) detail::Expected("an object of fields", it.value());
+            if (!type) throw ContentError(where + ": unknown component type " + detail::Quote(it.key()));
+            if (!it.value().is_object()) {
+                try {
+                    detail::Expected("an object of fields", it.value());
+                } catch (const ContentError& e) {
+                    throw ContentError(where + ": " + e.what());
+                }
+            }
             ComponentSpec cs;
             cs.type = type;
-            parseFields(*type, it.value(), Where(file, path, "override"), cs, false);
+            cs.line = doc.LineOf(it.value());
+            parseFields(*type, it.value(), cs, false);
             spec.overrides.push_back(std::move(cs));
         }
     });
@@ -279,7 +235,7 @@ ObjectSpec Content::ParseObject(const nlohmann::json& j, const std::string& file
             std::string childName = v[i].is_object() && v[i].contains("name") && v[i]["name"].is_string()
                                         ? v[i]["name"].get<std::string>()
                                         : "[" + std::to_string(i) + "]";
-            spec.children.push_back(ParseObject(v[i], file, Join(path, childName)));
+            spec.children.push_back(ParseObject(doc, v[i], Join(path, childName), false));
         }
     });
     return spec;
@@ -302,31 +258,42 @@ void Content::LoadInto(std::vector<std::string>* problems) {
         if (!problems) throw ContentError(msg);
         problems->push_back(msg);
     };
-    auto checkFormat = [&](const nlohmann::json& doc, const std::string& file) {
-        if (!doc.is_object()) throw ContentError(file + ": expected an object at the top");
-        if (!doc.contains("format") || !doc["format"].is_number_integer())
-            throw ContentError(file + ": missing \"format\" (the current format is " + std::to_string(kContentFormat) + ")");
-        int format = doc["format"].get<int>();
-        if (format != kContentFormat)
-            throw ContentError(file + ": format " + std::to_string(format) + " is not supported (expected " +
+    // A key's problem names the line of its value; a missing key's, the line of its object.
+    auto atKey = [](const JsonFile& doc, const nlohmann::json& object, const char* key) {
+        auto it = object.find(key);
+        return doc.At(it == object.end() ? object : *it);
+    };
+    auto checkFormat = [&](const JsonFile& doc) {
+        const nlohmann::json& root = doc.json();
+        if (!root.is_object()) throw ContentError(doc.At(root) + ": expected an object at the top");
+        if (!root.contains("format") || !root["format"].is_number_integer())
+            throw ContentError(atKey(doc, root, "format") + ": missing \"format\" (the current format is " +
                                std::to_string(kContentFormat) + ")");
+        int format = root["format"].get<int>();
+        if (format != kContentFormat)
+            throw ContentError(atKey(doc, root, "format") + ": format " + std::to_string(format) +
+                               " is not supported (expected " + std::to_string(kContentFormat) + ")");
     };
 
     for (const std::string& file : List("templates")) {
         try {
-            nlohmann::json doc = ReadJson(file);
-            checkFormat(doc, file);
-            for (auto it = doc.begin(); it != doc.end(); ++it)
+            JsonFile doc = ReadJsonFile(file);
+            const nlohmann::json& root = doc.json();
+            checkFormat(doc);
+            for (auto it = root.begin(); it != root.end(); ++it)
                 if (it.key() != "format" && it.key() != "templates" && it.key() != "comment")
-                    throw ContentError(file + ": unknown key " + detail::Quote(it.key()) + " (expected format, templates)");
-            if (!doc.contains("templates") || !doc["templates"].is_object())
-                throw ContentError(file + ": \"templates\" must be an object of named templates");
-            for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it) {
+                    throw ContentError(doc.At(it.value()) + ": unknown key " + detail::Quote(it.key()) +
+                                       " (expected format, templates)");
+            if (!root.contains("templates") || !root["templates"].is_object())
+                throw ContentError(atKey(doc, root, "templates") + ": \"templates\" must be an object of named templates");
+            const nlohmann::json& named = root["templates"];
+            for (auto it = named.begin(); it != named.end(); ++it) {
                 try {
-                    if (templates_.count(it.key()))
-                        throw ContentError(Where(file, it.key()) + ": template " + detail::Quote(it.key()) + " is defined twice (first in " +
-                                           templates_[it.key()].file + ")");
-                    ObjectSpec spec = ParseObject(it.value(), file, it.key());
+                    if (auto first = templates_.find(it.key()); first != templates_.end())
+                        throw ContentError(Where(doc.At(it.value()), it.key()) + ": template " + detail::Quote(it.key()) +
+                                           " is defined twice (first in " +
+                                           FileLine(first->second.file, first->second.line) + ")");
+                    ObjectSpec spec = ParseObject(doc, it.value(), it.key(), true);
                     if (!spec.name) spec.name = it.key();
                     templates_.emplace(it.key(), std::move(spec));
                 } catch (const ContentError& e) {
@@ -339,28 +306,31 @@ void Content::LoadInto(std::vector<std::string>* problems) {
     }
     for (const std::string& file : List("scenes")) {
         try {
-            nlohmann::json doc = ReadJson(file);
-            checkFormat(doc, file);
-            for (auto it = doc.begin(); it != doc.end(); ++it)
+            JsonFile doc = ReadJsonFile(file);
+            const nlohmann::json& root = doc.json();
+            checkFormat(doc);
+            for (auto it = root.begin(); it != root.end(); ++it)
                 if (!std::set<std::string>{"format", "index", "name", "objects", "comment"}.count(it.key()))
-                    throw ContentError(file + ": unknown key " + detail::Quote(it.key()) + " (expected format, index, name, objects)");
+                    throw ContentError(doc.At(it.value()) + ": unknown key " + detail::Quote(it.key()) +
+                                       " (expected format, index, name, objects)");
             SceneSpec scene;
             scene.file = file;
-            if (!doc.contains("index") || !doc["index"].is_number_integer())
-                throw ContentError(file + ": \"index\" must be an integer");
-            scene.index = doc["index"].get<int>();
-            scene.name = doc.value("name", std::string());
+            if (!root.contains("index") || !root["index"].is_number_integer())
+                throw ContentError(atKey(doc, root, "index") + ": \"index\" must be an integer");
+            scene.index = root["index"].get<int>();
+            scene.name = root.value("name", std::string());
             if (scenes_.count(scene.index))
-                throw ContentError(file + ": scene index " + std::to_string(scene.index) + " is also used by " +
-                                   scenes_[scene.index].file);
-            if (!doc.contains("objects") || !doc["objects"].is_array())
-                throw ContentError(file + ": \"objects\" must be an array");
-            for (size_t i = 0; i < doc["objects"].size(); ++i) {
-                const auto& o = doc["objects"][i];
+                throw ContentError(atKey(doc, root, "index") + ": scene index " + std::to_string(scene.index) +
+                                   " is also used by " + scenes_[scene.index].file);
+            if (!root.contains("objects") || !root["objects"].is_array())
+                throw ContentError(atKey(doc, root, "objects") + ": \"objects\" must be an array");
+            const nlohmann::json& objects = root["objects"];
+            for (size_t i = 0; i < objects.size(); ++i) {
+                const auto& o = objects[i];
                 std::string name = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
                                                                                                : "[" + std::to_string(i) + "]";
                 try {
-                    scene.objects.push_back(ParseObject(o, file, name));
+                    scene.objects.push_back(ParseObject(doc, o, name, false));
                 } catch (const ContentError& e) {
                     report(e.what());
                 }
@@ -509,8 +479,8 @@ void Content::CheckRefs(const ObjectSpec& spec, const ObjectSpec& root, std::vec
                 };
                 found = has(t->second, 0);
                 if (!found)
-                    problems.push_back(Where(spec.file, spec.path, "override") + ": template " + detail::Quote(spec.templateName) +
-                                       " has no component " + detail::Quote(o.type->name));
+                    problems.push_back(Where(FileLine(spec.file, o.line), spec.path, "override") + ": template " +
+                                       detail::Quote(spec.templateName) + " has no component " + detail::Quote(o.type->name));
             }
     }
     for (const auto& c : spec.children) CheckRefs(c, root, problems);
@@ -531,15 +501,17 @@ const SceneSpec* Content::Scene(int index) const {
 
 GameObject& Content::Build(const ObjectSpec& spec, GameObject* parent, InstantiateContext& ctx, int depth) {
     if (depth > kMaxTemplateDepth)
-        throw ContentError(Where(spec.file, spec.path) + ": templates nest too deeply (does a template contain itself?)");
+        throw ContentError(Where(FileLine(spec.file, spec.line), spec.path) +
+                           ": templates nest too deeply (does a template contain itself?)");
     if (++built_ > kMaxBuiltObjects)
-        throw ContentError(Where(spec.file, spec.path) + ": builds more than " + std::to_string(kMaxBuiltObjects) +
-                           " objects (do templates repeat each other?)");
+        throw ContentError(Where(FileLine(spec.file, spec.line), spec.path) + ": builds more than " +
+                           std::to_string(kMaxBuiltObjects) + " objects (do templates repeat each other?)");
     GameObject* o = nullptr;
     if (!spec.templateName.empty()) {
         auto t = templates_.find(spec.templateName);
         if (t == templates_.end())
-            throw ContentError(Where(spec.file, spec.path, "template") + ": unknown template " + detail::Quote(spec.templateName));
+            throw ContentError(Where(FileLine(spec.file, spec.templateLine), spec.path, "template") + ": unknown template " +
+                               detail::Quote(spec.templateName));
         // A nested template resolves its own paths against its own root.
         InstantiateContext inner;
         o = &Build(t->second, parent, inner, depth + 1);
@@ -570,7 +542,8 @@ GameObject& Content::Build(const ObjectSpec& spec, GameObject* parent, Instantia
                 break;
             }
         if (!target)
-            throw ContentError(Where(spec.file, spec.path, "override") + ": no component " + detail::Quote(ov.type->name));
+            throw ContentError(Where(FileLine(spec.file, ov.line), spec.path, "override") + ": no component " +
+                               detail::Quote(ov.type->name));
         for (const auto& f : ov.fields) f(*target, ctx);
     }
     for (const auto& child : spec.children) Build(child, o, ctx, depth + 1);
@@ -587,6 +560,24 @@ std::optional<Vector3> Content::TemplatePosition(std::string_view templateName) 
     auto t = templates_.find(templateName);
     if (t == templates_.end()) return std::nullopt;
     return t->second.position;
+}
+
+std::vector<nlohmann::json> Content::RootComponents(std::string_view templateName, std::string_view typeName) const {
+    std::vector<nlohmann::json> out;
+    std::function<void(std::string_view, int)> collect = [&](std::string_view name, int depth) {
+        auto t = templates_.find(name);
+        if (t == templates_.end() || depth > kMaxTemplateDepth) return;
+        const ObjectSpec& spec = t->second;
+        if (!spec.templateName.empty()) collect(spec.templateName, depth + 1);
+        for (const auto& c : spec.components)
+            if (c.type->name == typeName) out.push_back(c.written);
+        // Building applies an override to the first component of its type.
+        for (const auto& o : spec.overrides)
+            if (o.type->name == typeName && !out.empty())
+                for (auto it = o.written.begin(); it != o.written.end(); ++it) out.front()[it.key()] = it.value();
+    };
+    collect(templateName, 0);
+    return out;
 }
 
 GameObject* Content::Instantiate(std::string_view templateName, Vector3 position, GameObject* parent) {

@@ -1,7 +1,8 @@
 #pragma once
 // Content files: templates (prefabs) and scenes in JSON, read through the component
 // registry. Files in the override folder take precedence over the shipped ones, path
-// for path. Every problem is reported as "file: object path: field: message".
+// for path. Every problem is reported as "file:line: object path: field: message", the line
+// being where the value at fault starts.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonFile.h"
 #include "platform/Math.h"
 #include "platform/Registry.h"
 
@@ -22,18 +24,19 @@ class Content;
 
 // The current format of template and scene files.
 inline constexpr int kContentFormat = 1;
-// Deeper nesting than any content needs is refused when a file is read, so nothing after
-// it (copies, messages) recurses without bound.
-inline constexpr int kMaxJsonDepth = 64;
 
 struct ComponentSpec {
     const TypeInfo* type = nullptr;
     std::vector<FieldApplier> fields;
+    size_t line = 0;  // where it was written, for messages
+    // The fields as written, kept on a template's root only, where RootComponents reads them.
+    nlohmann::json written;
 };
 
 struct ObjectSpec {
     std::string file;  // where it was written, for messages
     std::string path;  // object path inside the file
+    size_t line = 0, templateLine = 0;  // of the object and of its "template" value
     std::string templateName;  // built from this template first, when set
     std::optional<std::string> name, tag;
     std::optional<bool> active;
@@ -81,6 +84,8 @@ public:
     // Parses a JSON file; throws ContentError naming the file and line on a syntax error
     // or a number beyond a double's range, and the file on nesting deeper than kMaxJsonDepth.
     nlohmann::json ReadJson(const std::string& relative) const;
+    // The same, keeping the line of each value for messages about it.
+    JsonFile ReadJsonFile(const std::string& relative) const;
     // The same for text already read; relative names it in messages.
     static nlohmann::json ParseJson(const std::string& text, const std::string& relative);
     std::string ReadText(const std::string& relative) const;
@@ -96,16 +101,20 @@ public:
     const SceneSpec* Scene(int index) const;
     // The position a template's root is written with, if it has one.
     std::optional<Vector3> TemplatePosition(std::string_view templateName) const;
+    // The components of one type on a template's root as building it leaves them, each as
+    // its fields are written: those of the template it is built from first, then its own,
+    // with its override's fields replacing those they name on the first of them. Empty for
+    // an unknown template.
+    std::vector<nlohmann::json> RootComponents(std::string_view templateName, std::string_view typeName) const;
 
     // Builds a template's objects under parent (or as a scene root); awake at once.
     GameObject* Instantiate(std::string_view templateName, Vector3 position, GameObject* parent);
     // Builds the objects of a scene as roots; returns false when there is no such scene.
     bool BuildScene(int index);
 
-    // Parses one object description; exposed for loader tests.
-    ObjectSpec ParseObject(const nlohmann::json& j, const std::string& file, const std::string& path) const;
-
 private:
+    // Parses one object description of file; a template's root keeps its fields as written.
+    ObjectSpec ParseObject(const JsonFile& file, const nlohmann::json& j, const std::string& path, bool templateRoot) const;
     void LoadInto(std::vector<std::string>* problems);
     void CheckRefs(const ObjectSpec& spec, const ObjectSpec& root, std::vector<std::string>& problems) const;
     GameObject& Build(const ObjectSpec& spec, GameObject* parent, InstantiateContext& ctx, int depth);

@@ -77,7 +77,7 @@ TEST(Cli, CheckLevelsNamesTheBadLevel) {
     for (const char* option : {"--check-levels", "--check-content"}) {
         auto r = RunProgram(dir, std::string(option) + " --content-dir \"" + (dir.path() / "override").string() + "\"");
         EXPECT_EQ(r.exitCode, 1) << option << "\n" << r.output;
-        EXPECT_NE(r.output.find("levels/Level_2.json: attacks[0].listBalls: token \"ix\" has no ice count digit after \"i\""),
+        EXPECT_NE(r.output.find("levels/Level_2.json:1: attacks[0].listBalls: token \"ix\" has no ice count digit after \"i\""),
                   std::string::npos)
             << option << "\n" << r.output;
     }
@@ -136,7 +136,7 @@ TEST(Cli, HostileContentIsReportedAndNeverAborts) {
     };
     const Case cases[] = {
         {"templates/toast.json", toast.dump(),
-         "templates/toast.json: ToastPanel/Toast: Toast.backgroundTransform: object at path \"Toast/Background\" has no "
+         "templates/toast.json:1: ToastPanel/Toast: Toast.backgroundTransform: object at path \"Toast/Background\" has no "
          "RectTransform component",
          true},
         {"templates/extra.json", R"({"format": 1, "templates": {"X": {"position": [0, 1e400]}}})",
@@ -146,7 +146,7 @@ TEST(Cli, HostileContentIsReportedAndNeverAborts) {
         {"levels/Level_1.json", R"({"format": 1, "paths": "Path_Spiral", "speed": 1e400})",
          "levels/Level_1.json:1:52: number overflow parsing '1e400'", false},
         {"levels/Level_1.json", R"({"format": 1, "paths": "Path_Spiral", "attacks": [{"ballFrom": 1, "ballTo": 2147483647}]})",
-         "levels/Level_1.json: attacks[0].ballTo: 2147483647 is more than a wave may hold (500)", false},
+         "levels/Level_1.json:1: attacks[0].ballTo: 2147483647 is more than a wave may hold (500)", false},
     };
     for (const auto& c : cases) {
         testsupport::TempDir dir;

@@ -9,6 +9,7 @@
 #include "core/ListBalls.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using core::Attacks;
@@ -23,18 +24,18 @@ const char* kPathSets = R"({"format": 1, "templates": {
                               {"type": "PathNodes", "nodes": [[0, 0, 0], [1, 0, 0]]},
                               {"type": "PathNodes", "nodes": [[0, 1, 0], [1, 1, 0]]}]},
   "Hollow": {"components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[0, 0, 0]]}, {"type": "PathNodes"}]},
+  "Emptied": {"template": "TwoPaths", "override": {"PathNodes": {"nodes": []}}},
+  "Extended": {"template": "OnePath", "components": [{"type": "PathNodes", "nodes": [[0, 2, 0], [1, 2, 0]]}]},
   "Board": {"tag": "Quad"}
 }})";
 
 struct LevelLoaderTest : ::testing::Test {
     TempDir dir;
     std::unique_ptr<platform::Engine> engine;
-    void Boot(bool load = true) {
+    void Boot() {
         dir.Write("templates/paths.json", kPathSets);
         engine.reset();
-        engine = std::make_unique<platform::Engine>(platform::EngineConfig{.contentDir = dir.path(), .echoLog = false});
-        app::RegisterGameTypes(engine->registry());
-        if (load) engine->content().Load();
+        engine = support::StartGameEngine({.contentDir = dir.path(), .echoLog = false});
     }
     std::string Error(int level = 1) {
         try {
@@ -48,25 +49,40 @@ struct LevelLoaderTest : ::testing::Test {
 }  // namespace
 
 TEST_F(LevelLoaderTest, MissingFieldsTakeTheRecordDefaults) {
-    for (bool loaded : {true, false}) {
-        dir.Write("levels/Level_1.json", R"({"format": 1, "paths": "OnePath"})");
-        Boot(loaded);
-        Attacks a = LoadLevel(engine->content(), 1);
-        EXPECT_FLOAT_EQ(a.speed, 0.5f);
-        EXPECT_EQ(a.numPaths, 1);
-        EXPECT_EQ(a.maxSameBalls, 4);
-        EXPECT_EQ(a.sameBallCoef, 200);
-        EXPECT_EQ(a.itemConfig.maxItems, 5);
-        EXPECT_FLOAT_EQ(a.itemConfig.randomCoef, 30);
-        EXPECT_EQ(a.itemConfig.minExplodeBalls, 4);
-        EXPECT_FLOAT_EQ(a.itemConfig.gapTime, 11);
-        EXPECT_TRUE(a.attacks.empty());
-        EXPECT_EQ(a.shooterType, core::BallShooterDefs::Type::Rotate);
-        EXPECT_FALSE(a.cannonPosition.has_value());
-        EXPECT_TRUE(a.quad.empty());
-        EXPECT_EQ(a.paths.name, "OnePath");
-        EXPECT_EQ(a.score, 2000);
+    dir.Write("levels/Level_1.json", R"({"format": 1, "paths": "OnePath"})");
+    Boot();
+    Attacks a = LoadLevel(engine->content(), 1);
+    EXPECT_FLOAT_EQ(a.speed, 0.5f);
+    EXPECT_EQ(a.numPaths, 1);
+    EXPECT_EQ(a.maxSameBalls, 4);
+    EXPECT_EQ(a.sameBallCoef, 200);
+    EXPECT_EQ(a.itemConfig.maxItems, 5);
+    EXPECT_FLOAT_EQ(a.itemConfig.randomCoef, 30);
+    EXPECT_EQ(a.itemConfig.minExplodeBalls, 4);
+    EXPECT_FLOAT_EQ(a.itemConfig.gapTime, 11);
+    EXPECT_TRUE(a.attacks.empty());
+    EXPECT_EQ(a.shooterType, core::BallShooterDefs::Type::Rotate);
+    EXPECT_FALSE(a.cannonPosition.has_value());
+    EXPECT_TRUE(a.quad.empty());
+    EXPECT_EQ(a.paths.name, "OnePath");
+    EXPECT_EQ(a.score, 2000);
+}
+
+// Template names and path sets come from the loaded templates; before the load there are
+// none to check against, and the reader says so rather than call every name unknown.
+TEST_F(LevelLoaderTest, LevelsAreReadAgainstTheLoadedTemplates) {
+    dir.Write("templates/paths.json", kPathSets);
+    dir.Write("levels/Level_1.json", R"({"format": 1, "paths": "OnePath"})");
+    platform::Engine unloaded({.contentDir = dir.path(), .echoLog = false});
+    app::RegisterGameTypes(unloaded.registry());
+    try {
+        LoadLevel(unloaded.content(), 1);
+        ADD_FAILURE() << "read before the templates were loaded";
+    } catch (const ContentError& e) {
+        EXPECT_STREQ(e.what(), "levels/Level_1.json: cannot be read before the templates are loaded");
     }
+    unloaded.content().Load();
+    EXPECT_EQ(LoadLevel(unloaded.content(), 1).paths.name, "OnePath");
 }
 
 TEST_F(LevelLoaderTest, EveryFieldIsRead) {
@@ -112,7 +128,7 @@ TEST_F(LevelLoaderTest, ProblemsNameFileWaveAndField) {
         std::string body;  // the level's fields after "format"
         std::string error;
     };
-    const std::string f = "levels/Level_1.json: ";
+    const std::string f = "levels/Level_1.json:1: ";
     const Case cases[] = {
         {R"("speed": "fast", "paths": "OnePath")", f + "speed: expected a number, found a string \"fast\""},
         {R"("paths": "OnePath", "attacks": [{"ballFrom": 1, "ballTo": 2}, {"ballFrom": 1, "ballTo": "many"}])",
@@ -141,6 +157,9 @@ TEST_F(LevelLoaderTest, ProblemsNameFileWaveAndField) {
         {R"("paths": "OnePath", "attacks": [{}])", f + "attacks[0].ballFrom: a random wave needs at least 1 ball"},
         {R"("paths": "OnePath", "attacks": {"listBalls": "1"})", f + "attacks: expected an array of waves, found an object"},
         {R"("paths": "OnePath", "cannonPosition": "left")", f + "cannonPosition: expected [x, y, z], found a string \"left\""},
+        // Path sets built from other templates count the paths building gives them.
+        {R"("paths": "Emptied", "numPaths": 2)", f + "paths: path 0 of \"Emptied\" has no nodes"},
+        {R"("paths": "Extended")", f + "numPaths: 1, but path set \"Extended\" has 2 paths"},
     };
     for (const auto& c : cases) {
         dir.Write("levels/Level_1.json", "{\"format\": 1, " + c.body + "}");
@@ -148,6 +167,8 @@ TEST_F(LevelLoaderTest, ProblemsNameFileWaveAndField) {
     }
     dir.Write("levels/Level_1.json", R"({"paths": "OnePath"})");
     EXPECT_EQ(Error(), f + "format: missing (the current format is 1)");
+    dir.Write("levels/Level_1.json", R"({"format": 1, "paths": "Extended", "numPaths": 2})");
+    EXPECT_EQ(Error(), "(loaded)");
     dir.Write("levels/Level_1.json", "{\"format\": 1,\n \"speed\": }");
     EXPECT_EQ(Error().rfind("levels/Level_1.json:2:", 0), 0u) << Error();
     EXPECT_EQ(Error(2), "levels/Level_2.json: there is no level 2");
@@ -156,7 +177,7 @@ TEST_F(LevelLoaderTest, ProblemsNameFileWaveAndField) {
 
 TEST_F(LevelLoaderTest, HostileValuesAreProblemsWithShortMessages) {
     Boot();
-    const std::string f = "levels/Level_1.json: ";
+    const std::string f = "levels/Level_1.json:1: ";
     const std::string huge(100000, 'x');
     std::string deep;
     for (int i = 0; i < 5000; ++i) deep += "[";
@@ -214,16 +235,15 @@ TEST_F(LevelLoaderTest, CheckCollectsEveryProblemOfEveryFile) {
     EXPECT_EQ(core::CheckLevels(engine->content()),
               (std::vector<std::string>{
                   "levels/Level_02.json: not a level file name (expected Level_<n>.json, n from 1)",
-                  "levels/Level_3.json: attacks[0].listBalls: token \"3i\" has no ice count digit after \"i\"",
-                  "levels/Level_3.json: numPaths: 2, but path set \"OnePath\" has 1 path",
+                  "levels/Level_3.json:1: attacks[0].listBalls: token \"3i\" has no ice count digit after \"i\"",
+                  "levels/Level_3.json:1: numPaths: 2, but path set \"OnePath\" has 1 path",
                   "levels/Level_2.json: missing (levels run from 1 to 3 with no gaps)",
               }));
 }
 
 TEST(ShippedLevels, EveryLevelLoadsAndItsWavesRead) {
-    platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
-    app::RegisterGameTypes(engine.registry());
-    engine.content().Load();
+    auto started = support::StartGameEngine();
+    platform::Engine& engine = *started;
     EXPECT_EQ(core::CheckLevels(engine.content()), std::vector<std::string>{});
     auto files = engine.content().List("levels");
     ASSERT_GE(files.size(), 12u);
@@ -236,5 +256,55 @@ TEST(ShippedLevels, EveryLevelLoadsAndItsWavesRead) {
             if (!w.IsRandom()) {
                 EXPECT_FALSE(core::ParseListBalls(w.listBalls, random).empty()) << level;
             }
+    }
+}
+
+// A problem names the line its value starts on, or the line of the object that lacks the
+// field, wherever the value sits in the file.
+TEST_F(LevelLoaderTest, ProblemsNameTheLineOfTheValue) {
+    Boot();
+    struct Case {
+        std::string text;
+        std::string starts;  // the problem starts with this
+    };
+    const std::string f = "levels/Level_1.json:";
+    const Case cases[] = {
+        {"{\"format\": 1, \"paths\": \"OnePath\",\n"
+         " \"attacks\": [\n"
+         "  {\"listBalls\": \"1\"},\n"
+         "  {\"ballFrom\": 5,\n"
+         "   \"ballTo\": 4}]}",
+         f + "5: attacks[1].ballTo: is smaller than ballFrom"},
+        // An element of an array that grew after it was read.
+        {"{\"format\": 1, \"paths\": \"OnePath\",\n"
+         " \"attacks\": [{\"listBalls\": \"1\"},\n"
+         "  7,\n"
+         "  {\"listBalls\": \"2\"}, {\"listBalls\": \"3\"}, {\"listBalls\": \"4\"}]}",
+         f + "3: attacks[1]: expected a wave object, found an integer"},
+        {"{\"format\": 1, \"paths\": \"OnePath\", \"attacks\": [{\n"
+         "  \"listBalls\":\n"
+         "    \"1 ix\"}]}",
+         f + "3: attacks[0].listBalls: token \"ix\" has no ice count digit after \"i\""},
+        // The character read after a number is a newline; the number's own line counts.
+        {"{\"format\": 1, \"paths\": \"OnePath\",\n \"speed\": 1e300\n}", f + "2: speed: 1e+300 is out of range"},
+        {"{\"format\": 1, \"paths\": \"OnePath\",\n"
+         " \"itemConfig\": {\n"
+         "  \"maxItems\": 2,\n"
+         "  \"gapTime\": true}}",
+         f + "4: itemConfig.gapTime: expected a number, found a boolean true"},
+        {"{\"format\": 1,\n \"paths\": \"OnePath\",\n \"sped\": 1}", f + "3: sped: unknown field"},
+        {"// a note\n/* two\n lines */ {\"format\": 1,\n \"paths\": \"Paths_Nope\"}",
+         f + "4: paths: unknown template \"Paths_Nope\""},
+        // A missing field: the object that lacks it.
+        {"\n\n{\"format\": 1,\n \"paths\": \"TwoPaths\"}", f + "3: numPaths: 1, but path set \"TwoPaths\" has 2 paths"},
+        {"{\"format\": 1,\n \"paths\": \"TwoPaths\",\n\n \"numPaths\": 1}", f + "4: numPaths: 1, but path set \"TwoPaths\" has 2 paths"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("levels/Level_1.json", c.text);
+        std::string error = Error();
+        EXPECT_EQ(error.substr(0, c.starts.size()), c.starts) << c.text;
+        std::vector<std::string> problems = core::CheckLevels(engine->content());
+        ASSERT_EQ(problems.size(), 1u) << c.text;
+        EXPECT_EQ(problems[0], error) << "the check says what loading says";
     }
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/JsonFile.h"
+#include "support/Harness.h"
 #include "support/TempDir.h"
 
 using namespace platform;
@@ -74,8 +78,7 @@ TEST_F(ContentTest, TemplatesBuildWithFieldsAndReferences) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->parent(), &parent);
     EXPECT_EQ(m->tag(), "Sphere");
-    EXPECT_NEAR(m->transform().position().x, 1, 1e-5);
-    EXPECT_NEAR(m->transform().position().y, 2, 1e-5);
+    EXPECT_TRUE(support::Near(m->transform().position(), {1, 2, 0}, 1e-5f));
     EXPECT_NEAR(Quaternion::Angle(m->transform().rotation(), Quaternion::Identity()), 0, 1e-3)
         << "a copy is placed with no rotation";
     auto* p = m->GetComponent<Probe>();
@@ -90,7 +93,7 @@ TEST_F(ContentTest, TemplatesBuildWithFieldsAndReferences) {
     EXPECT_EQ(p->target->name(), "Shadow");
     EXPECT_EQ(p->target->parent(), m);
     EXPECT_FALSE(p->started);
-    engine->Step(1 / 60.0f);
+    support::StepFrames(*engine, 1);
     EXPECT_TRUE(p->started);
     EXPECT_EQ(engine->Instantiate("Nope"), nullptr);
     EXPECT_TRUE(engine->log().Contains("no template named \"Nope\""));
@@ -124,7 +127,7 @@ TEST_F(ContentTest, ScenesBuildAndSwitch) {
     engine->OnSceneLoaded([&](int i) { loaded = i; });
     engine->LoadScene(1);
     EXPECT_NE(engine->Find("Holder"), nullptr) << "the switch waits for the end of the frame";
-    engine->Step(1 / 60.0f);
+    support::StepFrames(*engine, 1);
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(engine->sceneIndex(), 1);
     EXPECT_EQ(engine->Find("Holder"), nullptr);
@@ -141,25 +144,25 @@ TEST_F(ContentTest, ErrorsNameFileObjectAndField) {
     };
     const Case cases[] = {
         {"templates/t.json", R"({"format": 1, "templates": {"A": {"colour": 1}}})",
-         "templates/t.json: A: unknown key \"colour\""},
+         "templates/t.json:1: A: unknown key \"colour\""},
         {"templates/t.json", R"({"format": 1, "templates": {"A": {"components": [{"type": "Nope"}]}}})",
-         "templates/t.json: A: components[0]: unknown component type \"Nope\""},
+         "templates/t.json:1: A: components[0]: unknown component type \"Nope\""},
         {"templates/t.json", R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "cnt": 1}]}}})",
-         "templates/t.json: A: Probe: unknown field \"cnt\" (fields: count, speed, label, tint, spawn, spawns, target)"},
+         "templates/t.json:1: A: Probe: unknown field \"cnt\" (fields: count, speed, label, tint, spawn, spawns, target)"},
         {"templates/t.json",
          R"({"format": 1, "templates": {"A": {"children": [{"name": "K", "components": [{"type": "Probe", "count": "3"}]}]}}})",
-         "templates/t.json: A/K: Probe.count: expected an integer, found a string \"3\""},
+         "templates/t.json:1: A/K: Probe.count: expected an integer, found a string \"3\""},
         {"templates/t.json", R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "spawn": "Ghost"}]}}})",
-         "templates/t.json: A: Probe.spawn: unknown template \"Ghost\""},
+         "templates/t.json:1: A: Probe.spawn: unknown template \"Ghost\""},
         {"templates/t.json", R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "target": "X/Y"}]}}})",
-         "templates/t.json: A: Probe.target: no object at path \"X/Y\""},
+         "templates/t.json:1: A: Probe.target: no object at path \"X/Y\""},
         {"templates/t.json", "{\"format\": 1,\n \"templates\": {\n \"A\": {,}}}", "templates/t.json:3:8: syntax error while parsing object key"},
-        {"templates/t.json", R"({"format": 2, "templates": {}})", "templates/t.json: format 2 is not supported"},
+        {"templates/t.json", R"({"format": 2, "templates": {}})", "templates/t.json:1: format 2 is not supported"},
         {"templates/t.json", R"({"format": 1, "templates": {"A": {"position": [1, "x"]}}})",
-         "templates/t.json: A: position: expected [x, y, z]"},
-        {"scenes/s.json", R"({"format": 1, "index": "0", "objects": []})", "scenes/s.json: \"index\" must be an integer"},
+         "templates/t.json:1: A: position: expected [x, y, z]"},
+        {"scenes/s.json", R"({"format": 1, "index": "0", "objects": []})", "scenes/s.json:1: \"index\" must be an integer"},
         {"scenes/s.json", R"({"format": 1, "index": 0, "objects": [{"name": "O", "template": "Missing"}]})",
-         "scenes/s.json: O: template: unknown template \"Missing\""},
+         "scenes/s.json:1: O: template: unknown template \"Missing\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -180,14 +183,14 @@ TEST_F(ContentTest, CheckCollectsEveryProblem) {
     auto problems = engine->content().Check();
     ASSERT_EQ(problems.size(), 3u);
     EXPECT_NE(problems[0].find("unknown key \"bad\""), std::string::npos);
-    EXPECT_NE(problems[1].find("templates/b.json: A: template \"A\" is defined twice"), std::string::npos) << problems[1];
+    EXPECT_NE(problems[1].find("templates/b.json:1: A: template \"A\" is defined twice (first in templates/a.json:1)"), std::string::npos) << problems[1];
     EXPECT_NE(problems[2].find("unknown template \"C\""), std::string::npos) << problems[2];
 }
 
 TEST_F(ContentTest, SelfContainingTemplateStopsWithAMessage) {
     shipped.Write("templates/a.json", R"({"format": 1, "templates": {"Loop": {"children": [{"template": "Loop"}]}}})");
     // Loading builds every template once, so the loop stops the load, not a later scene.
-    EXPECT_NE(LoadError().find("templates/a.json: Loop"), std::string::npos);
+    EXPECT_NE(LoadError().find("templates/a.json:1: Loop"), std::string::npos);
     EXPECT_NE(LoadError().find("nest too deeply"), std::string::npos);
 }
 
@@ -202,7 +205,7 @@ TEST_F(ContentTest, BuildingRequirementsAreCheckedAtLoad) {
     const Case cases[] = {
         {"templates/t.json",
          R"({"format": 1, "templates": {"A": {"components": [{"type": "Holder", "probe": "K"}], "children": [{"name": "K"}]}}})",
-         "templates/t.json: A: Holder.probe: object at path \"K\" has no Probe component (the field needs one)"},
+         "templates/t.json:1: A: Holder.probe: object at path \"K\" has no Probe component (the field needs one)"},
         {"templates/t.json",
          R"({"format": 1, "templates": {"A": {"children": [{"name": "K", "components": [{"type": "Probe"}]},
              {"name": "H", "components": [{"type": "Holder", "probe": "K"}]}]}}})",
@@ -214,7 +217,7 @@ TEST_F(ContentTest, BuildingRequirementsAreCheckedAtLoad) {
         {"scenes/s.json",
          R"({"format": 1, "index": 0, "objects": [{"name": "O", "components": [{"type": "Holder", "probe": "O/K"}],
              "children": [{"name": "K"}]}]})",
-         "scenes/s.json: O: Holder.probe: object at path \"O/K\" has no Probe component (the field needs one)"},
+         "scenes/s.json:1: O: Holder.probe: object at path \"O/K\" has no Probe component (the field needs one)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -241,7 +244,7 @@ TEST_F(ContentTest, AProblemOfAUsedTemplateIsSaidOnce) {
     engine->registry().Register<Holder>("Holder").Field("probe", &Holder::probe);
     auto problems = engine->content().Check();
     ASSERT_EQ(problems.size(), 1u) << problems.back();
-    EXPECT_NE(problems[0].find("templates/t.json: Bad: Holder.probe"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("templates/t.json:2: Bad: Holder.probe"), std::string::npos) << problems[0];
 }
 
 TEST_F(ContentTest, HostileFilesAreProblemsNotCrashes) {
@@ -257,17 +260,17 @@ TEST_F(ContentTest, HostileFilesAreProblemsNotCrashes) {
         {R"({"format": 1, "templates": {"A": {"comment": )" + deep + "}}}",
          "templates/t.json: values nest more than 64 levels deep"},
         {R"({"format": 1, "templates": {"A": {"name": )" + std::string(60, '[') + std::string(60, ']') + "}}}",
-         "templates/t.json: A: name: expected a string, found an array " + std::string(37, '[') + "..."},
+         "templates/t.json:1: A: name: expected a string, found an array " + std::string(37, '[') + "..."},
         {R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "label": [")" + huge + R"("]}]}}})",
-         "templates/t.json: A: Probe.label: expected a string, found an array [\"" + std::string(35, 'q') + "..."},
+         "templates/t.json:1: A: Probe.label: expected a string, found an array [\"" + std::string(35, 'q') + "..."},
         {R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "count": -3000000000}]}}})",
-         "templates/t.json: A: Probe.count: -3000000000 is out of range (-2147483648 to 2147483647)"},
+         "templates/t.json:1: A: Probe.count: -3000000000 is out of range (-2147483648 to 2147483647)"},
         {R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "speed": -1e39}]}}})",
-         "templates/t.json: A: Probe.speed: -1e+39 is out of range (-3.4028234663852886e+38 to 3.4028234663852886e+38)"},
+         "templates/t.json:1: A: Probe.speed: -1e+39 is out of range (-3.4028234663852886e+38 to 3.4028234663852886e+38)"},
         {R"({"format": 1, "templates": {"A": {"components": [{"type": "Probe", "count": 3000000000}]}}})",
-         "templates/t.json: A: Probe.count: 3000000000 is out of range (-2147483648 to 2147483647)"},
+         "templates/t.json:1: A: Probe.count: 3000000000 is out of range (-2147483648 to 2147483647)"},
         {R"({"format": 1, "templates": {"A": {"template": ")" + huge + R"("}}})",
-         "templates/t.json: A: template: unknown template \"" + std::string(57, 'q') + "...\""},
+         "templates/t.json:1: A: template: unknown template \"" + std::string(57, 'q') + "...\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
@@ -279,4 +282,146 @@ TEST_F(ContentTest, HostileFilesAreProblemsNotCrashes) {
         EXPECT_EQ(problems[0], c.expected);
         EXPECT_EQ(LoadError(), c.expected);
     }
+}
+
+// A problem about what a value means names the line the value starts on, wherever in the
+// file it is and whenever it is found: while reading, checking references or building.
+TEST_F(ContentTest, MeaningProblemsNameTheLineOfTheValue) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* starts;  // the problem starts with this
+    };
+    const Case cases[] = {
+        {"templates/t.json",
+         "{\"format\": 1, \"templates\": {\n"
+         "  \"A\": {\n"
+         "    \"components\": [\n"
+         "      {\"type\": \"Probe\"},\n"
+         "      {\"type\": \"Probe\",\n"
+         "       \"count\": \"three\"}]}}}",
+         "templates/t.json:6: A: Probe.count: expected an integer, found a string \"three\""},
+        // An element of an array that grew after it was read.
+        {"templates/t.json",
+         "{\"format\": 1, \"templates\": {\"A\": {\"components\": [\n"
+         "  {\"type\": \"Probe\"},\n"
+         "  5,\n"
+         "  {\"type\": \"Probe\"}, {\"type\": \"Probe\"}, {\"type\": \"Probe\"}]}}}",
+         "templates/t.json:3: A: components[1]: a component needs a \"type\" string"},
+        {"templates/t.json",
+         "{\"format\": 1, \"templates\": {\"A\": {\"children\": [\n"
+         "  {\"name\": \"K\"},\n"
+         "  {\"name\": \"L\",\n"
+         "   \"colour\": 1}]}}}",
+         "templates/t.json:4: A/L: unknown key \"colour\""},
+        // The character read after a number is a newline; the number's own line counts.
+        {"templates/t.json",
+         "{\"format\": 1, \"templates\": {\"A\": {\"components\": [{\"type\": \"Probe\",\n"
+         "  \"count\": 3000000000\n"
+         "}]}}}",
+         "templates/t.json:2: A: Probe.count: 3000000000 is out of range"},
+        // References are checked once every file is read.
+        {"templates/t.json",
+         "{\"format\": 1, \"templates\": {\"A\": {\"components\": [{\"type\": \"Probe\", \"spawn\":\n"
+         "  \"Ghost\"}]}}}",
+         "templates/t.json:2: A: Probe.spawn: unknown template \"Ghost\""},
+        {"templates/t.json",
+         "{\"format\": 1, \"templates\": {\n"
+         "  \"P\": {},\n"
+         "  \"A\": {\"template\": \"P\",\n"
+         "    \"override\": {\n"
+         "      \"Probe\": {\"count\": 1}}}}}",
+         "templates/t.json:5: A: override: template \"P\" has no component \"Probe\""},
+        // Found only when the template is built.
+        {"templates/t.json",
+         "{\"format\": 1, \"templates\": {\"A\": {\n"
+         "  \"children\": [{\"name\": \"K\"}],\n"
+         "  \"components\": [{\"type\": \"Holder\",\n"
+         "                  \"probe\": \"K\"}]}}}",
+         "templates/t.json:4: A: Holder.probe: object at path \"K\" has no Probe component"},
+        // A missing key: the object that lacks it.
+        {"templates/t.json", "// no format\n\n{\"templates\": {}}", "templates/t.json:3: missing \"format\""},
+        {"scenes/s.json", "{\"format\": 1,\n \"index\": \"0\",\n \"objects\": []}", "scenes/s.json:2: \"index\" must be an integer"},
+        {"scenes/s.json",
+         "{\"format\": 1, \"index\": 0, \"objects\": [\n"
+         "  {\"name\": \"O\"},\n"
+         "  {\"name\": \"Q\", \"components\": [{\"type\":\n"
+         "     \"Nope\"}]}]}",
+         "scenes/s.json:4: Q: components[0]: unknown component type \"Nope\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove_all(shipped.path());
+        shipped.Write(c.file, c.text);
+        Boot();
+        engine->registry().Register<Holder>("Holder").Field("probe", &Holder::probe);
+        auto problems = engine->content().Check();
+        ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems.back());
+        EXPECT_EQ(problems[0].substr(0, std::string(c.starts).size()), c.starts) << problems[0];
+    }
+}
+
+TEST(JsonFile, EachValueKnowsTheLineItStartsOn) {
+    const std::string text =
+        "// a note first\n"        // 1
+        "{\"a\": 1,\n"             // 2
+        " \"b\": [10, 20,\n"       // 3
+        "       30, {\"c\": true}],\n"  // 4
+        " \"d\":\n"                // 5
+        "   \"late\",\r\n"         // 6
+        " \"e\": 2.5\n"            // 7
+        " , \"f\": [[1,\n"         // 8
+        "  2], [3], [4], [5,\n"    // 9
+        "  6]],\n"                 // 10
+        " \"g\": 7\n"              // 11
+        "}\n";
+    platform::JsonFile read("x.json", text);
+    platform::JsonFile file = std::move(read);  // the lines stay with the values
+    struct Case {
+        const char* pointer;
+        size_t line;
+    };
+    const Case cases[] = {{"", 2},     {"/a", 2},    {"/b", 3},    {"/b/0", 3},   {"/b/1", 3},   {"/b/2", 4},
+                          {"/b/3", 4}, {"/b/3/c", 4}, {"/d", 6},   {"/e", 7},     {"/f", 8},     {"/f/0", 8},
+                          {"/f/0/1", 9}, {"/f/3", 9}, {"/f/3/1", 10}, {"/g", 11}};
+    for (const auto& c : cases)
+        EXPECT_EQ(file.LineOf(file.json().at(nlohmann::json::json_pointer(c.pointer))), c.line) << c.pointer;
+    EXPECT_EQ(file.At(file.json()["g"]), "x.json:11");
+    const nlohmann::json elsewhere = 7;
+    EXPECT_EQ(file.LineOf(elsewhere), 0u);
+    EXPECT_EQ(file.At(elsewhere), "x.json");
+    // The document is the one the library itself reads, with or without lines.
+    EXPECT_EQ(file.json(), nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true));
+    EXPECT_EQ(platform::Content::ParseJson(text, "x.json"), file.json());
+}
+
+// What the level reader asks of a path set: the components of a type on a template's
+// root, as building leaves them.
+TEST_F(ContentTest, RootComponentsAreThoseBuildingLeaves) {
+    shipped.Write("templates/t.json", R"({"format": 1, "templates": {
+      "Base": {"components": [{"type": "Probe", "count": 1, "label": "base"}, {"type": "Probe", "count": 2}],
+               "children": [{"name": "Inner", "components": [{"type": "Probe", "count": 99}]}]},
+      "Derived": {"template": "Base", "override": {"Probe": {"count": 7}},
+                  "components": [{"type": "Probe", "count": 3}, {"type": "Holder"}]},
+      "Again": {"template": "Derived", "override": {"Probe": {"label": "again"}}}}})");
+    Boot();
+    engine->registry().Register<Holder>("Holder").Field("probe", &Holder::probe);
+    engine->content().Load();
+    using nlohmann::json;
+    const Content& content = engine->content();
+    EXPECT_EQ(content.RootComponents("Base", "Probe"),
+              (std::vector<json>{{{"count", 1}, {"label", "base"}}, {{"count", 2}}}));
+    EXPECT_EQ(content.RootComponents("Derived", "Probe"),
+              (std::vector<json>{{{"count", 7}, {"label", "base"}}, {{"count", 2}}, {{"count", 3}}}));
+    EXPECT_EQ(content.RootComponents("Again", "Probe"),
+              (std::vector<json>{{{"count", 7}, {"label", "again"}}, {{"count", 2}}, {{"count", 3}}}));
+    EXPECT_EQ(content.RootComponents("Derived", "Holder"), (std::vector<json>{json::object()}));
+    EXPECT_TRUE(content.RootComponents("Nope", "Probe").empty());
+
+    // The same as the built object holds.
+    GameObject* built = engine->Instantiate("Again");
+    ASSERT_NE(built, nullptr);
+    std::vector<std::pair<int, std::string>> probes;
+    for (Probe* p : built->GetComponents<Probe>()) probes.emplace_back(p->count, p->label);
+    EXPECT_EQ(probes, (std::vector<std::pair<int, std::string>>{{7, "again"}, {2, ""}, {3, ""}}));
 }

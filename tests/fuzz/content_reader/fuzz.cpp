@@ -1,10 +1,10 @@
 // A level file from the fuzzer, read as the game reads every content file, checked as a
-// level, and its ball lists read as the spawner reads them. Any problem must come back as a ContentError (or a listed problem) with a
+// level against the loaded shipped templates, and its ball lists read as the spawner reads them. Any problem must come back as a ContentError (or a listed problem) with a
 // short message; anything else, a crash or a sanitizer report, is a fault.
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,10 +25,9 @@ void CheckMessage(const std::string& message) {
 
 struct Shipped {
     platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
-    std::unique_ptr<core::LevelTemplates> templates;
     Shipped() {
         app::RegisterGameTypes(engine.registry());
-        templates = std::make_unique<core::LevelTemplates>(engine.content());
+        engine.content().Load();
     }
 };
 }  // namespace
@@ -37,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Shipped shipped;
     const std::string file = "levels/Level_1.json";
     try {
-        nlohmann::json doc = platform::Content::ParseJson(std::string(reinterpret_cast<const char*>(data), size), file);
+        platform::JsonFile doc(file, std::string_view(reinterpret_cast<const char*>(data), size));
         std::vector<std::string> problems;
-        core::Attacks level = core::ReadLevel(*shipped.templates, file, doc, problems);
+        core::Attacks level = core::ReadLevel(shipped.engine.content(), doc, problems);
         for (const auto& p : problems) CheckMessage(p);
         // A level that loads has its ball lists read by the spawner.
         if (problems.empty())
