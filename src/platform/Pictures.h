@@ -45,8 +45,10 @@ struct PainterEntry {
     int size = 128;  // width in pixels
     PixelPainter paint = nullptr;
     int variant = 0;
-    int height = 0;  // 0: square
-    float slice = 0;
+    // 0: square. In a wider picture x still runs -1..1 across it, so a unit of x is longer
+    // than a unit of y there (px is a pixel of y).
+    int height = 0;
+    float slice = 0;  // as Picture::slice
 };
 
 class Pictures {
