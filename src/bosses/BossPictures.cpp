@@ -8,33 +8,24 @@
 #include <cmath>
 
 #include "bosses/BossTypes.h"
-#include "platform/Pictures.h"
+#include "platform/PictureShapes.h"
 
 namespace bosses {
 
 namespace {
 
 using Px = platform::PaintedPixel;
+using platform::Clamp01;
+using platform::Cover;
+using platform::MixRgb;
+using platform::Over;
+using platform::Rgb;
+using platform::SegmentDistance;
+using platform::Smoothstep;
 
-struct Rgb {
-    float r, g, b;
-};
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Smooth(float e0, float e1, float v) {
-    float t = Clamp01((v - e0) / (e1 - e0));
-    return t * t * (3 - 2 * t);
-}
-// Share of the pixel inside a shape whose signed distance (negative inside) is d.
-float Cover(float d, float px) { return Clamp01(0.5f - d / px); }
 float Ellipse(float x, float y, float cx, float cy, float rx, float ry) {
     float dx = (x - cx) / rx, dy = (y - cy) / ry;
     return (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
-}
-float Segment(float x, float y, float ax, float ay, float bx, float by) {
-    float vx = bx - ax, vy = by - ay;
-    float t = Clamp01(((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy));
-    return std::hypot(x - ax - vx * t, y - ay - vy * t);
 }
 // A triangle's signed distance, near enough for crisp edges.
 float Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
@@ -47,15 +38,8 @@ float Triangle(float x, float y, float ax, float ay, float bx, float by, float c
     return std::max({s * edge(ax, ay, bx, by), s * edge(bx, by, cx, cy), s * edge(cx, cy, ax, ay)});
 }
 
-Px Over(Px dst, Px src) {
-    float a = src.a + dst.a * (1 - src.a);
-    if (a <= 0) return {};
-    auto ch = [&](float s, float d) { return (s * src.a + d * dst.a * (1 - src.a)) / a; };
-    return {ch(src.r, dst.r), ch(src.g, dst.g), ch(src.b, dst.b), a};
-}
 Px Paint(Rgb c, float a) { return {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), a}; }
 Rgb Scale(Rgb c, float k) { return {c.r * k, c.g * k, c.b * k}; }
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 // Lit from the upper left: lighter there, darker towards the lower right and the rim.
 Rgb Shade(Rgb c, float x, float y, float cx, float cy, float rx, float ry) {
@@ -63,7 +47,7 @@ Rgb Shade(Rgb c, float x, float y, float cx, float cy, float rx, float ry) {
     float r = std::min(1.0f, std::hypot(nx, ny));
     float light = 0.75f + 0.45f * Clamp01(0.5f - 0.5f * nx + 0.5f * ny) - 0.35f * std::pow(r, 3.0f);
     float gloss = std::exp(-((nx + 0.38f) * (nx + 0.38f) + (ny - 0.45f) * (ny - 0.45f)) / 0.03f);
-    return Mix(Scale(c, light), {1, 1, 1}, 0.7f * gloss);
+    return MixRgb(Scale(c, light), {1, 1, 1}, 0.7f * gloss);
 }
 
 struct BossLook {
@@ -87,18 +71,18 @@ Px Boss(float x, float y, float px, int variant) {
     if (variant == 0) {
         for (float side : {-1.0f, 1.0f}) {
             float d = Triangle(x, y, side * 0.22f, 0.45f, side * 0.58f, 0.4f, side * 0.55f, 0.95f);
-            out = Over(out, Paint(Mix({1, 0.95f, 0.8f}, {0.75f, 0.65f, 0.5f}, Clamp01(0.5f - y * 0.5f)), Cover(d, px)));
+            out = Over(out, Paint(MixRgb({1, 0.95f, 0.8f}, {0.75f, 0.65f, 0.5f}, Clamp01(0.5f - y * 0.5f)), Cover(d, px)));
         }
     } else if (variant == 1) {
         const float spikes[3][2] = {{-0.4f, 0.85f}, {0.0f, 0.98f}, {0.4f, 0.85f}};
         for (const auto& s : spikes) {
             float d = Triangle(x, y, s[0] - 0.17f, 0.35f, s[0] + 0.17f, 0.35f, s[0], s[1]);
-            Rgb c = Mix({0.85f, 0.97f, 1.0f}, {0.45f, 0.75f, 0.95f}, Clamp01((x - s[0]) * 3 + 0.5f));
+            Rgb c = MixRgb({0.85f, 0.97f, 1.0f}, {0.45f, 0.75f, 0.95f}, Clamp01((x - s[0]) * 3 + 0.5f));
             out = Over(out, Paint(c, Cover(d, px) * 0.95f));
         }
     } else {
         for (float side : {-1.0f, 1.0f}) {
-            float stalk = Segment(x, y, side * 0.2f, 0.5f, side * 0.45f, 0.88f) - 0.035f;
+            float stalk = SegmentDistance(x, y, {side * 0.2f, 0.5f}, {side * 0.45f, 0.88f}) - 0.035f;
             out = Over(out, Paint(look.dark, Cover(stalk, px)));
             float tip = Ellipse(x, y, side * 0.47f, 0.9f, 0.08f, 0.08f);
             out = Over(out, Paint(Shade(look.eye, x, y, side * 0.47f, 0.9f, 0.08f, 0.08f), Cover(tip, px)));
@@ -121,7 +105,7 @@ Px Boss(float x, float y, float px, int variant) {
         out = Over(out, Paint({0.02f, 0.02f, 0.05f}, Cover(pupil, px)));
         float glint = Ellipse(x, y, side * 0.24f - 0.03f, 0.12f, 0.025f, 0.025f);
         out = Over(out, Paint({1, 1, 1}, Cover(glint, px)));
-        float brow = Segment(x, y, side * 0.1f, 0.3f, side * 0.44f, 0.4f) - 0.045f;
+        float brow = SegmentDistance(x, y, {side * 0.1f, 0.3f}, {side * 0.44f, 0.4f}) - 0.045f;
         out = Over(out, Paint(look.dark, Cover(brow, px)));
     }
     // A wide grin with two fangs.
@@ -142,7 +126,7 @@ Px Flier(float x, float y, float px, int) {
         out = Over(out, Paint({0.85f, 0.95f, 1.0f}, Cover(wing, px) * 0.75f));
     }
     float shard = std::max(std::fabs(x) * 1.6f + std::fabs(y) - 0.85f, -1.0f) * 0.5f;
-    Rgb c = Mix({0.9f, 0.98f, 1.0f}, {0.35f, 0.7f, 0.95f}, Clamp01(0.5f + x * 0.9f - y * 0.4f));
+    Rgb c = MixRgb({0.9f, 0.98f, 1.0f}, {0.35f, 0.7f, 0.95f}, Clamp01(0.5f + x * 0.9f - y * 0.4f));
     out = Over(out, Paint({0.15f, 0.4f, 0.6f}, Cover(shard - 0.02f, px)));
     out = Over(out, Paint(c, Cover(shard, px)));
     float eye = Ellipse(x, y, 0, 0.05f, 0.09f, 0.11f);
@@ -155,7 +139,7 @@ Px Shot(float x, float y, float px, int) {
     float r = std::hypot(x, y);
     float ang = std::atan2(y, x);
     float spikes = 0.62f + 0.2f * std::pow(std::fabs(std::cos(ang * 4)), 6.0f);
-    Px out = Paint({1, 0.55f, 0.15f}, (1 - Smooth(0.5f, 1.0f, r)) * 0.45f);
+    Px out = Paint({1, 0.55f, 0.15f}, (1 - Smoothstep(0.5f, 1.0f, r)) * 0.45f);
     out = Over(out, Paint({0.35f, 0.05f, 0.05f}, Cover(r - spikes, px)));
     float core = r - 0.5f;
     out = Over(out, Paint(Shade({0.95f, 0.25f, 0.1f}, x, y, 0, 0, 0.5f, 0.5f), Cover(core, px)));
@@ -166,8 +150,8 @@ Px Shot(float x, float y, float px, int) {
 Px Hit(float x, float y, float, int) {
     float r = std::hypot(x, y);
     float ang = std::atan2(y, x);
-    float rays = std::pow(std::fabs(std::cos(ang * 5)), 10.0f) * (1 - Smooth(0.2f, 1.0f, r));
-    float glow = 1 - Smooth(0.0f, 0.55f, r);
+    float rays = std::pow(std::fabs(std::cos(ang * 5)), 10.0f) * (1 - Smoothstep(0.2f, 1.0f, r));
+    float glow = 1 - Smoothstep(0.0f, 0.55f, r);
     return {1, 1, 1, Clamp01(rays + glow)};
 }
 

@@ -1,5 +1,6 @@
 #include "chain/ChainTypes.h"
 
+#include "chain/ChainPictures.h"
 #include "chain/PathTrack.h"
 #include "chain/Paths.h"
 #include "chain/Pusher.h"
@@ -16,6 +17,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
     Pusher::Register(registry);
     Trace::Register(registry);
     SphereController::Register(registry);
+    RegisterPictures();
 }
 
 }  // namespace chain

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chain/ChainPictures.h"
 #include "chain/Paths.h"
 #include "platform/Engine.h"
-#include "platform/Pictures.h"
 #include "platform/Registry.h"
 #include "platform/Render.h"
 
@@ -125,12 +125,12 @@ void PathTrack::Draw(platform::DrawList& list) {
     // The bed first, all of it, then the rails over it: each rail meets its neighbours
     // on its own line, which a single picture with both rails cannot do at a bend.
     const float half = width / 2;
-    const float railMiddle = half * (platform::TrackLayout::groove + platform::TrackLayout::rail) / 2;
-    const float railWidth = half * (platform::TrackLayout::rail - platform::TrackLayout::groove);
+    const float railMiddle = half * (TrackLayout::groove + TrackLayout::rail) / 2;
+    const float railWidth = half * (TrackLayout::rail - TrackLayout::groove);
     for (size_t i = 0; i < pieces.size(); ++i) strip("track_bed", i, 0, width, width);
     for (float side : {1.0f, -1.0f})
         for (size_t i = 0; i < pieces.size(); ++i)
-            strip("track_rail", i, side * railMiddle, railWidth, railWidth / platform::TrackLayout::railFill);
+            strip("track_rail", i, side * railMiddle, railWidth, railWidth / TrackLayout::railFill);
     pieces_ = pieces.size();
 
     auto mark = [&](const char* picture, Vector3 at, float size) {

@@ -261,6 +261,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("skeletoAnimation", &RubyIncrease::skeletoAnimation)
         .Field("x", &RubyIncrease::x)
         .Field("burst", &RubyIncrease::burst);
+    RegisterPictures();
 }
 
 }  // namespace meta

@@ -1,20 +1,13 @@
 #pragma once
-// The picture library: every picture the game draws is painted here in code, once, into
-// RGBA pixels. Each picture keeps a chain of halved copies so that small on-screen sizes
-// stay smooth instead of shimmering.
+// The picture library: every picture the game draws is painted in code, once, into RGBA
+// pixels. Each picture keeps a chain of halved copies so that small on-screen sizes stay
+// smooth instead of shimmering.
 //
-// Marbles ("marble_0".."marble_4" by colour and the special ones "marble_hidden",
-// "marble_black", "marble_ghost", "marble_multicolor", "marble_bomb", "marble_fire",
-// "marble_thunder", "marble_ultimate", "marble_bombtime") fill their box. "symbol_0".."4"
-// (circle, triangle, square, diamond, star: colours told apart without hue) and
-// "ice_1".."4" (one to four ice layers) are drawn over a marble in the same box.
-// "bombtime_0".."7" are the time bomb's dial showing that digit, drawn over its clock face.
-// "cart" is the pusher seen from above with its front towards +y at rotation 0; "wheel"
-// turns about its centre. "cannon" is the launcher with its barrel up (+y): the current
-// marble sits at the mouth, 0.79 of the half size above the middle, and the next one in
-// the round socket 0.22 below the middle. "glow", "spark", "ring", "circle" and "star" are white, for
-// tinting. "track", "track_bed" and "track_rail" are the same all along x, so they stretch
-// along a path; "track_dot" is the track's round end pad.
+// The library itself paints only plain shapes, white for tinting: "white", "circle",
+// "ring", "rounded_rect", "star", "arrow", "glow" and "spark". The game's own pictures
+// (marbles, track, launcher, items, interface, bosses) are painted beside their kind in the
+// game folders, with the helpers of platform/PictureShapes.h, and added by name through
+// Pictures::Register when the game's types are registered.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -41,15 +34,6 @@ struct Picture {
     int height() const { return levels.front().height; }
 };
 
-// Where things lie across the track pictures ("track", "track_bed", "track_rail",
-// "track_dot"), as shares of half the picture's height from its middle line: the groove
-// is inside `groove`, each rail between `groove` and `rail`. "track_rail" is one rail whose
-// metal fills `railFill` of its half height, so it draws (rail - groove) / railFill of a
-// track's half width tall to match.
-struct TrackLayout {
-    static constexpr float groove = 0.44f, rail = 0.70f, railFill = 0.8f;
-};
-
 // What a painter gives for one pixel: straight alpha, channels 0..1.
 struct PaintedPixel {
     float r = 0, g = 0, b = 0, a = 0;
@@ -61,8 +45,10 @@ struct PainterEntry {
     int size = 128;  // width in pixels
     PixelPainter paint = nullptr;
     int variant = 0;
-    int height = 0;  // 0: square
-    float slice = 0;
+    // 0: square. In a wider picture x still runs -1..1 across it, so a unit of x is longer
+    // than a unit of y there (px is a pixel of y).
+    int height = 0;
+    float slice = 0;  // as Picture::slice
 };
 
 class Pictures {

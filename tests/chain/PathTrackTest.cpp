@@ -10,7 +10,7 @@
 #include "core/LevelLoader.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
-#include "platform/Pictures.h"
+#include "chain/ChainPictures.h"
 #include "platform/Render.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
@@ -77,7 +77,7 @@ TEST_F(PathTrackTest, AnLShapedPathIsTwoPiecesWithRailsTheEntryPadAndTheHole) {
     auto rails = Items("track_rail");
     ASSERT_EQ(rails.size(), 4u);
     EXPECT_GT(rails[0]->sequence, last.sequence);
-    const float off = 31 * (platform::TrackLayout::groove + platform::TrackLayout::rail) / 2;
+    const float off = 31 * (chain::TrackLayout::groove + chain::TrackLayout::rail) / 2;
     struct Side {
         const DrawItem *a, *b;
         Vector2 miter;

@@ -1,180 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "platform/Pictures.h"
 
 using namespace platform;
 
-namespace {
-
-const PictureLevel& Full(Pictures& library, const std::string& name) {
-    const Picture* p = library.Find(name);
-    EXPECT_NE(p, nullptr) << name;
-    return p->levels.front();
-}
-
-float MeanAlpha(const PictureLevel& l) {
-    double sum = 0;
-    for (size_t i = 3; i < l.rgba.size(); i += 4) sum += l.rgba[i];
-    return static_cast<float>(sum / (static_cast<double>(l.width) * l.height) / 255);
-}
-
-uint8_t Channel(const PictureLevel& l, int x, int y, int c) { return l.rgba[(static_cast<size_t>(y) * l.width + x) * 4 + c]; }
-
-}  // namespace
-
-TEST(Pictures, NewPicturesHaveClearCornersAndTheCentreTheyShould) {
-    enum class Centre { Opaque, Partial, Clear };
-    struct Case {
-        const char* name;
-        Centre centre;
-    };
-    const Case cases[] = {
-        {"symbol_0", Centre::Opaque},         {"symbol_1", Centre::Opaque},       {"symbol_2", Centre::Opaque},
-        {"symbol_3", Centre::Opaque},         {"symbol_4", Centre::Opaque},       {"marble_hidden", Centre::Opaque},
-        {"marble_black", Centre::Opaque},     {"marble_ghost", Centre::Partial},  {"marble_multicolor", Centre::Opaque},
-        {"marble_bomb", Centre::Opaque},      {"marble_fire", Centre::Opaque},    {"marble_thunder", Centre::Opaque},
-        {"marble_ultimate", Centre::Opaque},  {"marble_bombtime", Centre::Opaque}, {"ice_1", Centre::Clear},
-        {"ice_2", Centre::Partial},           {"ice_3", Centre::Partial},         {"cart", Centre::Opaque},
-        {"wheel", Centre::Opaque},            {"glow", Centre::Opaque},           {"spark", Centre::Opaque},
-        {"track", Centre::Opaque},            {"track_bed", Centre::Opaque},      {"track_rail", Centre::Opaque},
-        {"track_dot", Centre::Opaque},
-    };
+// The plain effect shapes fade out before the picture's edge.
+TEST(Pictures, EffectsHaveClearCornersAndASolidMiddle) {
     Pictures library;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Pictures::Has(c.name));
-        const Picture* p = library.Find(c.name);
+    for (const char* name : {"glow", "spark"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Pictures::Has(name));
+        const Picture* p = library.Find(name);
         ASSERT_NE(p, nullptr);
         ASSERT_GT(p->levels.size(), 1u);
         EXPECT_EQ(p->levels[1].height, p->height() / 2);
         const PictureLevel& l = p->levels.front();
         int w = l.width, h = l.height;
         for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) EXPECT_EQ(l.Alpha(x, y), 0);
-        uint8_t a = l.Alpha(w / 2, h / 2);
-        switch (c.centre) {
-            case Centre::Opaque: EXPECT_GE(a, 250); break;
-            case Centre::Partial: EXPECT_TRUE(a > 40 && a < 250) << int{a}; break;
-            case Centre::Clear: EXPECT_EQ(a, 0); break;
-        }
-    }
-}
-
-TEST(Pictures, IceThickensWithEachLayer) {
-    Pictures library;
-    float one = MeanAlpha(Full(library, "ice_1")), two = MeanAlpha(Full(library, "ice_2")), three = MeanAlpha(Full(library, "ice_3"));
-    EXPECT_GT(two, one + 0.15f);
-    EXPECT_GT(three, two + 0.15f);
-    // Three layers hide most of the marble; one leaves its middle clear.
-    EXPECT_GT(three, 0.6f);
-    EXPECT_LT(one, 0.3f);
-}
-
-TEST(Pictures, SymbolsAreWhiteAndEachHasItsOwnShape) {
-    Pictures library;
-    std::vector<const PictureLevel*> symbols;
-    for (int i = 0; i < 5; ++i) symbols.push_back(&Full(library, "symbol_" + std::to_string(i)));
-    for (const PictureLevel* s : symbols) {
-        int c = s->width / 2;
-        for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(Channel(*s, c, c, ch), 255);
-    }
-    for (size_t i = 0; i < symbols.size(); ++i)
-        for (size_t j = i + 1; j < symbols.size(); ++j) {
-            // Pixels solid in one glyph and clear in the other.
-            int differ = 0;
-            const PictureLevel &a = *symbols[i], &b = *symbols[j];
-            for (int y = 0; y < a.height; ++y)
-                for (int x = 0; x < a.width; ++x)
-                    differ += (Channel(a, x, y, 0) > 200 && a.Alpha(x, y) > 200) != (Channel(b, x, y, 0) > 200 && b.Alpha(x, y) > 200);
-            EXPECT_GT(differ, a.width * a.height / 100) << i << " and " << j;
-        }
-}
-
-TEST(Pictures, TrackPiecesTileAlongXWithRailsBesideTheGroove) {
-    Pictures library;
-    for (const char* name : {"track", "track_bed", "track_rail"}) {
-        SCOPED_TRACE(name);
-        const PictureLevel& l = Full(library, name);
-        for (int y = 0; y < l.height; ++y)
-            for (int x = 1; x < l.width; ++x)
-                ASSERT_EQ(l.Pixel(x, y), l.Pixel(0, y)) << "row " << y << " changes along x";
-    }
-    const PictureLevel& t = Full(library, "track");
-    auto rowAt = [&](float across) { return static_cast<int>((1 - across) / 2 * static_cast<float>(t.height)); };
-    float railMiddle = (TrackLayout::groove + TrackLayout::rail) / 2;
-    for (float side : {1.0f, -1.0f}) {
-        EXPECT_GT(Channel(t, 0, rowAt(side * railMiddle), 0), Channel(t, 0, t.height / 2, 0) + 60) << "rail brighter than the groove";
-        EXPECT_GT(Channel(t, 0, rowAt(side * railMiddle), 0), Channel(t, 0, rowAt(side * 0.85f), 0) + 60) << "and than the bed";
-    }
-    const PictureLevel& bed = Full(library, "track_bed");
-    EXPECT_LT(Channel(bed, 0, rowAt(railMiddle), 0), 60) << "the bed has no rails of its own";
-}
-
-TEST(Pictures, CartFacesUpThePicture) {
-    Pictures library;
-    const PictureLevel& cart = Full(library, "cart");
-    int c = cart.width / 2, edge = cart.height / 25;
-    EXPECT_GE(cart.Alpha(c, edge), 250) << "the bumper at the front, near the top";
-    EXPECT_EQ(cart.Alpha(c, cart.height - 1 - edge), 0) << "no bumper at the back";
-}
-
-// The home switches: music and sound have their own icons, and off is plain at a glance,
-// a grey disc struck through in red, not only a thinner outline.
-TEST(Pictures, SwitchIconsDifferByKindAndOffIsStruckThrough) {
-    Pictures library;
-    auto redPixels = [](const PictureLevel& l) {
-        int n = 0;
-        for (int y = 0; y < l.height; ++y)
-            for (int x = 0; x < l.width; ++x)
-                n += Channel(l, x, y, 0) > 200 && Channel(l, x, y, 1) < 110 && Channel(l, x, y, 2) < 110;
-        return n;
-    };
-    auto whitePixels = [](const PictureLevel& l) {
-        std::vector<bool> out;
-        for (int y = 0; y < l.height; ++y)
-            for (int x = 0; x < l.width; ++x) out.push_back(Channel(l, x, y, 0) > 240 && Channel(l, x, y, 2) > 240);
-        return out;
-    };
-    for (const char* kind : {"music", "sound"}) {
-        SCOPED_TRACE(kind);
-        const PictureLevel& on = Full(library, std::string("switch_") + kind + "_on");
-        const PictureLevel& off = Full(library, std::string("switch_") + kind + "_off");
-        // A point on the disc away from the icon: blue when on, grey when off.
-        int x = on.width / 2, y = on.height * 9 / 10;
-        EXPECT_GT(Channel(on, x, y, 2), Channel(on, x, y, 0) + 60) << "on is blue";
-        EXPECT_LT(std::abs(Channel(off, x, y, 2) - Channel(off, x, y, 0)), 30) << "off is grey";
-        EXPECT_EQ(redPixels(on), 0);
-        EXPECT_GT(redPixels(off), on.width * 2) << "off carries a slash";
-    }
-    auto music = whitePixels(Full(library, "switch_music_on"));
-    auto sound = whitePixels(Full(library, "switch_sound_on"));
-    size_t differ = 0, white = 0;
-    for (size_t i = 0; i < music.size(); ++i) {
-        differ += music[i] != sound[i];
-        white += music[i] || sound[i];
-    }
-    EXPECT_GT(differ, white / 2) << "a speaker is not a note";
-}
-
-// Each launcher look and each board is a picture of its own.
-TEST(Pictures, LauncherLooksAndBoardsAreTheirOwnPictures) {
-    Pictures library;
-    for (const auto& names : {std::vector<std::string>{"cannon", "cannon_2", "cannon_3"},
-                              std::vector<std::string>{"board", "board_2", "board_3"}}) {
-        for (size_t a = 0; a < names.size(); ++a)
-            for (size_t b = a + 1; b < names.size(); ++b) {
-                const PictureLevel& la = Full(library, names[a]);
-                const PictureLevel& lb = Full(library, names[b]);
-                ASSERT_EQ(la.rgba.size(), lb.rgba.size());
-                // Mean colour difference over the picture, in 0..255 per channel.
-                double diff = 0;
-                for (size_t i = 0; i < la.rgba.size(); ++i)
-                    if (i % 4 != 3) diff += std::abs(int{la.rgba[i]} - int{lb.rgba[i]});
-                diff /= static_cast<double>(la.rgba.size()) * 3 / 4;
-                EXPECT_GT(diff, 4) << names[a] << " and " << names[b];
-            }
+        EXPECT_GE(l.Alpha(w / 2, h / 2), 250);
     }
 }

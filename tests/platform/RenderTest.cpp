@@ -109,7 +109,7 @@ TEST_F(RenderTest, CameraAndParentScaleMoveSprites) {
 }
 
 TEST_F(RenderTest, AnimatedLookAppliesOnTop) {
-    auto& s = Sprite("m", {1, 1, 0}, "marble_0");
+    auto& s = Sprite("m", {1, 1, 0}, "circle");
     s.color = {1, 0.5f, 1, 1};
     s.transform().SetEulerAngles({0, 0, 20});
     s.look.offset = {0.5f, -0.25f, 0};
@@ -205,11 +205,9 @@ TEST_F(RenderTest, ContentSetsRendererFields) {
     EXPECT_EQ(t->sortingOrder, 2);
 }
 
-TEST(PicturesTest, LibraryHasEveryPictureAndMarblesAreRound) {
+TEST(PicturesTest, LibraryHasItsPlainShapesAndPaintsEachOnce) {
     Pictures pictures;
-    const std::vector<std::string> expected{"white",    "circle",   "ring",          "marble_0",     "marble_1",
-                                            "marble_2", "marble_3", "marble_4",      "marble_shadow", "rounded_rect",
-                                            "star",     "arrow",    "hole",          "board"};
+    const std::vector<std::string> expected{"white", "circle", "ring", "rounded_rect", "star", "arrow", "glow", "spark"};
     const std::vector<std::string> names = Pictures::Names();
     ASSERT_GE(names.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(expected.size())), expected);
@@ -225,31 +223,36 @@ TEST(PicturesTest, LibraryHasEveryPictureAndMarblesAreRound) {
     }
     EXPECT_EQ(pictures.Find("nope"), nullptr);
     EXPECT_FALSE(Pictures::Has("nope"));
-    EXPECT_EQ(pictures.Find("marble_3"), pictures.Find("marble_3")) << "painted once";
+    EXPECT_EQ(pictures.Find("circle"), pictures.Find("circle")) << "painted once";
+}
 
-    uint32_t previousCentre = 0;
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        for (const PictureLevel& l : pictures.Find("marble_" + std::to_string(i))->levels) {
-            if (l.width < 16) continue;
-            int w = l.width, h = l.height;
-            EXPECT_EQ(l.Alpha(w / 2, h / 2), 255);
-            for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) EXPECT_EQ(l.Alpha(x, y), 0);
-        }
-        uint32_t centre = pictures.Find("marble_" + std::to_string(i))->levels[0].Pixel(128, 128);
-        EXPECT_NE(centre, previousCentre) << "each marble has its own colour";
-        previousCentre = centre;
-    }
+// A game folder's painter joins the library by name, is painted with its halved copies,
+// and cannot take over a name the library already has.
+TEST(PicturesTest, RegisteredPaintersAreFoundByName) {
+    auto green = [](float, float, float, int) { return PaintedPixel{0, 1, 0, 1}; };
+    Pictures::Register({"test_green", 64, green, 0, 16});
+    Pictures::Register({"circle", 16, green});
+    Pictures::Register({"test_broken", 0, green});
+    Pictures pictures;
+    ASSERT_TRUE(Pictures::Has("test_green"));
+    const Picture* p = pictures.Find("test_green");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->width(), 64);
+    EXPECT_EQ(p->height(), 16);
+    EXPECT_EQ(p->levels.back().height, 4) << "halved down to the smallest useful size";
+    EXPECT_EQ(p->levels.front().Pixel(10, 10), 0x00ff00ffu);
+    EXPECT_EQ(pictures.Find("circle")->width(), 128) << "the first painter of a name stays";
+    EXPECT_FALSE(Pictures::Has("test_broken")) << "a picture without pixels is not added";
 }
 
 TEST_F(RenderTest, UnknownPictureWarnsOncePerName) {
     Sprite("a", {0, 0, 0}, "no_such_picture");
     Sprite("b", {1, 0, 0}, "no_such_picture");
-    Sprite("c", {2, 0, 0}, "marble_0");
+    Sprite("c", {2, 0, 0}, "circle");
     render.BuildFrame();
     render.BuildFrame();
     EXPECT_EQ(engine.log().Count("no_such_picture"), 1u);
-    EXPECT_EQ(engine.log().Count("marble_0"), 0u);
+    EXPECT_EQ(engine.log().Count("circle"), 0u);
 }
 
 TEST_F(RenderTest, OffscreenFrameShowsSpritesOverTheBackground) {
@@ -357,7 +360,7 @@ TEST_F(RenderTest, OffscreenTextAndAMissingFont) {
 
 TEST_F(RenderTest, ScreenshotWritesAPngOrSaysWhyNot) {
     UseScreen({90, 160});
-    Sprite("m", {0, 0, 0}, "marble_2");
+    Sprite("m", {0, 0, 0}, "circle");
     TempDir out;
     std::string why;
     std::string path = (out.path() / "shot.png").string();
@@ -397,8 +400,8 @@ TEST_F(RenderTest, MeasuresTextForLayout) {
 }
 
 TEST_F(RenderTest, UprightSpritesIgnoreTheirObjectsRotation) {
-    SpriteRenderer& turned = Sprite("turned", {0, 0, 0}, "marble_0");
-    SpriteRenderer& lit = Sprite("lit", {1, 0, 0}, "marble_0");
+    SpriteRenderer& turned = Sprite("turned", {0, 0, 0}, "circle");
+    SpriteRenderer& lit = Sprite("lit", {1, 0, 0}, "circle");
     lit.upright = true;
     lit.look.rotation = 15;  // an animation may still turn it
     for (SpriteRenderer* s : {&turned, &lit}) s->transform().SetEulerAngles({0, 0, 90});

@@ -18,7 +18,9 @@
 #include "platform/Pictures.h"
 #include "shooting/Bound.h"
 #include "shooting/ShooterFixture.h"
+#include "shooting/ShootingTypes.h"
 #include "support/Harness.h"
+#include "support/PictureCompare.h"
 
 namespace shootertest {
 namespace {
@@ -503,6 +505,7 @@ TEST(LauncherContent, PlaySceneHasTheLauncherTheBoundaryAndEveryLookClip) {
 }
 
 TEST(LauncherPicture, BarrelPointsUpAndTheSocketIsDark) {
+    shooting::RegisterPictures();
     platform::Pictures library;
     const platform::Picture* p = library.Find("cannon");
     ASSERT_NE(p, nullptr);
@@ -515,6 +518,21 @@ TEST(LauncherPicture, BarrelPointsUpAndTheSocketIsDark) {
     uint32_t socket = l.Pixel(w / 2, h / 2 + h * 11 / 100);
     EXPECT_LT((socket >> 24) & 0xff, 60u);
     EXPECT_EQ(socket & 0xff, 255u);
+}
+
+// Each launcher look is a picture of its own.
+TEST(LauncherPicture, EachLookIsItsOwnPicture) {
+    shooting::RegisterPictures();
+    platform::Pictures library;
+    const std::vector<std::string> names{"cannon", "cannon_2", "cannon_3"};
+    for (size_t a = 0; a < names.size(); ++a)
+        for (size_t b = a + 1; b < names.size(); ++b) {
+            const platform::Picture* pa = library.Find(names[a]);
+            const platform::Picture* pb = library.Find(names[b]);
+            ASSERT_TRUE(pa && pb);
+            EXPECT_GT(testsupport::MeanColourDifference(pa->levels.front(), pb->levels.front()), 4)
+                << names[a] << " and " << names[b];
+        }
 }
 
 }  // namespace
