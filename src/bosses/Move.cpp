@@ -25,16 +25,22 @@ platform::GameObject* Fire(platform::Component& boss, const platform::TemplateRe
     return boss.engine().Instantiate(t, at);
 }
 
+// Both stepping patrols start standing on their first point, idle.
+template <class Patroller>
+void StartOnPoint(Patroller& boss) {
+    auto* s = OwnSkeleton(boss, boss.skeletonAnimation);
+    if (s && boss.currentPos) {
+        Vector3 p = boss.currentPos->transform().position();
+        s->transform().SetPosition({p.x, p.y, 0});
+    }
+    boss.temp = boss.speed;
+    if (s) s->SetAnimation(kBodyTrack, "idle", true);
+}
+
 // --- Move ---
 
 void Move::Start() {
-    auto* s = OwnSkeleton(*this, skeletonAnimation);
-    if (s && currentPos) {
-        Vector3 p = currentPos->transform().position();
-        s->transform().SetPosition({p.x, p.y, 0});
-    }
-    temp = speed;
-    if (s) s->SetAnimation(kBodyTrack, "idle", true);
+    StartOnPoint(*this);
     StartCoroutine(Patrol());
 }
 
@@ -74,13 +80,7 @@ void Move::DumpState(nlohmann::json& out) const {
 // --- Move3 ---
 
 void Move3::Start() {
-    auto* s = OwnSkeleton(*this, skeletonAnimation);
-    if (s && currentPos) {
-        Vector3 p = currentPos->transform().position();
-        s->transform().SetPosition({p.x, p.y, 0});
-    }
-    temp = speed;
-    if (s) s->SetAnimation(kBodyTrack, "idle", true);
+    StartOnPoint(*this);
     StartCoroutine(Patrol());
 }
 
