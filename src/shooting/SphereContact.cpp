@@ -139,8 +139,7 @@ void SphereContact::ClearLonePusher(Sphere& target) {
 }
 
 void SphereContact::GhostHit(Sphere& shot, Sphere& target) {
-    ClearLonePusher(target);
-    --Sphere::target;
+    ClearLonePusher(target);  // the goal counter goes down as the ghost is removed
     if (auto* m = Mono()) EffectInFront(m->GhostExplosion, target, kEffectSeconds);
     chain::SphereController* c = target.controller.get();
     shot.MyDestroy();
