@@ -15,6 +15,8 @@
 #include "app/Runner.h"
 #include "bosses/BaConBosss.h"
 #include "bosses/BossManager.h"
+#include "bosses/Cannon.h"
+#include "shooting/UIEvent.h"
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
 #include "core/GameState.h"
@@ -204,6 +206,36 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
     p.Step(60 * 3);
     EXPECT_GE(meta::LevelController::GetNumStar(c.level, 0), 1) << tally;
     EXPECT_GE(meta::LevelController::GetUnlockLevel(), c.level + 1);
+}
+
+// Level 10's launcher reacts to the boss's shots: the player is stunned at least once, may
+// fire again 2.5 s after each hit, and still beats the boss.
+TEST(BossLevelStun, AStunnedPlayerRecoversAndBeatsTheBoss) {
+    BossPlayer p(10, 7);
+    auto* driver = level::MainController::instance;
+    ASSERT_NE(driver, nullptr);
+    p.Step(60 * 6);
+    auto* shooter = shooting::BallShooter::instance;
+    ASSERT_NE(shooter, nullptr);
+    auto* cannon = shooting::UIEvent::instance->GetComponent<bosses::Cannon>();
+    ASSERT_NE(cannon, nullptr) << "the board puts the contact on the launcher";
+    int stuns = 0, longest = 0, run = 0;
+    bool wasFree = shooter->canShoot;
+    for (int frame = 0; frame < 60 * 150 && !driver->completed(); ++frame) {
+        p.Watch();
+        if (!p.Play(*shooter)) p.Step();
+        const bool free = shooter->canShoot;
+        if (wasFree && !free) ++stuns;
+        run = free ? 0 : run + 1;
+        longest = std::max(longest, run);
+        wasFree = free;
+    }
+    const std::string tally = "stuns " + std::to_string(stuns) + ", boss shots " + std::to_string(p.bossShots) +
+                              ", at " + std::to_string(platform::Time::time()) + " s";
+    EXPECT_GE(stuns, 1) << tally;
+    EXPECT_LE(longest, 150 + 3) << "no stun outlasts its 2.5 s; " << tally;
+    ASSERT_TRUE(driver->completed()) << tally;
+    EXPECT_TRUE(driver->isWin) << tally;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,
