@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bosses/Beam.h"
+#include "bosses/BossMoi.h"
 #include "bosses/BossFixture.h"
 #include "bosses/Cannon.h"
 #include "bosses/Firing.h"
@@ -354,4 +355,131 @@ TEST_F(Attack, FiringScriptsShootAtTheirTimes) {
         ASSERT_EQ(times.size(), c.shots.size());
         for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.shots[i], 1.5f * kDt) << "shot " << i;
     }
+}
+
+TEST_F(Attack, SideShotsPickTheirAnimationAndOffsetWhenTheyStart) {
+    struct Case {
+        float bossX;
+        const char* animation;
+        Vector3 offset;
+    };
+    const Case cases[] = {
+        {0, "shootp", {0.5f, -0.3f, -5}},  // straight above the launcher counts as right
+        {-1, "shoott", {-0.6f, -0.3f, -5}},
+        {1.5f, "shootp", {0.5f, -0.3f, -5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bossX);
+        Fresh();
+        Aim({0, -4, 0});
+        auto& o = engine->CreateObject("Boss");
+        o.SetActive(false);
+        o.transform().SetPosition({c.bossX, 3, 0});
+        auto& skeleton = o.AddComponent<platform::SkeletonAnimation>();
+        auto& s = o.AddComponent<bosses::Ban1>();
+        s.ballBoss = {"BossHit"};  // stays where it is put
+        s.distance = 10;
+        o.SetActive(true);
+        Step();
+        EXPECT_EQ(skeleton.currentAnimation(1), c.animation);
+        Run(0.5f);
+        auto* shot = engine->Find("BossHit");
+        ASSERT_NE(shot, nullptr);
+        Vector3 from = shot->transform().position() - o.transform().position();
+        EXPECT_NEAR(from.x, c.offset.x, 1e-4f);
+        EXPECT_NEAR(from.y, c.offset.y, 1e-4f);
+        EXPECT_NEAR(from.z, c.offset.z, 1e-4f);
+        Run(4.9f);
+        EXPECT_EQ(Count("BossHit"), 1);
+        Run(0.15f);
+        EXPECT_EQ(Count("BossHit"), 0) << "gone 5 s after it was fired";
+    }
+}
+
+TEST_F(Attack, PlainSideShotsLastFiveSecondsOnTheLeftAndFourOnTheRight) {
+    struct Case {
+        float bossX;
+        float lasts;
+    };
+    for (const Case c : {Case{-1, 5}, Case{1, 4}}) {
+        SCOPED_TRACE(c.bossX);
+        Fresh();
+        Aim({0, -4, 0});
+        auto& o = engine->CreateObject("Boss");
+        o.SetActive(false);
+        o.transform().SetPosition({c.bossX, 3, 0});
+        o.AddComponent<platform::SkeletonAnimation>();
+        auto& s = o.AddComponent<bosses::BanThuong>();
+        s.ballBossTrai = {"BossHit"};
+        s.ballBossPhai = {"BossHit"};
+        s.distance = 20;
+        o.SetActive(true);
+        ASSERT_EQ(bosses::BanThuong::instance, &s) << "the curving shots read its boss";
+        auto fired = Until([&] { return Count("BossHit") == 1; }, 1);
+        ASSERT_TRUE(fired.has_value());
+        auto gone = Until([&] { return Count("BossHit") == 0; }, 6);
+        ASSERT_TRUE(gone.has_value());
+        EXPECT_NEAR(*gone, c.lasts, 2 * kDt);
+    }
+}
+
+TEST_F(Attack, TwoVolleysThenALaserWhileTheGlideHoldsStill) {
+    Aim({0, -4, 0});
+    auto& glider = engine->CreateObject("Glider");
+    glider.SetActive(false);
+    auto& glide = glider.AddComponent<bosses::MoveLaser>();
+    glider.SetActive(true);
+    auto& o = engine->CreateObject("Boss");
+    o.SetActive(false);
+    o.transform().SetPosition({0, 0, 0});
+    o.AddComponent<platform::SkeletonAnimation>();
+    auto& s = o.AddComponent<bosses::BanOTren3>();
+    s.ballBossTrai = s.ballBossPhai = s.ballLaser = s.BanBallLaser = {"BossHit"};
+    s.distance = 0.5f;
+    s.maxcount = 2;
+    o.SetActive(true);
+    Step();
+    glide.speed = 1;
+    // Volleys: left at 0.1 s, right 3.3 s later, then twice the distance; the laser charge
+    // starts at 8.8 s, the beam and its muzzle come at 10.1 s, the glide resumes at 10.6 s.
+    const float expected[] = {0.1f, 3.4f, 4.5f, 7.8f, 10.1f, 10.1f};
+    std::vector<float> times;
+    std::optional<float> stopped, resumed;
+    int seen = 0;
+    for (int f = 2; f <= Frames(11); ++f) {
+        Step();
+        const float t = static_cast<float>(f) * kDt;
+        for (; seen < s.shots(); ++seen) times.push_back(t);
+        if (!stopped && glide.speed == 0) stopped = t;
+        if (stopped && !resumed && glide.speed == 1) resumed = t;
+    }
+    ASSERT_EQ(times.size(), std::size(expected));
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], expected[i], 2 * kDt) << "shot " << i;
+    EXPECT_EQ(s.count, 0) << "the laser starts the count again";
+    ASSERT_TRUE(stopped && resumed);
+    EXPECT_NEAR(*stopped, 8.8f, 2 * kDt);
+    EXPECT_NEAR(*resumed, 10.6f, 2 * kDt);
+}
+
+TEST_F(Attack, AFiringScriptStopsWithItsObjectOrWhenDisabled) {
+    Aim({0, -4, 0});
+    auto make = [&] {
+        auto& o = engine->CreateObject("Shooter");
+        o.SetActive(false);
+        auto& s = o.AddComponent<bosses::SpriteBan>();
+        s.ballBoss = {"BossHit"};
+        o.SetActive(true);
+        return &s;
+    };
+    auto* disabled = make();
+    auto* hidden = make();
+    auto* kept = make();
+    Run(4.1f);
+    EXPECT_EQ(Count("BossHit"), 3);
+    disabled->SetEnabled(false);
+    hidden->gameObject().SetActive(false);
+    Run(11);
+    EXPECT_EQ(kept->shots(), 2);
+    EXPECT_EQ(disabled->shots(), 1);
+    EXPECT_EQ(hidden->shots(), 1);
 }
