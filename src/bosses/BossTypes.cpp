@@ -5,6 +5,7 @@
 #include "bosses/BossManager.h"
 #include "bosses/BossMoi.h"
 #include "bosses/Beam.h"
+#include "bosses/Blockers.h"
 #include "bosses/Cannon.h"
 #include "bosses/Firing.h"
 #include "bosses/Projectiles.h"
@@ -37,6 +38,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
     RegisterFiringTypes(registry);
     RegisterBeamTypes(registry);
     RegisterCannonTypes(registry);
+    RegisterBlockerTypes(registry);
     RegisterPictures();
     RegisterAttackPictures();
 }

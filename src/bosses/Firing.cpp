@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bosses/Blockers.h"
 #include "bosses/BossMoi.h"
 #include "bosses/Move.h"
 #include "bosses/Projectiles.h"
@@ -131,10 +132,19 @@ platform::Task MiddleShooter::Cycle() {
     }
 }
 
-// The blocker spawners are not in the game yet; until then these shooters keep their own pace.
-float BanOGIua::SpawnerDistance() const { return distance; }
-float BanOGIua1::SpawnerDistance() const { return distance; }
-float BanOGIua2::SpawnerDistance() const { return distance; }
+// Placed with the blockers, they take the spawner's pace; alone they keep their own.
+float BanOGIua::SpawnerDistance() const {
+    auto* s = ConChanHienRa::instance;
+    return s ? s->distance : distance;
+}
+float BanOGIua1::SpawnerDistance() const {
+    auto* s = HienThiConChanKorvaDiNgang::instance;
+    return s ? s->distance : distance;
+}
+float BanOGIua2::SpawnerDistance() const {
+    auto* s = HienThiConChanKorvaDidoc::instance;
+    return s ? s->distance : distance;
+}
 
 // --- family 4 ---
 
