@@ -1,8 +1,13 @@
 #include "bosses/Blockers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "chain/SphereController.h"
+#include "core/MonoUtils.h"
 #include "level/MainController.h"
+#include "meta/Sound.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 
@@ -15,6 +20,9 @@ constexpr float kSlideEdge = 3.5f;
 constexpr int kCountdownPaths = 100;  // counted as one more completed path
 constexpr int kHurryAt = 10;
 constexpr float kSpinDegreesPerSecond = 5;
+constexpr int kLastFace = 20;
+constexpr float kFar = 1e6f;
+constexpr float kSmokeFrom = 9, kThickSmokeFrom = 2.5f;
 
 platform::GameObject* PutUp(platform::Component& c, const platform::TemplateRef& t, const PointRef& at) {
     if (t.empty()) return nullptr;
@@ -134,6 +142,51 @@ void TimerCountdown::DumpState(nlohmann::json& out) const {
     out["ended"] = ended_;
 }
 
+int hangKorva::FaceFor(float d) {
+    if (d >= 10) return 0;
+    return std::clamp(static_cast<int>(std::floor(21 - 2 * d)), 1, kLastFace);
+}
+
+void hangKorva::Start() {
+    if (!render)
+        if (auto* r = GetComponent<platform::SpriteRenderer>()) render = r->Self<platform::SpriteRenderer>();
+}
+
+void hangKorva::Update() {
+    auto* chain = chain::SphereController::instance;
+    if (!chain) return;
+    // No marble on the path is as far from the hole as can be.
+    const float d = chain->spheres.empty() ? kFar : chain->KhoangCachLo();
+    Khoangcach = d;
+    face_ = FaceFor(d);
+    auto* mono = core::MonoUtils::instance;
+    // A short list of faces shows its last one rather than reading past it.
+    if (mono && !mono->HangKorva.empty())
+        if (auto* r = render.get())
+            r->sprite = mono->HangKorva[std::min(static_cast<size_t>(face_), mono->HangKorva.size() - 1)];
+    if (d < kSmokeFrom && smoke_.empty()) {
+        meta::Sound::PlayOther(meta::Sound::Others::Ganchet);
+        const Vector3 at = transform().position() + Vector3{-0.05f, -0.05f, -0.5f};
+        const int puffs = d < kThickSmokeFrom ? 2 : 1;
+        for (int i = 0; i < puffs; ++i)
+            if (mono && !mono->smokeHoleTemplate.empty())
+                if (auto* o = engine().Instantiate(mono->smokeHoleTemplate, at)) smoke_.push_back(o->Self());
+        if (!smoke_.empty()) smokeHole = smoke_.front();
+    } else if (d >= kSmokeFrom && !smoke_.empty()) {
+        for (auto& r : smoke_)
+            if (auto* o = r.get()) engine().Destroy(o);
+        smoke_.clear();
+        smokeHole.reset();
+    }
+}
+
+void hangKorva::DumpState(nlohmann::json& out) const {
+    out["Khoangcach"] = Khoangcach;
+    out["face"] = face_;
+    out["sprite"] = render ? nlohmann::json(render->sprite) : nlohmann::json(nullptr);
+    out["smoke"] = smoke_.size();
+}
+
 void CsRotate::Update() { transform().Rotate({0, kSpinDegreesPerSecond * platform::Time::deltaTime(), 0}); }
 
 void DontRotate::Update() { transform().SetRotation(platform::Quaternion::Identity()); }
@@ -174,6 +227,10 @@ void RegisterBlockerTypes(platform::ComponentRegistry& registry) {
         .Field("timed", &TimerCountdown::timed)
         .Field("_winOrLose", &TimerCountdown::_winOrLose)
         .Field("hurryUp", &TimerCountdown::hurryUp);
+    registry.Register<hangKorva>("hangKorva")
+        .Field("Khoangcach", &hangKorva::Khoangcach)
+        .Field("render", &hangKorva::render)
+        .Field("smokeHole", &hangKorva::smokeHole);
     registry.Register<CsRotate>("CsRotate");
     registry.Register<DontRotate>("DontRotate");
 }

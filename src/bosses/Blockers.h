@@ -2,12 +2,15 @@
 // Blockers between the launcher and the chains: spawners that put one up on a fixed
 // rhythm, the slides that carry them across the board, a blocker that blinks, the level
 // countdown, and two rotation helpers used in the same scenes.
+#include <vector>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "bosses/BossPoints.h"
 #include "platform/GameObject.h"
 #include "platform/ProcessState.h"
 #include "platform/Registry.h"
+#include "platform/Sprite.h"
 #include "platform/Task.h"
 #include "platform/UIText.h"
 
@@ -129,6 +132,27 @@ private:
     platform::Task Count();
     void End();
     bool ended_ = false;
+};
+
+// The face of the hole at the end of a path: its look follows how close the chain is, and
+// it smokes while the chain is within 9 units.
+class hangKorva : public platform::Component {
+public:
+    float Khoangcach = 0;  // the last distance read
+    platform::Ref<platform::SpriteRenderer> render;
+    platform::Ref<platform::GameObject> smokeHole;
+
+    void Start() override;
+    void Update() override;
+    void DumpState(nlohmann::json& out) const override;
+    // The face for a distance to the hole: 0 from 10 units on, one more each half unit
+    // nearer, 20 at half a unit or less.
+    static int FaceFor(float distance);
+    int face() const { return face_; }
+
+private:
+    int face_ = 0;
+    std::vector<platform::Ref<platform::GameObject>> smoke_;
 };
 
 class CsRotate : public platform::Component {
