@@ -6,6 +6,7 @@
 //   "boss_kunai"    the blade that seeks a chain marble
 //   "boss_beam"     a beam's strip, white for tinting; "boss_muzzle" the glow where it starts
 //   "boss_splash"   what a projectile leaves on the launcher, white for tinting
+//   "boss_blocker"  a stone block that takes a shot with it; "boss_blocker_spiked" its studded kind
 //   "launcher_frost" the ice crust over a stunned launcher, so the player sees why it waits
 #include <algorithm>
 #include <cmath>
@@ -129,6 +130,26 @@ Px Frost(float x, float y, float px, int) {
     return Over(out, Paint(1, 1, 1, 0.8f * Cover(Ellipse(x, y, -0.35f, 0.45f, 0.16f, 0.07f), px)));
 }
 
+// A rounded stone block, lit from the upper left, with cracks; the second kind has studs.
+Px Blocker(float x, float y, float px, int variant) {
+    auto box = [&](float hw, float hh, float r) {
+        float qx = std::fabs(x) - (hw - r), qy = std::fabs(y) - (hh - r);
+        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+    };
+    const float d = box(0.92f, 0.62f, 0.18f);
+    float k = 1.1f - 0.35f * Clamp01((x - y + 1.5f) / 3);
+    Px out = Paint(0.25f, 0.2f, 0.3f, Cover(d, px));  // dark rim
+    out = Over(out, Paint(0.56f * k, 0.5f * k, 0.62f * k, Cover(box(0.84f, 0.54f, 0.14f), px)));
+    float crack = std::fabs(y - 0.25f * std::sin(x * 7) - 0.05f) - 0.018f;
+    if (std::fabs(x) < 0.6f) out = Over(out, Paint(0.2f, 0.16f, 0.25f, Cover(crack, px) * 0.8f));
+    if (variant == 1)
+        for (float sx : {-0.55f, 0.0f, 0.55f}) {
+            float stud = std::hypot(x - sx, y - 0.3f) - 0.1f;
+            out = Over(out, Paint(0.95f, 0.75f, 0.3f, Cover(stud, px)));
+        }
+    return out;
+}
+
 }  // namespace
 
 void RegisterAttackPictures() {
@@ -142,6 +163,8 @@ void RegisterAttackPictures() {
     Pictures::Register({"boss_muzzle", 128, Muzzle, 0});
     Pictures::Register({"boss_splash", 128, Splash, 0});
     Pictures::Register({"launcher_frost", 128, Frost, 0});
+    Pictures::Register({"boss_blocker", 128, Blocker, 0});
+    Pictures::Register({"boss_blocker_spiked", 128, Blocker, 1});
 }
 
 }  // namespace bosses

@@ -22,6 +22,7 @@ TEST(AttackPictures, PaintAFigureOnAClearGround) {
         {"boss_orb", 0.5f, 0.5f},    {"boss_bolt", 0.5f, 0.5f},  {"boss_curve", 0.5f, 0.5f},
         {"boss_skull", 0.5f, 0.35f}, {"boss_kunai", 0.5f, 0.4f}, {"boss_beam", 0.5f, 0.5f},
         {"boss_muzzle", 0.5f, 0.5f}, {"boss_splash", 0.5f, 0.5f}, {"launcher_frost", 0.5f, 0.2f},
+        {"boss_blocker", 0.5f, 0.5f}, {"boss_blocker_spiked", 0.5f, 0.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,7 +47,8 @@ TEST(AttackPictures, EveryAttackTemplateShowsAPictureTheLibraryHas) {
     for (const char* name : {"BossShot", "BossOrb", "BossSpriteOrb", "BossBolt", "BossStraight", "BossChaser",
                              "BossCurveRight", "BossCurveLeft", "BossCurveRightShifter", "BossCurveLeftShifter",
                              "BossSkullRight", "BossSkullLeft", "BossKunai", "BossLaser", "BossLaserMuzzle", "BossSplash",
-                             "BossHotSplash"}) {
+                             "BossHotSplash", "BossBlockerSlide", "BossBlockerRise", "BossBlockerBoss", "BossBlockerSpiked",
+                             "BossBlockerStanding"}) {
         SCOPED_TRACE(name);
         platform::GameObject* o = engine.Instantiate(name, {0, 0, 0});
         ASSERT_NE(o, nullptr);

@@ -8,6 +8,8 @@
 
 #include "bosses/Blockers.h"
 #include "bosses/BossFixture.h"
+#include "chain/ChainFixture.h"
+#include "core/GameState.h"
 #include "platform/UIText.h"
 
 using bosstest::BossFixture;
@@ -158,4 +160,27 @@ TEST_F(Blockers, RotationHelpersSpinSlowlyOrStayUpright) {
     Run(2);
     EXPECT_NEAR(spin.transform().eulerAngles().y, 10, 0.2f);
     EXPECT_NEAR(platform::Quaternion::Angle(upright.transform().rotation(), platform::Quaternion::Identity()), 0, 0.01f);
+}
+
+// The shipped blockers carry "vatcan": a shot that meets one is lost with it, and explodes.
+TEST(BlockerContact, AShotThatMeetsABlockerTakesItAlongAndExplodes) {
+    struct Shot : chaintest::ChainFixture {
+        void TestBody() override {}
+    } t;
+    t.SetUp();
+    auto& mono = t.engine->CreateObject("Templates").AddComponent<core::MonoUtils>();
+    mono.bombExplosion = {"BossHit"};
+    t.engine->Instantiate("SoundPlayer");
+    auto* wall = t.engine->Instantiate("BossBlockerStanding", {3, 3, 0});
+    ASSERT_NE(wall, nullptr);
+    chain::Sphere* shot = t.Fire("Sphere1", {3, 1, 0}, {0, 1, 0});
+    ASSERT_NE(shot, nullptr);
+    platform::Ref<chain::Sphere> ref = shot->Self<chain::Sphere>();
+    for (int i = 0; i < 60 && t.engine->Find("BossBlockerStanding"); ++i) t.engine->Step(kDt);
+    EXPECT_EQ(t.engine->Find("BossBlockerStanding"), nullptr);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->status, chain::Sphere::Status::Destroyed) << "the shot is gone";
+    EXPECT_NE(t.engine->Find("BossHit"), nullptr) << "a burst where the blocker stood";
+    EXPECT_TRUE(core::GameState::IsNormal()) << "the flight is closed";
+    t.TearDown();
 }
