@@ -44,6 +44,7 @@ void Cannon::Start() {
     if (!shooter) return;
     iSpeed = shooter->tocBan;
     if (auto* body = LauncherBody()) {
+        bodyRestX_ = body->transform().localPosition().x;
         auto& f = engine().CreateObject("StunFrost", &body->gameObject());
         f.transform().SetLocalPosition({0, 0, -0.02f});
         auto& r = f.AddComponent<platform::SpriteRenderer>();
@@ -62,7 +63,7 @@ void Cannon::ShowStun(bool stunned) {
     if (!body) return;
     body->color = stunned ? kStunTint : platform::Color::White();
     platform::Vector3 p = body->transform().localPosition();
-    p.x = stunned ? kShiver * static_cast<float>(std::sin(now_ * kShiverHz * 2 * 3.14159265)) : 0;
+    p.x = bodyRestX_ + (stunned ? kShiver * static_cast<float>(std::sin(now_ * kShiverHz * 2 * 3.14159265)) : 0);
     body->transform().SetLocalPosition(p);
 }
 

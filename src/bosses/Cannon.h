@@ -45,6 +45,7 @@ private:
     void ShowStun(bool stunned);
 
     platform::Ref<platform::GameObject> frost_;  // the ice crust drawn over a stunned launcher
+    float bodyRestX_ = 0;  // where the launcher body sits when it is not shivering
     double now_ = 0;  // game seconds since this launcher woke
     // The pending timers' due times; a stun ends at the earliest pending re-enable.
     std::vector<double> reenable_, speedBack_;
