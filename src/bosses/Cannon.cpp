@@ -45,8 +45,11 @@ void Cannon::Start() {
     iSpeed = shooter->tocBan;
     if (auto* body = LauncherBody()) {
         bodyRestX_ = body->transform().localPosition().x;
-        auto& f = engine().CreateObject("StunFrost", &body->gameObject());
-        f.transform().SetLocalPosition({0, 0, -0.02f});
+        // Beside the body, not under it: the body's animation would repaint it as the body.
+        platform::GameObject* holder = body->gameObject().parent();
+        auto& f = engine().CreateObject("StunFrost", holder);
+        platform::Vector3 at = body->transform().localPosition();
+        f.transform().SetLocalPosition({at.x, at.y, at.z - 0.02f});
         auto& r = f.AddComponent<platform::SpriteRenderer>();
         r.sprite = "launcher_frost";
         r.size = {1.5f, 1.5f};

@@ -169,9 +169,14 @@ TEST_F(Attack, AStunnedLauncherLooksFrozenAndShiversUntilItMayFireAgain) {
     Step(7);
     EXPECT_LT(body->color.r, 0.9f);
     EXPECT_NE(body->transform().localPosition().x, 0);
-    auto* frost = body->transform().Find("StunFrost");
+    auto* frost = body->gameObject().parent()->transform().Find("StunFrost");
     ASSERT_NE(frost, nullptr);
     EXPECT_TRUE(frost->gameObject().activeSelf());
+    auto* crust = frost->gameObject().GetComponent<platform::SpriteRenderer>();
+    ASSERT_NE(crust, nullptr);
+    EXPECT_EQ(crust->sprite, "launcher_frost");
+    EXPECT_EQ(crust->look.frame, "") << "nothing repaints the crust as something else";
+    EXPECT_GT(crust->sortingOrder, body->sortingOrder);
     Run(2.5f);
     EXPECT_TRUE(Shooter().canShoot);
     EXPECT_FLOAT_EQ(body->color.r, 1);
