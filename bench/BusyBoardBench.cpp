@@ -42,7 +42,9 @@ struct BusyBoard {
 
     // withBoss adds the gliding boss of level 20 on its board, above the chains, with its
     // counter-driven life and its life bar.
-    explicit BusyBoard(bool withBoss = false) {
+    // withAttacks also puts up the launcher with its stun contact, a dozen projectiles of
+    // every flight in the air and a laser beam flickering.
+    explicit BusyBoard(bool withBoss = false, bool withAttacks = false) {
         SphereController::attacks = {};
         SphereController::attacks.speed = 0.5f;
         core::GameState::Init();
@@ -103,6 +105,16 @@ struct BusyBoard {
             boss = engine->Instantiate("Board_Blue_Boss20", {0, 10, 1});
             engine->Step(kDt);  // the boss's first frame: it sets off
         }
+        if (withAttacks) {
+            engine->Instantiate("Launcher", {0, -4.8f, 0});
+            engine->Instantiate("Bringer", {});
+            const char* const kinds[] = {"BossOrb", "BossBolt", "BossStraight", "BossChaser", "BossCurveRight", "BossCurveLeft",
+                                         "BossSkullRight", "BossSkullLeft", "BossKunai", "BossSpriteOrb", "BossShot", "BossLaser"};
+            float x = -3;
+            for (const char* k : kinds) engine->Instantiate(k, {x += 0.5f, 3.5f, 0});
+            engine->Instantiate("BossLaserMuzzle", {0, 5, 0});
+            engine->Step(kDt);
+        }
     }
     platform::GameObject* boss = nullptr;
 };
@@ -153,4 +165,27 @@ void BM_BossBoardFrame(benchmark::State& state) {
     state.counters["bossMoving"] = moving / frame;
 }
 BENCHMARK(BM_BossBoardFrame)->Unit(benchmark::kMicrosecond);
+
+// The boss board under attack: a dozen projectiles of every flight heading for a launcher
+// that can be stunned, and a beam flickering. Budget: the busy board's 100 us.
+void BM_BossAttackFrame(benchmark::State& state) {
+    auto board = std::make_unique<BusyBoard>(true, true);
+    int frame = 0;
+    double inFlight = 0;
+    for (auto _ : state) {
+        board->engine->Step(kDt);
+        if (++frame % kCycleFrames == 0) {
+            state.PauseTiming();
+            int n = 0;
+            for (auto* o : board->engine->AllObjects()) n += o->CompareTag("Ball") || o->CompareTag("Ball1") || o->CompareTag("BallLaser") || o->CompareTag("BallThuong") || o->CompareTag("Kunai");
+            inFlight += n;
+            board.reset();
+            board = std::make_unique<BusyBoard>(true, true);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["marbles"] = 2 * kMarbles + 1;
+    state.counters["projectiles"] = frame >= kCycleFrames ? inFlight / (frame / kCycleFrames) : 0;
+}
+BENCHMARK(BM_BossAttackFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace

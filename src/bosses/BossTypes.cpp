@@ -4,7 +4,11 @@
 #include "bosses/BossBienHinh.h"
 #include "bosses/BossManager.h"
 #include "bosses/BossMoi.h"
-#include "bosses/BossShot.h"
+#include "bosses/Beam.h"
+#include "bosses/Blockers.h"
+#include "bosses/Cannon.h"
+#include "bosses/Firing.h"
+#include "bosses/Projectiles.h"
 #include "bosses/HealthBoss.h"
 #include "bosses/HienBoss2Tay.h"
 #include "bosses/Move.h"
@@ -30,11 +34,13 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("speed", &HienBoss2Tay::speed)
         .Field("isBossBienHinh", &HienBoss2Tay::isBossBienHinh);
     registry.Register<MoveNgang>("MoveNgang");
-    registry.Register<BossShot>("BossShot")
-        .Field("speed", &BossShot::speed)
-        .Field("edgeX", &BossShot::edgeX)
-        .Field("edgeY", &BossShot::edgeY);
+    RegisterProjectileTypes(registry);
+    RegisterFiringTypes(registry);
+    RegisterBeamTypes(registry);
+    RegisterCannonTypes(registry);
+    RegisterBlockerTypes(registry);
     RegisterPictures();
+    RegisterAttackPictures();
 }
 
 }  // namespace bosses

@@ -58,6 +58,20 @@ protected:
     ~ShotLauncher() = default;
 };
 
+// The level-goal object, when the scene has one: the marbles keep the goal counter
+// (Sphere::target) and its count equal, and the goal wins the level once it reaches 0.
+class GoalCounter : public platform::Singleton<GoalCounter> {
+public:
+    // Present, set up and switched on by the level.
+    virtual bool GoalActive() const = 0;
+    virtual int GoalCount() const = 0;
+    // Takes the marbles' counter; at 0 the level is won.
+    virtual void TrackGoal(int remaining) = 0;
+
+protected:
+    ~GoalCounter() = default;
+};
+
 // What happens when a marble's collider meets another; shooting installs them with its types.
 struct ContactRules {
     using Rule = void (*)(Sphere&, platform::Collider&);

@@ -357,7 +357,7 @@ void Sphere::PlaceAttachments() {
 }
 
 void Sphere::Start() {
-    // The target counter copy belongs to the target object's code (not built yet).
+    if (auto* goal = GoalCounter::instance; goal && goal->GoalActive()) target = goal->GoalCount();
     SphereController* c = controller.get();
     if (c && isHeader() && status == Status::Moving && type != Type::Trace) {
         tweeningTo = c->defaultSpeed;
@@ -381,7 +381,7 @@ void Sphere::Start() {
 }
 
 void Sphere::Update() {
-    // The target counter step belongs to the target object's code (not built yet).
+    if (auto* goal = GoalCounter::instance; goal && goal->GoalActive()) goal->TrackGoal(target);
     float dt = platform::Time::deltaTime();
     switch (status) {
         case Status::Preparing:
@@ -434,6 +434,9 @@ void Sphere::Explode() {
 
 void Sphere::MyDestroy() {
     if (status == Status::Joining) TakeOffPush();
+    // The goal counts ghosts the player removes, however: a shot, the hammer, the ultimate,
+    // an area effect. One that reaches the hole is not the player's.
+    if (type == Type::Ghost && status != Status::Destroyed && !isFallingHole) --target;
     OnRemove();
     reversal.reset();
     auto& eng = engine();

@@ -31,8 +31,8 @@ public:
 
     // Ice balls of a boss level; the boss's life follows it.
     static inline int a = 0;
-    // The target counter of the goal levels. Copying it to and from the target object, and
-    // winning when it reaches 0, belongs to the target object's code, which is not built yet.
+    // The goal counter of the goal levels: ghosts still to remove. Marbles copy it to and
+    // from the goal object (GoalCounter); every ghost removed other than by the hole lowers it.
     static inline int target = 0;
     // The launcher's aiming direction (the launcher keeps it); launcher and flying balls
     // roll about it.

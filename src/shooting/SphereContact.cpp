@@ -136,8 +136,7 @@ void SphereContact::TakeLonePusherAlong(Sphere& target) {
 }
 
 void SphereContact::GhostHit(Sphere& shot, Sphere& target) {
-    TakeLonePusherAlong(target);
-    --Sphere::target;
+    TakeLonePusherAlong(target);  // the goal counter goes down as the ghost is removed
     if (auto* m = Mono()) EffectInFront(m->GhostExplosion, target, kEffectSeconds);
     chain::SphereController* c = target.controller.get();
     shot.MyDestroy();

@@ -11,6 +11,7 @@
 
 #include "app/Runner.h"
 #include "chain/ChainOrder.h"
+#include "bosses/Cannon.h"
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
 #include "core/GameState.h"
@@ -24,9 +25,11 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Physics.h"
 #include "platform/Render.h"
 #include "shooting/BallShooter.h"
 #include "support/Harness.h"
+#include "shooting/UIEvent.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -217,4 +220,61 @@ TEST(LauncherGuard, AfterAnyMixOfBoostersItemsAndShotsTheLauncherFiresAgain) {
         ++checked;
     }
     EXPECT_GE(checked, 25) << "most rounds must reach the check";
+}
+
+// The same mix with a boss's projectiles landing on the launcher in between, swaps, and the
+// launcher put away and back mid-stun: once the board is quiet and the last stun is over,
+// the launcher fires again.
+TEST(LauncherGuard, StunsMixedWithEverythingElseNeverLeaveTheLauncherUnableToFire) {
+    int checked = 0;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        Round r(seed);
+        r.Step(60 * 6);
+        auto* driver = level::MainController::instance;
+        auto* shooter = shooting::BallShooter::instance;
+        auto* touch = shooting::UIEvent::instance;
+        ASSERT_TRUE(driver && shooter && touch);
+        auto* cannon = &touch->gameObject().AddComponent<bosses::Cannon>();
+        auto& projectile = r.engine.CreateObject("Projectile");
+        projectile.transform().SetPosition({3, 6, 0});
+        auto& collider = projectile.AddComponent<platform::SphereCollider>();
+        auto interrupted = [&] { return driver->completed() || meta::DialogController::AnyDialogShowing(); };
+        for (int k = 0; k < 8 && !interrupted(); ++k) {
+            static const char* const kTags[] = {"Ball", "Ball1", "BallLaser"};
+            switch (r.Upto(4)) {
+                case 0:
+                    projectile.SetTag(kTags[r.Upto(3)]);
+                    r.log += std::string("hit ") + projectile.tag() + " ";
+                    cannon->OnTriggerEnter(collider);
+                    break;
+                case 1:
+                    r.log += "swap ";
+                    shooter->OnCannonPointerDown();
+                    shooter->OnCannonPointerUp();
+                    break;
+                case 2:
+                    r.log += "away ";
+                    touch->gameObject().SetActive(false);
+                    r.Step(r.Upto(30));
+                    touch->gameObject().SetActive(true);
+                    break;
+                default:
+                    break;
+            }
+            r.Act();
+        }
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + r.log);
+        int frames = 0;
+        while (!r.Quiet() && !interrupted() && frames < 60 * 15) r.Step(), ++frames;
+        frames = 0;
+        // Past the longest stun (4 s) and the launcher's own settling.
+        auto settled = [&] { return r.Ready() && shooter->canShoot && cannon->SlowLeft() == 0; };
+        while (!settled() && !interrupted() && frames < 60 * 8) r.Step(), ++frames;
+        if (interrupted()) continue;
+        ASSERT_TRUE(settled()) << "states " << r.States();
+        EXPECT_FLOAT_EQ(shooter->tocBan, cannon->iSpeed) << "the shots are back to their starting speed";
+        EXPECT_TRUE(r.FireAt({0.5f, 2.0f, 0})) << "states " << r.States();
+        ++checked;
+    }
+    EXPECT_GE(checked, 15) << "most rounds must reach the check";
 }

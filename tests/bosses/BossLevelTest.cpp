@@ -16,6 +16,8 @@
 #include "app/Runner.h"
 #include "bosses/BaConBosss.h"
 #include "bosses/BossManager.h"
+#include "bosses/Cannon.h"
+#include "shooting/UIEvent.h"
 #include "chain/ChainOrder.h"
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
@@ -25,6 +27,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/ProcessState.h"
 #include "platform/Render.h"
 #include "shooting/BallShooter.h"
 #include "support/Harness.h"
@@ -219,6 +222,46 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
     p.Step(60 * 3);
     EXPECT_GE(meta::LevelController::GetNumStar(c.level, 0), 1) << tally;
     EXPECT_GE(meta::LevelController::GetUnlockLevel(), c.level + 1);
+}
+
+// The boss levels whose launcher reacts to the boss's shots: the player is stunned at least
+// once, may fire again once each hit's block is over, and still beats the boss.
+TEST(BossLevelStun, AStunnedPlayerRecoversAndBeatsTheBoss) {
+    struct Case {
+        int level;
+        uint64_t seed;
+        int longestFrames;  // the boss's projectile blocks for 2.5 s (Ball1) or 1 s (Ball)
+    };
+    for (const Case c : {Case{10, 7, 150}, Case{20, 1, 60}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        platform::ProcessState::ResetAll();
+        BossPlayer p(c.level, c.seed);
+        auto* driver = level::MainController::instance;
+        ASSERT_NE(driver, nullptr);
+        p.Step(60 * 6);
+        auto* shooter = shooting::BallShooter::instance;
+        ASSERT_NE(shooter, nullptr);
+        auto* cannon = shooting::UIEvent::instance->GetComponent<bosses::Cannon>();
+        ASSERT_NE(cannon, nullptr) << "the board puts the contact on the launcher";
+        int stuns = 0, longest = 0, run = 0;
+        bool wasFree = shooter->canShoot;
+        for (int frame = 0; frame < 60 * 240 && !driver->completed(); ++frame) {
+            p.Watch();
+            if (!p.Play(*shooter)) p.Step();
+            const bool free = shooter->canShoot;
+            if (wasFree && !free) ++stuns;
+            run = free ? 0 : run + 1;
+            longest = std::max(longest, run);
+            wasFree = free;
+        }
+        const std::string tally = "stuns " + std::to_string(stuns) + ", longest " + std::to_string(longest) +
+                                  " frames, boss shots " + std::to_string(p.bossShots) + ", at " +
+                                  std::to_string(platform::Time::time()) + " s";
+        EXPECT_GE(stuns, 1) << tally;
+        EXPECT_LE(longest, c.longestFrames + 3) << "no stun outlasts its block; " << tally;
+        ASSERT_TRUE(driver->completed()) << tally;
+        EXPECT_TRUE(driver->isWin) << tally;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,

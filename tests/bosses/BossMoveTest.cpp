@@ -98,6 +98,8 @@ TEST_F(BossMove, MoveWalksTwoUnitsInTwoSecondsFiresAfterSixTenthsAndGoesOnASecon
     auto arrived = Until([&] { return bosses::SamePoint(Where(move), B->transform().position()); }, 3);
     ASSERT_TRUE(arrived);
     EXPECT_NEAR(*arrived, 2.0f, 0.05f);
+    // The shot from A may still be on its way down; clear it so the count shows the next one.
+    while (auto* earlier = engine->Find("BossShot")) engine->Destroy(earlier), Step();
     const int shots = Count("BossShot");
     auto fired = Until([&] { return Count("BossShot") > shots; }, 2);
     ASSERT_TRUE(fired);
