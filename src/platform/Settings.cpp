@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -77,6 +78,37 @@ ReadStatus ReadRegularFile(const std::filesystem::path& path, size_t limit, std:
 }
 
 struct TooDeep {};
+
+// A hand-edited number beyond a double's range (1e400) makes the JSON reader refuse the
+// whole file; it becomes null here, so it costs that one value only. Positions stay as
+// they were (an overflowing number is at least five characters, "null" four).
+std::string NullOverflowingNumbers(const std::string& text) {
+    std::string out = text;
+    bool inString = false;
+    for (size_t i = 0; i < out.size(); ++i) {
+        char c = out[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) continue;
+        size_t end = i;
+        while (end < out.size() && std::strchr("0123456789+-.eE", out[end]) != nullptr) ++end;
+        const std::string token = out.substr(i, end - i);
+        errno = 0;
+        double v = std::strtod(token.c_str(), nullptr);
+        if (errno == ERANGE && std::isinf(v) && token.size() >= 4) out.replace(i, token.size(), "null" + std::string(token.size() - 4, ' '));
+        i = end - 1;
+    }
+    return out;
+}
 }  // namespace
 
 Settings::Settings(std::filesystem::path folder, Log& log) : folder_(std::move(folder)), log_(log) { Reload(); }
@@ -88,7 +120,7 @@ std::string Settings::LoadText(const std::string& text) {
     nlohmann::json j;
     try {
         // Refuse deep nesting before it is built: nothing this store writes is deeper than 2.
-        j = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        j = nlohmann::json::parse(NullOverflowingNumbers(text), [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
             if (depth > kMaxDepth) throw TooDeep{};
             return true;
         });

@@ -56,7 +56,6 @@ TEST(Settings, CorruptFilesAreKeptAsideAndStartEmpty) {
         "",                                       // empty
         "\x01\x02garbage",
         "[1, 2]",
-        "{\"format\": 1, \"values\": {\"a\": 1e400}}",  // beyond double range
         "{\"format\": \"1\", \"values\": {}}",
         "{\"format\": 99999999999999999999, \"values\": {}}",
     };
@@ -114,15 +113,20 @@ TEST(Settings, HugeOrDeepFilesAreRefused) {
 TEST(Settings, OneBadValueCostsThatValueOnly) {
     TempDir dir;
     const std::string text =
-        R"({"format": 1, "values": {"coins": "abc==", "bad": [1], "stars": 3, "nothing": null, "deep": {"x": 1}}})";
+        R"({"format": 1, "values": {"coins": "abc==", "bad": [1], "stars": 3, "nothing": null, "deep": {"x": 1},)"
+        R"( "huge": 1e400, "under": -2E+999, "tiny": 1e-400, "text": "1e400"}})";
     dir.Write("settings.json", text);
     Log log;
     log.SetEcho(false);
     Settings s(dir.path(), log);
     EXPECT_EQ(s.GetString("coins"), "abc==");
     EXPECT_EQ(s.GetInt("stars"), 3);
-    EXPECT_EQ(s.size(), 2u);
-    for (const char* key : {"\"bad\"", "\"nothing\"", "\"deep\""}) EXPECT_EQ(log.Count(key), 1u) << key;
+    EXPECT_EQ(s.GetString("text"), "1e400") << "a number's look inside a text is only text";
+    EXPECT_EQ(s.GetDouble("tiny", 1), 0) << "an underflow reads as zero";
+    EXPECT_EQ(s.size(), 4u);
+    // A number beyond a double's range is dropped like any other unreadable value.
+    for (const char* key : {"\"bad\"", "\"nothing\"", "\"deep\"", "\"huge\"", "\"under\""})
+        EXPECT_EQ(log.Count(key), 1u) << key;
     EXPECT_FALSE(log.Contains("is unreadable"));
     EXPECT_EQ(dir.Read("settings.json.corrupt"), text) << "the original is kept beside it";
     ASSERT_TRUE(s.Save());
