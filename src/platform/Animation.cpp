@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Content.h"
+#include "platform/JsonFile.h"
 #include "platform/Engine.h"
 #include "platform/Tween.h"
 
@@ -26,19 +27,29 @@ std::string Num(double v) {
     return buf;
 }
 
-[[noreturn]] void Fail(const std::string& where, const std::string& msg) { throw ContentError(where + ": " + msg); }
+// Where in a file a message is about: the file, for the line of the value at fault, and
+// the path of the clip or controller and field leading to it.
+struct Place {
+    const JsonFile& doc;
+    std::string path;
+    Place Sub(const std::string& more) const { return {doc, path.empty() ? more : path + ": " + more}; }
+};
+
+[[noreturn]] void Fail(const Place& where, const json& at, const std::string& msg) {
+    throw ContentError(where.doc.At(at) + (where.path.empty() ? "" : ": " + where.path) + ": " + msg);
+}
 
 // Runs a value reader and puts the place in front of what it complains about.
 template <class F>
-auto Read(const std::string& where, const std::string& field, F&& f) {
+auto Read(const Place& where, const json& at, const std::string& field, F&& f) {
     try {
         return f();
     } catch (const ContentError& e) {
-        throw ContentError(where + ": " + field + ": " + e.what());
+        Fail(where, at, field + ": " + e.what());
     }
 }
 
-void OnlyKeys(const json& obj, std::initializer_list<const char*> allowed, const std::string& where) {
+void OnlyKeys(const json& obj, std::initializer_list<const char*> allowed, const Place& where) {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         if (std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; })) continue;
         std::string list;
@@ -46,29 +57,30 @@ void OnlyKeys(const json& obj, std::initializer_list<const char*> allowed, const
             if (std::string_view(a) == "comment") continue;
             list += (list.empty() ? "" : ", ") + std::string(a);
         }
-        Fail(where, "unknown key \"" + it.key() + "\" (expected " + list + ")");
+        Fail(where, it.value(), "unknown key \"" + it.key() + "\" (expected " + list + ")");
     }
 }
 
-// field is the key's path inside the clip or controller, for the message.
-const json& Required(const json& obj, const char* key, const std::string& where, const std::string& field, const char* what) {
+// field is the key's path inside the clip or controller, for the message; a missing key is
+// reported at the object that lacks it.
+const json& Required(const json& obj, const char* key, const Place& where, const std::string& field, const char* what) {
     auto it = obj.find(key);
-    if (it == obj.end()) Fail(where, field + ": missing (" + what + ")");
+    if (it == obj.end()) Fail(where, obj, field + ": missing (" + what + ")");
     return *it;
 }
 
-void RequireObject(const json& j, const std::string& where) {
-    if (!j.is_object()) Fail(where, "expected an object, found " + detail::JsonTypeName(j));
+void RequireObject(const json& j, const Place& where) {
+    if (!j.is_object()) Fail(where, j, "expected an object, found " + detail::JsonTypeName(j));
 }
 
 float Number(const json& j) { return detail::ParseValue<float>(j); }
 std::string Text(const json& j) { return detail::ParseValue<std::string>(j); }
 
 template <class F>
-auto ReadRequired(const json& obj, const char* key, const std::string& where, const std::string& field, const char* what,
+auto ReadRequired(const json& obj, const char* key, const Place& where, const std::string& field, const char* what,
                   F&& parse) {
     const json& v = Required(obj, key, where, field, what);
-    return Read(where, field, [&] { return parse(v); });
+    return Read(where, v, field, [&] { return parse(v); });
 }
 
 // A number scales evenly; [x, y] leaves z at 1.
@@ -88,59 +100,60 @@ void Push(std::vector<AnimationClip::Key<V>>& keys, float t, V v) {
     keys.push_back({t, std::move(v)});
 }
 
-std::shared_ptr<AnimationClip> ParseClip(const json& j, const std::string& file, const std::string& name) {
-    std::string where = file + ": clips." + name;
+std::shared_ptr<AnimationClip> ParseClip(const json& j, const JsonFile& doc, const std::string& name) {
+    const std::string& file = doc.file();
+    Place where{doc, "clips." + name};
     RequireObject(j, where);
     OnlyKeys(j, {"duration", "loop", "keys", "events", "comment"}, where);
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
     clip->file = file;
     clip->duration = ReadRequired(j, "duration", where, "duration", "seconds, above 0", Number);
-    if (!(clip->duration > 0)) Fail(where, "duration: must be above 0, found " + Num(clip->duration));
-    if (j.contains("loop")) clip->loop = Read(where, "loop", [&] { return detail::ParseValue<bool>(j["loop"]); });
+    if (!(clip->duration > 0)) Fail(where, j["duration"], "duration: must be above 0, found " + Num(clip->duration));
+    if (j.contains("loop")) clip->loop = Read(where, j["loop"], "loop", [&] { return detail::ParseValue<bool>(j["loop"]); });
 
     const json& keys = Required(j, "keys", where, "keys", "an array of keys");
-    if (!keys.is_array() || keys.empty()) Fail(where, "keys: expected a non-empty array of keys");
+    if (!keys.is_array() || keys.empty()) Fail(where, keys, "keys: expected a non-empty array of keys");
     float last = 0;
     for (size_t i = 0; i < keys.size(); ++i) {
         const json& k = keys[i];
         std::string kw = "keys[" + std::to_string(i) + "]";
-        if (!k.is_object()) Fail(where, kw + ": expected an object, found " + detail::JsonTypeName(k));
-        OnlyKeys(k, {"t", "offset", "scale", "rotation", "tint", "alpha", "frame"}, where + ": " + kw);
+        if (!k.is_object()) Fail(where, k, kw + ": expected an object, found " + detail::JsonTypeName(k));
+        OnlyKeys(k, {"t", "offset", "scale", "rotation", "tint", "alpha", "frame"}, where.Sub(kw));
         float t = ReadRequired(k, "t", where, kw + ".t", "seconds into the clip", Number);
         if (t < 0 || t > clip->duration)
-            Fail(where, kw + ".t: " + Num(t) + " is outside the clip (0 to " + Num(clip->duration) + ")");
-        if (t < last) Fail(where, kw + ".t: keys must be in time order (" + Num(t) + " comes after " + Num(last) + ")");
+            Fail(where, k["t"], kw + ".t: " + Num(t) + " is outside the clip (0 to " + Num(clip->duration) + ")");
+        if (t < last) Fail(where, k["t"], kw + ".t: keys must be in time order (" + Num(t) + " comes after " + Num(last) + ")");
         last = t;
-        if (k.size() == 1) Fail(where, kw + ": sets nothing (expected offset, scale, rotation, tint, alpha or frame)");
+        if (k.size() == 1) Fail(where, k, kw + ": sets nothing (expected offset, scale, rotation, tint, alpha or frame)");
         if (k.contains("offset"))
-            Push(clip->offset, t, Read(where, kw + ".offset", [&] { return detail::ParseValue<Vector3>(k["offset"]); }));
-        if (k.contains("scale")) Push(clip->scale, t, Read(where, kw + ".scale", [&] { return ScaleValue(k["scale"]); }));
-        if (k.contains("rotation")) Push(clip->rotation, t, Read(where, kw + ".rotation", [&] { return Number(k["rotation"]); }));
+            Push(clip->offset, t, Read(where, k["offset"], kw + ".offset", [&] { return detail::ParseValue<Vector3>(k["offset"]); }));
+        if (k.contains("scale")) Push(clip->scale, t, Read(where, k["scale"], kw + ".scale", [&] { return ScaleValue(k["scale"]); }));
+        if (k.contains("rotation")) Push(clip->rotation, t, Read(where, k["rotation"], kw + ".rotation", [&] { return Number(k["rotation"]); }));
         if (k.contains("tint"))
-            Push(clip->tint, t, Read(where, kw + ".tint", [&] { return detail::ParseValue<Color>(k["tint"]); }));
+            Push(clip->tint, t, Read(where, k["tint"], kw + ".tint", [&] { return detail::ParseValue<Color>(k["tint"]); }));
         if (k.contains("alpha")) {
-            float a = Read(where, kw + ".alpha", [&] { return Number(k["alpha"]); });
-            if (a < 0 || a > 1) Fail(where, kw + ".alpha: must be between 0 and 1, found " + Num(a));
+            float a = Read(where, k["alpha"], kw + ".alpha", [&] { return Number(k["alpha"]); });
+            if (a < 0 || a > 1) Fail(where, k["alpha"], kw + ".alpha: must be between 0 and 1, found " + Num(a));
             Push(clip->alpha, t, a);
         }
         if (k.contains("frame"))
-            Push(clip->frame, t, Read(where, kw + ".frame", [&] { return detail::ParseValue<std::string>(k["frame"]); }));
+            Push(clip->frame, t, Read(where, k["frame"], kw + ".frame", [&] { return detail::ParseValue<std::string>(k["frame"]); }));
     }
 
     if (j.contains("events")) {
         const json& events = j["events"];
-        if (!events.is_array()) Fail(where, "events: expected an array of events");
+        if (!events.is_array()) Fail(where, events, "events: expected an array of events");
         for (size_t i = 0; i < events.size(); ++i) {
             const json& e = events[i];
             std::string ew = "events[" + std::to_string(i) + "]";
-            if (!e.is_object()) Fail(where, ew + ": expected an object, found " + detail::JsonTypeName(e));
-            OnlyKeys(e, {"t", "call"}, where + ": " + ew);
+            if (!e.is_object()) Fail(where, e, ew + ": expected an object, found " + detail::JsonTypeName(e));
+            OnlyKeys(e, {"t", "call"}, where.Sub(ew));
             float t = ReadRequired(e, "t", where, ew + ".t", "seconds into the clip", Number);
             if (t < 0 || t > clip->duration)
-                Fail(where, ew + ".t: " + Num(t) + " is outside the clip (0 to " + Num(clip->duration) + ")");
+                Fail(where, e["t"], ew + ".t: " + Num(t) + " is outside the clip (0 to " + Num(clip->duration) + ")");
             std::string call = ReadRequired(e, "call", where, ew + ".call", "a method name", Text);
-            if (call.empty()) Fail(where, ew + ".call: must name a method");
+            if (call.empty()) Fail(where, e["call"], ew + ".call: must name a method");
             clip->events.push_back({t, std::move(call)});
         }
         std::stable_sort(clip->events.begin(), clip->events.end(),
@@ -149,64 +162,66 @@ std::shared_ptr<AnimationClip> ParseClip(const json& j, const std::string& file,
     return clip;
 }
 
-std::shared_ptr<AnimatorController> ParseController(const json& j, const std::string& file, const std::string& name) {
-    std::string where = file + ": controllers." + name;
+std::shared_ptr<AnimatorController> ParseController(const json& j, const JsonFile& doc, const std::string& name) {
+    const std::string& file = doc.file();
+    Place where{doc, "controllers." + name};
     RequireObject(j, where);
     OnlyKeys(j, {"start", "states", "transitions", "comment"}, where);
     auto c = std::make_shared<AnimatorController>();
     c->name = name;
     c->file = file;
     const json& states = Required(j, "states", where, "states", "an object of named states");
-    if (!states.is_object() || states.empty()) Fail(where, "states: expected a non-empty object of named states");
+    if (!states.is_object() || states.empty()) Fail(where, states, "states: expected a non-empty object of named states");
     for (auto it = states.begin(); it != states.end(); ++it) {
         std::string sw = "states." + it.key();
         const json& s = it.value();
-        if (!s.is_object()) Fail(where, sw + ": expected an object, found " + detail::JsonTypeName(s));
-        OnlyKeys(s, {"clip", "loop", "speed"}, where + ": " + sw);
+        if (!s.is_object()) Fail(where, s, sw + ": expected an object, found " + detail::JsonTypeName(s));
+        OnlyKeys(s, {"clip", "loop", "speed"}, where.Sub(sw));
         AnimatorController::State state;
         state.name = it.key();
         state.clip = ReadRequired(s, "clip", where, sw + ".clip", "a clip name", Text);
-        if (s.contains("loop")) state.loop = Read(where, sw + ".loop", [&] { return detail::ParseValue<bool>(s["loop"]); });
+        state.clipLine = doc.LineOf(s["clip"]);
+        if (s.contains("loop")) state.loop = Read(where, s["loop"], sw + ".loop", [&] { return detail::ParseValue<bool>(s["loop"]); });
         if (s.contains("speed")) {
-            state.speed = Read(where, sw + ".speed", [&] { return Number(s["speed"]); });
-            if (state.speed < 0) Fail(where, sw + ".speed: must not be negative, found " + Num(state.speed));
+            state.speed = Read(where, s["speed"], sw + ".speed", [&] { return Number(s["speed"]); });
+            if (state.speed < 0) Fail(where, s["speed"], sw + ".speed: must not be negative, found " + Num(state.speed));
         }
         c->states.emplace(state.name, std::move(state));
     }
     c->start = ReadRequired(j, "start", where, "start", "a state name", Text);
-    if (!c->states.count(c->start)) Fail(where, "start: no state named \"" + c->start + "\"");
+    if (!c->states.count(c->start)) Fail(where, j["start"], "start: no state named \"" + c->start + "\"");
 
     if (j.contains("transitions")) {
         const json& list = j["transitions"];
-        if (!list.is_array()) Fail(where, "transitions: expected an array of transitions");
+        if (!list.is_array()) Fail(where, list, "transitions: expected an array of transitions");
         for (size_t i = 0; i < list.size(); ++i) {
             const json& t = list[i];
             std::string tw = "transitions[" + std::to_string(i) + "]";
-            if (!t.is_object()) Fail(where, tw + ": expected an object, found " + detail::JsonTypeName(t));
-            OnlyKeys(t, {"from", "to", "trigger", "bool", "value", "exitTime"}, where + ": " + tw);
+            if (!t.is_object()) Fail(where, t, tw + ": expected an object, found " + detail::JsonTypeName(t));
+            OnlyKeys(t, {"from", "to", "trigger", "bool", "value", "exitTime"}, where.Sub(tw));
             AnimatorController::Transition tr;
             auto state = [&](const char* key, const json& v) {
-                std::string n = Read(where, tw + "." + key, [&] { return detail::ParseValue<std::string>(v); });
+                std::string n = Read(where, v, tw + "." + key, [&] { return detail::ParseValue<std::string>(v); });
                 if (std::string_view(key) == "from" && n == "any") return std::string();
-                if (!c->states.count(n)) Fail(where, tw + "." + key + ": no state named \"" + n + "\"");
+                if (!c->states.count(n)) Fail(where, v, tw + "." + key + ": no state named \"" + n + "\"");
                 return n;
             };
             if (t.contains("from")) tr.from = state("from", t["from"]);
             tr.to = state("to", Required(t, "to", where, tw + ".to", "a state name"));
             if (t.contains("trigger"))
-                tr.trigger = Read(where, tw + ".trigger", [&] { return detail::ParseValue<std::string>(t["trigger"]); });
-            if (t.contains("bool")) tr.boolName = Read(where, tw + ".bool", [&] { return detail::ParseValue<std::string>(t["bool"]); });
+                tr.trigger = Read(where, t["trigger"], tw + ".trigger", [&] { return detail::ParseValue<std::string>(t["trigger"]); });
+            if (t.contains("bool")) tr.boolName = Read(where, t["bool"], tw + ".bool", [&] { return detail::ParseValue<std::string>(t["bool"]); });
             if (t.contains("value")) {
-                if (tr.boolName.empty()) Fail(where, tw + ".value: only goes with \"bool\"");
-                tr.boolValue = Read(where, tw + ".value", [&] { return detail::ParseValue<bool>(t["value"]); });
+                if (tr.boolName.empty()) Fail(where, t["value"], tw + ".value: only goes with \"bool\"");
+                tr.boolValue = Read(where, t["value"], tw + ".value", [&] { return detail::ParseValue<bool>(t["value"]); });
             }
             if (t.contains("exitTime")) {
-                float e = Read(where, tw + ".exitTime", [&] { return Number(t["exitTime"]); });
-                if (e < 0) Fail(where, tw + ".exitTime: must not be negative, found " + Num(e));
+                float e = Read(where, t["exitTime"], tw + ".exitTime", [&] { return Number(t["exitTime"]); });
+                if (e < 0) Fail(where, t["exitTime"], tw + ".exitTime: must not be negative, found " + Num(e));
                 tr.exitTime = e;
             }
             if (tr.trigger.empty() && tr.boolName.empty() && !tr.exitTime)
-                Fail(where, tw + ": needs a condition (trigger, bool or exitTime)");
+                Fail(where, t, tw + ": needs a condition (trigger, bool or exitTime)");
             c->transitions.push_back(std::move(tr));
         }
     }
@@ -250,20 +265,24 @@ LookPose AnimationClip::Sample(float time) const {
 
 // --- the library ---
 
-void AnimationLibrary::Parse(const json& doc, const std::string& file, Clips& clips, Controllers& controllers) {
-    if (!doc.is_object()) Fail(file, "expected an object at the top");
-    OnlyKeys(doc, {"format", "clips", "controllers", "comment"}, file);
+void AnimationLibrary::Parse(const JsonFile& file, Clips& clips, Controllers& controllers) {
+    const json& doc = file.json();
+    Place top{file, ""};
+    if (!doc.is_object()) Fail(top, doc, "expected an object at the top");
+    OnlyKeys(doc, {"format", "clips", "controllers", "comment"}, top);
     if (!doc.contains("format") || !doc["format"].is_number_integer())
-        Fail(file, "missing \"format\" (the current format is " + std::to_string(kAnimationFormat) + ")");
+        Fail(top, doc.contains("format") ? doc["format"] : doc,
+             "missing \"format\" (the current format is " + std::to_string(kAnimationFormat) + ")");
     if (int f = doc["format"].get<int>(); f != kAnimationFormat)
-        Fail(file, "format " + std::to_string(f) + " is not supported (expected " + std::to_string(kAnimationFormat) + ")");
+        Fail(top, doc["format"],
+             "format " + std::to_string(f) + " is not supported (expected " + std::to_string(kAnimationFormat) + ")");
     if (doc.contains("clips")) {
-        if (!doc["clips"].is_object()) Fail(file, "clips: expected an object of named clips");
+        if (!doc["clips"].is_object()) Fail(top, doc["clips"], "clips: expected an object of named clips");
         for (auto it = doc["clips"].begin(); it != doc["clips"].end(); ++it)
             clips[it.key()] = ParseClip(it.value(), file, it.key());
     }
     if (doc.contains("controllers")) {
-        if (!doc["controllers"].is_object()) Fail(file, "controllers: expected an object of named controllers");
+        if (!doc["controllers"].is_object()) Fail(top, doc["controllers"], "controllers: expected an object of named controllers");
         for (auto it = doc["controllers"].begin(); it != doc["controllers"].end(); ++it)
             controllers[it.key()] = ParseController(it.value(), file, it.key());
     }
@@ -279,13 +298,15 @@ std::vector<std::string> AnimationLibrary::Load() {
         try {
             Clips clips;
             Controllers controllers;
-            Parse(content.ReadJson(file), file, clips, controllers);
+            JsonFile doc = content.ReadJsonFile(file);
+            Place top{doc, ""};
+            Parse(doc, clips, controllers);
             for (const auto& [n, c] : clips)
                 if (auto it = clips_.find(n); it != clips_.end())
-                    Fail(file + ": clips." + n, "also defined in " + it->second->file);
+                    Fail(top.Sub("clips." + n), doc.json()["clips"][n], "also defined in " + it->second->file);
             for (const auto& [n, c] : controllers)
                 if (auto it = controllers_.find(n); it != controllers_.end())
-                    Fail(file + ": controllers." + n, "also defined in " + it->second->file);
+                    Fail(top.Sub("controllers." + n), doc.json()["controllers"][n], "also defined in " + it->second->file);
             clips_.merge(clips);
             controllers_.merge(controllers);
         } catch (const ContentError& e) {
@@ -300,7 +321,7 @@ std::vector<std::string> AnimationLibrary::Load() {
             ++it;
             continue;
         }
-        problems.push_back(c.file + ": controllers." + c.name + ": states." + missing->first + ".clip: no clip named \"" +
+        problems.push_back(FileLine(c.file, missing->second.clipLine) + ": controllers." + c.name + ": states." + missing->first + ".clip: no clip named \"" +
                            missing->second.clip + "\"");
         it = controllers_.erase(it);
     }

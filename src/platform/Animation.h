@@ -29,6 +29,8 @@
 
 namespace platform {
 
+class JsonFile;
+
 class Engine;
 
 // The part of a look that a clip sets at one moment; what it never keys stays unset.
@@ -69,6 +71,7 @@ struct AnimatorController {
     struct State {
         std::string name;
         std::string clip;
+        size_t clipLine = 0;  // where the clip is named, for messages
         std::optional<bool> loop;  // the clip's own setting when unset
         float speed = 1;
     };
@@ -103,8 +106,9 @@ public:
     std::shared_ptr<const AnimatorController> FindController(std::string_view name);
     std::vector<std::string> ClipNames();
 
-    // Reads one file's document; throws ContentError "file: clips.name: field: message".
-    static void Parse(const nlohmann::json& doc, const std::string& file, Clips& clips, Controllers& controllers);
+    // Reads one file; throws ContentError "file:line: clips.name: field: message", the line
+    // being where the value at fault starts.
+    static void Parse(const JsonFile& doc, Clips& clips, Controllers& controllers);
 
 private:
     void EnsureLoaded();

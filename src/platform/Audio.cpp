@@ -45,7 +45,7 @@ void AudioSystem::RegisterTypes(ComponentRegistry& registry) {
 
 void AudioSystem::LoadClips() {
     loadTried_ = true;
-    auto parsed = ParseClipFile(engine_.content().ReadJson(kClipFile), kClipFile);
+    auto parsed = ParseClipFile(engine_.content().ReadJsonFile(kClipFile));
     // Sounds still playing keep pointers into the old buffers.
     StopAll();
     if (device_) device_->ForgetClips();

@@ -82,18 +82,21 @@ nlohmann::json Content::ParseJson(const std::string& text, const std::string& re
 }
 
 ConfigDocument::ConfigDocument(const Content& content, std::string file, std::vector<std::string> keys)
-    : file_(std::move(file)), doc_(content.ReadJson(file_)) {
-    if (!doc_.is_object()) Fail("(root)", "expected an object");
+    : doc_(content.ReadJsonFile(file)) {
+    const nlohmann::json& root = doc_.json();
+    if (!root.is_object()) Fail("(root)", "expected an object");
     std::string expected = "format";
     for (const auto& k : keys) expected += ", " + k;
-    for (auto it = doc_.begin(); it != doc_.end(); ++it)
+    for (auto it = root.begin(); it != root.end(); ++it)
         if (it.key() != "format" && it.key() != "comment" && std::find(keys.begin(), keys.end(), it.key()) == keys.end())
             Fail(it.key(), "unknown key (expected " + expected + ")");
-    if (!doc_.contains("format") || doc_["format"] != 1) Fail("format", "must be 1");
+    if (!root.contains("format") || root["format"] != 1) Fail("format", "must be 1");
 }
 
 void ConfigDocument::Fail(const std::string& key, const std::string& message) const {
-    throw ContentError(file_ + ": " + key + ": " + message);
+    const nlohmann::json& root = doc_.json();
+    auto it = root.is_object() ? root.find(key) : root.end();
+    throw ContentError(doc_.At(it == root.end() ? root : *it) + ": " + key + ": " + message);
 }
 
 ObjectSpec Content::ParseObject(const JsonFile& doc, const nlohmann::json& j, const std::string& path,

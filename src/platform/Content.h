@@ -59,16 +59,16 @@ struct SceneSpec {
 };
 
 // A small settings document of the game's own: an object with "format": 1 and only the
-// named keys ("comment" is always allowed). Problems read "file: key: message".
+// named keys ("comment" is always allowed). Problems read "file:line: key: message", the
+// line being where the key's value starts (where the document starts when it has no such key).
 class ConfigDocument {
 public:
     ConfigDocument(const Content& content, std::string file, std::vector<std::string> keys);
-    const nlohmann::json& json() const { return doc_; }
+    const nlohmann::json& json() const { return doc_.json(); }
     [[noreturn]] void Fail(const std::string& key, const std::string& message) const;
 
 private:
-    std::string file_;
-    nlohmann::json doc_;
+    JsonFile doc_;
 };
 
 class Content {

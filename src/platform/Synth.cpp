@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Content.h"
+#include "platform/JsonFile.h"
 
 namespace platform {
 
@@ -25,9 +26,20 @@ constexpr double kMaxClipSeconds = 60.0;
 
 // --- reading ---
 
-[[noreturn]] void Fail(const std::string& where, const std::string& msg) { throw ContentError(where + ": " + msg); }
+// Where in the clip file a message is about: the file, for the line of the value at fault,
+// and the path of the clip and field leading to it.
+struct Where {
+    const JsonFile& doc;
+    std::string path;
+};
 
-std::string At(const std::string& where, const std::string& key) { return where + ": " + key; }
+Where operator+(const Where& w, const std::string& more) { return {w.doc, w.path + more}; }
+
+[[noreturn]] void Fail(const Where& where, const json& at, const std::string& msg) {
+    throw ContentError(where.doc.At(at) + (where.path.empty() ? "" : ": " + where.path) + ": " + msg);
+}
+
+Where At(const Where& where, const std::string& key) { return {where.doc, where.path.empty() ? key : where.path + ": " + key}; }
 
 std::string Fmt(double v) {
     std::ostringstream s;
@@ -35,67 +47,67 @@ std::string Fmt(double v) {
     return s.str();
 }
 
-void CheckKeys(const json& j, const std::string& where, std::initializer_list<const char*> known) {
+void CheckKeys(const json& j, const Where& where, std::initializer_list<const char*> known) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool ok = it.key() == "comment";
         for (const char* k : known) ok = ok || it.key() == k;
         if (ok) continue;
         std::string list;
         for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
-        Fail(where, "unknown field \"" + it.key() + "\" (expected " + list + ")");
+        Fail(where, it.value(), "unknown field \"" + it.key() + "\" (expected " + list + ")");
     }
 }
 
-const json& Object(const json& j, const std::string& where) {
-    if (!j.is_object()) Fail(where, "expected an object, got " + detail::JsonTypeName(j));
+const json& Object(const json& j, const Where& where) {
+    if (!j.is_object()) Fail(where, j, "expected an object, got " + detail::JsonTypeName(j));
     return j;
 }
 
-double NumberIn(const json& v, const std::string& where, double lo, double hi) {
-    if (!v.is_number()) Fail(where, "expected a number, got " + detail::JsonTypeName(v));
+double NumberIn(const json& v, const Where& where, double lo, double hi) {
+    if (!v.is_number()) Fail(where, v, "expected a number, got " + detail::JsonTypeName(v));
     double x = v.get<double>();
-    if (!(x >= lo && x <= hi)) Fail(where, Fmt(x) + " is out of range (" + Fmt(lo) + " to " + Fmt(hi) + ")");
+    if (!(x >= lo && x <= hi)) Fail(where, v, Fmt(x) + " is out of range (" + Fmt(lo) + " to " + Fmt(hi) + ")");
     return x;
 }
 
 // An optional number field; the fallback when absent.
-float Num(const json& obj, const char* key, const std::string& where, float fallback, double lo, double hi) {
+float Num(const json& obj, const char* key, const Where& where, float fallback, double lo, double hi) {
     auto it = obj.find(key);
     if (it == obj.end()) return fallback;
     return static_cast<float>(NumberIn(*it, At(where, key), lo, hi));
 }
 
-float RequiredNum(const json& obj, const char* key, const std::string& where, double lo, double hi) {
-    if (!obj.contains(key)) Fail(where, std::string("missing \"") + key + "\"");
+float RequiredNum(const json& obj, const char* key, const Where& where, double lo, double hi) {
+    if (!obj.contains(key)) Fail(where, obj, std::string("missing \"") + key + "\"");
     return Num(obj, key, where, 0, lo, hi);
 }
 
-int Int(const json& obj, const char* key, const std::string& where, int fallback, int lo, int hi) {
+int Int(const json& obj, const char* key, const Where& where, int fallback, int lo, int hi) {
     auto it = obj.find(key);
     if (it == obj.end()) return fallback;
-    std::string w = At(where, key);
-    if (!it->is_number_integer()) Fail(w, "expected an integer, got " + detail::JsonTypeName(*it));
+    Where w = At(where, key);
+    if (!it->is_number_integer()) Fail(w, *it, "expected an integer, got " + detail::JsonTypeName(*it));
     // Compared before narrowing, so a huge count cannot wrap into the range.
     const int64_t most = std::numeric_limits<int64_t>::max();
     int64_t x = it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(most) ? most : it->get<int64_t>();
-    if (x < lo || x > hi) Fail(w, detail::Excerpt(*it) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    if (x < lo || x > hi) Fail(w, *it, detail::Excerpt(*it) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
     return static_cast<int>(x);
 }
 
-Wave ParseWave(const json& obj, const std::string& where) {
+Wave ParseWave(const json& obj, const Where& where) {
     auto it = obj.find("wave");
-    if (it == obj.end()) Fail(where, "missing \"wave\"");
-    std::string w = At(where, "wave");
-    if (!it->is_string()) Fail(w, "expected a string, got " + detail::JsonTypeName(*it));
+    if (it == obj.end()) Fail(where, obj, "missing \"wave\"");
+    Where w = At(where, "wave");
+    if (!it->is_string()) Fail(w, *it, "expected a string, got " + detail::JsonTypeName(*it));
     static const std::pair<const char*, Wave> names[] = {
         {"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle}, {"saw", Wave::Saw}, {"noise", Wave::Noise}};
     for (const auto& [n, v] : names)
         if (*it == n) return v;
-    Fail(w, "unknown wave \"" + it->get<std::string>() + "\" (expected sine, square, triangle, saw, noise)");
+    Fail(w, *it, "unknown wave \"" + it->get<std::string>() + "\" (expected sine, square, triangle, saw, noise)");
 }
 
 // Fields shared by effect layers and music tracks.
-Voice ParseVoice(const json& obj, const std::string& where) {
+Voice ParseVoice(const json& obj, const Where& where) {
     Voice v;
     v.wave = ParseWave(obj, where);
     v.volume = Num(obj, "volume", where, 1, 0, 1);
@@ -103,7 +115,7 @@ Voice ParseVoice(const json& obj, const std::string& where) {
     v.duty = Num(obj, "duty", where, 0.5f, 0.05, 0.95);
     v.lowpass = Num(obj, "lowpass", where, 0, 20, 22050);
     if (auto it = obj.find("envelope"); it != obj.end()) {
-        std::string w = At(where, "envelope");
+        Where w = At(where, "envelope");
         Object(*it, w);
         CheckKeys(*it, w, {"attack", "decay", "sustain", "release"});
         v.envelope.attack = Num(*it, "attack", w, v.envelope.attack, 0, 10);
@@ -112,7 +124,7 @@ Voice ParseVoice(const json& obj, const std::string& where) {
         v.envelope.release = Num(*it, "release", w, v.envelope.release, 0, 10);
     }
     if (auto it = obj.find("vibrato"); it != obj.end()) {
-        std::string w = At(where, "vibrato");
+        Where w = At(where, "vibrato");
         Object(*it, w);
         CheckKeys(*it, w, {"rate", "depth"});
         v.vibratoRate = RequiredNum(*it, "rate", w, 0, 50);
@@ -121,35 +133,36 @@ Voice ParseVoice(const json& obj, const std::string& where) {
     return v;
 }
 
-SynthLayer ParseLayer(const json& j, const std::string& where) {
+SynthLayer ParseLayer(const json& j, const Where& where) {
     Object(j, where);
     CheckKeys(j, where, {"wave", "freq", "duration", "delay", "volume", "pan", "duty", "envelope", "vibrato", "lowpass",
                          "arpeggio"});
     SynthLayer l;
     l.voice = ParseVoice(j, where);
     auto f = j.find("freq");
-    if (f == j.end()) Fail(where, "missing \"freq\"");
-    std::string fw = At(where, "freq");
+    if (f == j.end()) Fail(where, j, "missing \"freq\"");
+    Where fw = At(where, "freq");
     if (f->is_array()) {
-        if (f->size() != 2) Fail(fw, "expected [start, end] in Hz");
+        if (f->size() != 2) Fail(fw, *f, "expected [start, end] in Hz");
         l.freqStart = static_cast<float>(NumberIn((*f)[0], fw + "[0]", 20, 22050));
         l.freqEnd = static_cast<float>(NumberIn((*f)[1], fw + "[1]", 20, 22050));
     } else {
-        if (!f->is_number()) Fail(fw, "expected a number or [start, end] in Hz, got " + detail::JsonTypeName(*f));
+        if (!f->is_number()) Fail(fw, *f, "expected a number or [start, end] in Hz, got " + detail::JsonTypeName(*f));
         l.freqStart = l.freqEnd = static_cast<float>(NumberIn(*f, fw, 20, 22050));
     }
     l.duration = RequiredNum(j, "duration", where, 0.001, kMaxClipSeconds);
     l.delay = Num(j, "delay", where, 0, 0, kMaxClipSeconds);
     if (l.voice.envelope.attack + l.voice.envelope.release > l.duration + 1e-6f)
-        Fail(At(where, "envelope"), "attack plus release (" + Fmt(l.voice.envelope.attack + l.voice.envelope.release) +
-                                        " s) is longer than the layer's duration (" + Fmt(l.duration) + " s)");
+        Fail(At(where, "envelope"), j.contains("envelope") ? j["envelope"] : j,
+             "attack plus release (" + Fmt(l.voice.envelope.attack + l.voice.envelope.release) +
+                 " s) is longer than the layer's duration (" + Fmt(l.duration) + " s)");
     if (auto it = j.find("arpeggio"); it != j.end()) {
-        std::string w = At(where, "arpeggio");
+        Where w = At(where, "arpeggio");
         Object(*it, w);
         CheckKeys(*it, w, {"notes", "step"});
         auto n = it->find("notes");
-        if (n == it->end()) Fail(w, "missing \"notes\"");
-        if (!n->is_array() || n->empty()) Fail(At(w, "notes"), "expected a non-empty array of semitone offsets");
+        if (n == it->end()) Fail(w, *it, "missing \"notes\"");
+        if (!n->is_array() || n->empty()) Fail(At(w, "notes"), *n, "expected a non-empty array of semitone offsets");
         for (size_t i = 0; i < n->size(); ++i)
             l.arpeggio.push_back(static_cast<float>(NumberIn((*n)[i], At(w, "notes") + "[" + std::to_string(i) + "]", -48, 48)));
         l.arpeggioStep = RequiredNum(*it, "step", w, 0.005, 10);
@@ -157,59 +170,59 @@ SynthLayer ParseLayer(const json& j, const std::string& where) {
     return l;
 }
 
-SynthTrack ParseTrack(const json& j, const std::string& where) {
+SynthTrack ParseTrack(const json& j, const Where& where) {
     Object(j, where);
     CheckKeys(j, where, {"wave", "volume", "pan", "duty", "envelope", "vibrato", "lowpass", "notes", "transpose"});
     SynthTrack t;
     t.voice = ParseVoice(j, where);
     int transpose = Int(j, "transpose", where, 0, -48, 48);
     auto n = j.find("notes");
-    if (n == j.end()) Fail(where, "missing \"notes\"");
-    std::string nw = At(where, "notes");
-    if (!n->is_string()) Fail(nw, "expected a string of steps, got " + detail::JsonTypeName(*n));
+    if (n == j.end()) Fail(where, j, "missing \"notes\"");
+    Where nw = At(where, "notes");
+    if (!n->is_string()) Fail(nw, *n, "expected a string of steps, got " + detail::JsonTypeName(*n));
     std::istringstream in(n->get<std::string>());
     std::string tok;
     int step = 0;
     while (in >> tok) {
         if (tok == "|") continue;  // bar lines, for the reader
-        std::string sw = nw + ": step " + std::to_string(step);
+        Where sw = nw + ": step " + std::to_string(step);
         if (tok == ".") {
         } else if (tok == "-") {
             if (t.notes.empty() || t.notes.back().step + t.notes.back().length != step)
-                Fail(sw, "\"-\" holds a note, but the step before it is not a note");
+                Fail(sw, *n, "\"-\" holds a note, but the step before it is not a note");
             ++t.notes.back().length;
         } else {
             auto midi = ParseNoteName(tok);
-            if (!midi) Fail(sw, "\"" + tok + "\" is not a note (use C4, F#3, Bb2; - holds, . rests)");
+            if (!midi) Fail(sw, *n, "\"" + tok + "\" is not a note (use C4, F#3, Bb2; - holds, . rests)");
             int m = *midi + transpose;
-            if (m < 0 || m > 127) Fail(sw, "\"" + tok + "\" transposed by " + std::to_string(transpose) + " is out of range");
+            if (m < 0 || m > 127) Fail(sw, *n, "\"" + tok + "\" transposed by " + std::to_string(transpose) + " is out of range");
             t.notes.push_back({step, 1, m});
         }
         ++step;
     }
-    if (step == 0) Fail(nw, "no steps");
+    if (step == 0) Fail(nw, *n, "no steps");
     t.steps = step;
     return t;
 }
 
-SynthPattern ParsePattern(const json& j, const std::string& where) {
+SynthPattern ParsePattern(const json& j, const Where& where) {
     Object(j, where);
     CheckKeys(j, where, {"tempo", "stepsPerBeat", "tracks"});
     SynthPattern p;
     p.tempo = RequiredNum(j, "tempo", where, 20, 400);
     p.stepsPerBeat = Int(j, "stepsPerBeat", where, 2, 1, 16);
     auto tr = j.find("tracks");
-    if (tr == j.end()) Fail(where, "missing \"tracks\"");
-    if (!tr->is_array() || tr->empty()) Fail(At(where, "tracks"), "expected a non-empty array of tracks");
+    if (tr == j.end()) Fail(where, j, "missing \"tracks\"");
+    if (!tr->is_array() || tr->empty()) Fail(At(where, "tracks"), *tr, "expected a non-empty array of tracks");
     for (size_t i = 0; i < tr->size(); ++i)
         p.tracks.push_back(ParseTrack((*tr)[i], At(where, "tracks[" + std::to_string(i) + "]")));
     int steps = p.Steps();
     for (size_t i = 0; i < p.tracks.size(); ++i)
         if (steps % p.tracks[i].steps != 0)
-            Fail(At(where, "tracks[" + std::to_string(i) + "]: notes"),
+            Fail(At(where, "tracks[" + std::to_string(i) + "]: notes"), (*tr)[i]["notes"],
                  std::to_string(p.tracks[i].steps) + " steps do not divide the longest track's " + std::to_string(steps));
     if (steps * p.StepSeconds() > kMaxClipSeconds)
-        Fail(where, "the loop is " + Fmt(steps * p.StepSeconds()) + " s long (at most " + Fmt(kMaxClipSeconds) + ")");
+        Fail(where, j, "the loop is " + Fmt(steps * p.StepSeconds()) + " s long (at most " + Fmt(kMaxClipSeconds) + ")");
     return p;
 }
 
@@ -380,38 +393,40 @@ std::optional<int> ParseNoteName(const std::string& text) {
 
 double MidiToHz(double midi) { return 440.0 * std::exp2((midi - 69.0) / 12.0); }
 
-ClipDesc ParseClip(const json& j, const std::string& file, const std::string& name) {
-    std::string where = file + ": " + name;
+ClipDesc ParseClip(const json& j, const JsonFile& file, const std::string& name) {
+    const Where where{file, name};
     Object(j, where);
     CheckKeys(j, where, {"volume", "layers", "music"});
     ClipDesc d;
     d.name = name;
     d.volume = Num(j, "volume", where, 1, 0, 1);
     bool hasLayers = j.contains("layers"), hasMusic = j.contains("music");
-    if (hasLayers == hasMusic) Fail(where, "a clip has either \"layers\" (an effect) or \"music\" (a loop)");
+    if (hasLayers == hasMusic) Fail(where, j, "a clip has either \"layers\" (an effect) or \"music\" (a loop)");
     if (hasLayers) {
         const json& ls = j["layers"];
-        if (!ls.is_array() || ls.empty()) Fail(At(where, "layers"), "expected a non-empty array of layers");
+        if (!ls.is_array() || ls.empty()) Fail(At(where, "layers"), ls, "expected a non-empty array of layers");
         for (size_t i = 0; i < ls.size(); ++i) d.layers.push_back(ParseLayer(ls[i], At(where, "layers[" + std::to_string(i) + "]")));
         if (d.Duration() > kMaxClipSeconds)
-            Fail(At(where, "layers"), "the clip is " + Fmt(d.Duration()) + " s long (at most " + Fmt(kMaxClipSeconds) + ")");
+            Fail(At(where, "layers"), ls, "the clip is " + Fmt(d.Duration()) + " s long (at most " + Fmt(kMaxClipSeconds) + ")");
     } else {
         d.music = ParsePattern(j["music"], At(where, "music"));
     }
     return d;
 }
 
-std::map<std::string, ClipDesc> ParseClipFile(const json& doc, const std::string& file) {
-    if (!doc.is_object()) Fail(file, "expected an object at the top");
+std::map<std::string, ClipDesc> ParseClipFile(const JsonFile& file) {
+    const json& doc = file.json();
+    const Where top{file, ""};
+    if (!doc.is_object()) Fail(top, doc, "expected an object at the top");
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "format" && it.key() != "clips" && it.key() != "comment")
-            Fail(file, "unknown key \"" + it.key() + "\" (expected format, clips)");
+            Fail(top, it.value(), "unknown key \"" + it.key() + "\" (expected format, clips)");
     auto f = doc.find("format");
-    if (f == doc.end()) Fail(file, "missing \"format\" (the current format is " + std::to_string(kClipFormat) + ")");
+    if (f == doc.end()) Fail(top, doc, "missing \"format\" (the current format is " + std::to_string(kClipFormat) + ")");
     if (!f->is_number_integer() || f->get<int>() != kClipFormat)
-        Fail(file, "format " + f->dump() + " is not supported (expected " + std::to_string(kClipFormat) + ")");
+        Fail(top, *f, "format " + f->dump() + " is not supported (expected " + std::to_string(kClipFormat) + ")");
     auto c = doc.find("clips");
-    if (c == doc.end() || !c->is_object()) Fail(file, "\"clips\" must be an object of named clips");
+    if (c == doc.end() || !c->is_object()) Fail(top, c == doc.end() ? doc : *c, "\"clips\" must be an object of named clips");
     std::map<std::string, ClipDesc> out;
     for (auto it = c->begin(); it != c->end(); ++it) out.emplace(it.key(), ParseClip(it.value(), file, it.key()));
     return out;

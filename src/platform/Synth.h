@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class JsonFile;
+
 inline constexpr int kAudioRate = 44100;
 inline constexpr int kAudioChannels = 2;
 inline constexpr int kClipFormat = 1;
@@ -84,9 +86,11 @@ struct PcmClip {
     double duration() const { return static_cast<double>(frames()) / kAudioRate; }
 };
 
-// Reads the clip file; throws ContentError as "file: clip: field: message".
-std::map<std::string, ClipDesc> ParseClipFile(const nlohmann::json& doc, const std::string& file);
-ClipDesc ParseClip(const nlohmann::json& j, const std::string& file, const std::string& name);
+// Reads the clip file; throws ContentError as "file:line: clip: field: message", the line
+// being where the value at fault starts.
+std::map<std::string, ClipDesc> ParseClipFile(const JsonFile& file);
+// One clip, a value of file.
+ClipDesc ParseClip(const nlohmann::json& j, const JsonFile& file, const std::string& name);
 
 PcmClip Synthesise(const ClipDesc& desc);
 

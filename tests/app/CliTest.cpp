@@ -91,10 +91,10 @@ TEST(Cli, CheckContentReadsEveryKindOfFile) {
         const char* says;
     };
     const Case cases[] = {
-        {"audio/clips.json", R"({"format": 1, "clips": {"click": {"layers": [{"wave": "hum"}]}}})", "audio/clips.json: click"},
+        {"audio/clips.json", R"({"format": 1, "clips": {"click": {"layers": [{"wave": "hum"}]}}})", "audio/clips.json:1: click"},
         {"animations/common.json", R"({"format": 1, "clips": {"pop": {"duration": "long"}}})", "animations/common.json"},
-        {"config/prefs.json", R"({"format": 1, "salt": 1})", "config/prefs.json: derivationSalt"},
-        {"config/game.json", R"({"format": 1, "packageName": "com.x;rm -rf"})", "config/game.json: packageName"},
+        {"config/prefs.json", R"({"format": 1, "salt": 1})", "config/prefs.json:1: derivationSalt"},
+        {"config/game.json", R"({"format": 1, "packageName": "com.x;rm -rf"})", "config/game.json:1: packageName"},
     };
     for (const auto& c : cases) {
         testsupport::TempDir dir;

@@ -243,7 +243,7 @@ TEST(PrefsConfig, ShippedFileAndErrors) {
             CPlayerPrefs::LoadConfig(engine.content());
             ADD_FAILURE() << "accepted " << text;
         } catch (const platform::ContentError& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("config/prefs.json: ") + expected), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find(std::string("config/prefs.json:1: ") + expected), std::string::npos)
                 << e.what();
         }
     }

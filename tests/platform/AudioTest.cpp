@@ -16,6 +16,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/JsonFile.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -25,7 +26,10 @@ using nlohmann::json;
 namespace {
 using support::kDt;
 
-ClipDesc Clip(const char* text) { return ParseClip(json::parse(text), "test.json", "c"); }
+ClipDesc Clip(const char* text) {
+    JsonFile file("test.json", text);
+    return ParseClip(file.json(), file, "c");
+}
 
 // One channel of interleaved PCM as floats in [-1, 1].
 std::vector<double> Channel(const PcmClip& p, int ch, size_t from = 0, size_t to = SIZE_MAX) {
@@ -150,8 +154,7 @@ TEST_F(ShippedClipsTest, EveryClipLoadsAndSoundsCleanly) {
                             "music_boss"};
     for (const char* name : wanted) EXPECT_TRUE(audio.HasClip(name)) << name;
 
-    json doc = engine.content().ReadJson(AudioSystem::kClipFile);
-    auto descs = ParseClipFile(doc, AudioSystem::kClipFile);
+    auto descs = ParseClipFile(engine.content().ReadJsonFile(AudioSystem::kClipFile));
     for (const auto& [name, desc] : descs) {
         SCOPED_TRACE(name);
         const PcmClip* p = audio.Clip(name);
@@ -184,8 +187,7 @@ TEST_F(ShippedClipsTest, EveryEffectSoundsUnlikeEveryOther) {
         double crossings;
     };
     std::vector<Print> prints;
-    json doc = engine.content().ReadJson(AudioSystem::kClipFile);
-    for (const auto& [name, desc] : ParseClipFile(doc, AudioSystem::kClipFile)) {
+    for (const auto& [name, desc] : ParseClipFile(engine.content().ReadJsonFile(AudioSystem::kClipFile))) {
         if (desc.music) continue;
         const PcmClip* p = engine.audio().Clip(name);
         ASSERT_NE(p, nullptr) << name;
@@ -232,37 +234,37 @@ TEST(ClipFileTest, ProblemsNameFileClipAndField) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"layers": [{"freq": 440, "duration": 0.1}]})", "audio/clips.json: bad: layers[0]: missing \"wave\""},
+        {R"({"layers": [{"freq": 440, "duration": 0.1}]})", "audio/clips.json:1: bad: layers[0]: missing \"wave\""},
         {R"({"layers": [{"wave": "sqare", "freq": 440, "duration": 0.1}]})",
-         "audio/clips.json: bad: layers[0]: wave: unknown wave \"sqare\""},
+         "audio/clips.json:1: bad: layers[0]: wave: unknown wave \"sqare\""},
         {R"({"layers": [{"wave": "sine", "freq": 440, "duration": 0.1, "envelope": {"attack": "fast"}}]})",
-         "audio/clips.json: bad: layers[0]: envelope: attack: expected a number, got a string"},
+         "audio/clips.json:1: bad: layers[0]: envelope: attack: expected a number, got a string"},
         {R"({"layers": [{"wave": "sine", "freq": 5, "duration": 0.1}]})",
-         "audio/clips.json: bad: layers[0]: freq: 5 is out of range (20 to 22050)"},
+         "audio/clips.json:1: bad: layers[0]: freq: 5 is out of range (20 to 22050)"},
         {R"({"layers": [{"wave": "sine", "freq": [440], "duration": 0.1}]})",
-         "audio/clips.json: bad: layers[0]: freq: expected [start, end] in Hz"},
-        {R"({"layers": [{"wave": "sine", "freq": 440}]})", "audio/clips.json: bad: layers[0]: missing \"duration\""},
+         "audio/clips.json:1: bad: layers[0]: freq: expected [start, end] in Hz"},
+        {R"({"layers": [{"wave": "sine", "freq": 440}]})", "audio/clips.json:1: bad: layers[0]: missing \"duration\""},
         {R"({"layers": [{"wave": "sine", "freq": 440, "duration": 0.1, "volum": 1}]})",
-         "audio/clips.json: bad: layers[0]: unknown field \"volum\""},
+         "audio/clips.json:1: bad: layers[0]: unknown field \"volum\""},
         {R"({"layers": [{"wave": "sine", "freq": 440, "duration": 0.1, "envelope": {"attack": 0.08, "release": 0.05}}]})",
-         "audio/clips.json: bad: layers[0]: envelope: attack plus release"},
+         "audio/clips.json:1: bad: layers[0]: envelope: attack plus release"},
         {R"({"layers": [{"wave": "sine", "freq": 440, "duration": 0.1, "arpeggio": {"notes": [], "step": 0.1}}]})",
-         "audio/clips.json: bad: layers[0]: arpeggio: notes: expected a non-empty array"},
-        {R"({"layers": []})", "audio/clips.json: bad: layers: expected a non-empty array"},
-        {R"({"volume": 1})", "audio/clips.json: bad: a clip has either \"layers\""},
+         "audio/clips.json:1: bad: layers[0]: arpeggio: notes: expected a non-empty array"},
+        {R"({"layers": []})", "audio/clips.json:1: bad: layers: expected a non-empty array"},
+        {R"({"volume": 1})", "audio/clips.json:1: bad: a clip has either \"layers\""},
         {R"({"music": {"tempo": 100, "tracks": [{"wave": "sine", "notes": "C4 . H4"}]}})",
-         "audio/clips.json: bad: music: tracks[0]: notes: step 2: \"H4\" is not a note"},
+         "audio/clips.json:1: bad: music: tracks[0]: notes: step 2: \"H4\" is not a note"},
         {R"({"music": {"tempo": 100, "tracks": [{"wave": "sine", "notes": "- C4"}]}})",
-         "audio/clips.json: bad: music: tracks[0]: notes: step 0: \"-\" holds a note"},
+         "audio/clips.json:1: bad: music: tracks[0]: notes: step 0: \"-\" holds a note"},
         {R"({"music": {"tempo": 100, "tracks": [{"wave": "sine", "notes": "C4 . . ."}, {"wave": "sine", "notes": "C4 . ."}]}})",
-         "audio/clips.json: bad: music: tracks[1]: notes: 3 steps do not divide the longest track's 4"},
-        {R"({"music": {"tracks": [{"wave": "sine", "notes": "C4"}]}})", "audio/clips.json: bad: music: missing \"tempo\""},
+         "audio/clips.json:1: bad: music: tracks[1]: notes: 3 steps do not divide the longest track's 4"},
+        {R"({"music": {"tracks": [{"wave": "sine", "notes": "C4"}]}})", "audio/clips.json:1: bad: music: missing \"tempo\""},
         {R"({"music": {"tempo": 100, "stepsPerBeat": 1.5, "tracks": [{"wave": "sine", "notes": "C4"}]}})",
-         "audio/clips.json: bad: music: stepsPerBeat: expected an integer, got a number"},
+         "audio/clips.json:1: bad: music: stepsPerBeat: expected an integer, got a number"},
         {R"({"music": {"tempo": 100, "stepsPerBeat": 4294967298, "tracks": [{"wave": "sine", "notes": "C4"}]}})",
-         "audio/clips.json: bad: music: stepsPerBeat: 4294967298 is out of range (1 to 16)"},
-        {R"(!{"clips": {}})", "audio/clips.json: missing \"format\""},
-        {R"(!{"format": 2, "clips": {}})", "audio/clips.json: format 2 is not supported"},
+         "audio/clips.json:1: bad: music: stepsPerBeat: 4294967298 is out of range (1 to 16)"},
+        {R"(!{"clips": {}})", "audio/clips.json:1: missing \"format\""},
+        {R"(!{"format": 2, "clips": {}})", "audio/clips.json:1: format 2 is not supported"},
         {R"(!{"format": 1, "clips": {"a": )", "audio/clips.json:1:"},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Animation.h"
+#include "platform/Audio.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/JsonFile.h"
+#include "platform/Tween.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -424,4 +429,60 @@ TEST_F(ContentTest, RootComponentsAreThoseBuildingLeaves) {
     std::vector<std::pair<int, std::string>> probes;
     for (Probe* p : built->GetComponents<Probe>()) probes.emplace_back(p->count, p->label);
     EXPECT_EQ(probes, (std::vector<std::pair<int, std::string>>{{7, "again"}, {2, ""}, {3, ""}}));
+}
+
+// A problem with a value's meaning names the line the value starts on, in every kind of file
+// read through JsonFile, not only in templates and scenes.
+TEST(ContentLines, MeaningErrorsNameTheLineOfTheValue) {
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"animation value", "animations/bad.json",
+         "{\"format\": 1,\n\"clips\": {\"boom\": {\"duration\": 1,\n\"keys\": [{\"t\": 0,\n\"alpha\": 3}]}}}",
+         "animations/bad.json:4: clips.boom: keys[0].alpha: must be between 0 and 1"},
+        {"animation missing key", "animations/bad.json",
+         "{\"format\": 1,\n\"clips\": {\n\"boom\": {\"keys\": [{\"t\": 0, \"scale\": 1}]}}}",
+         "animations/bad.json:3: clips.boom: duration: missing"},
+        {"audio value", "audio/clips.json",
+         "{\"format\": 1, \"clips\": {\"bad\": {\"layers\": [\n{\"wave\": \"sine\",\n\"freq\": 5, \"duration\": 0.1}]}}}",
+         "audio/clips.json:3: bad: layers[0]: freq: 5 is out of range"},
+        {"audio missing key", "audio/clips.json",
+         "{\"format\": 1, \"clips\": {\"bad\": {\"layers\": [\n\n{\"wave\": \"sine\", \"freq\": 440}]}}}",
+         "audio/clips.json:3: bad: layers[0]: missing \"duration\""},
+        {"config value", "config/extra.json", "{\"format\": 1,\n\n\"salt\": \"x\"}", "config/extra.json:3: salt: must be"},
+        {"config unknown key", "config/extra.json", "{\"format\": 1,\n\"salt\": 1,\n\"pepper\": 2}",
+         "config/extra.json:3: pepper: unknown key"},
+        {"config missing key", "config/extra.json", "\n{\"format\": 1}", "config/extra.json:2: salt: must be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        dir.Write(c.file, c.text);
+        Engine engine{{.contentDir = dir.path(), .echoLog = false}};
+        std::string message;
+        if (std::string_view(c.file).substr(0, 7) == "config/") {
+            try {
+                ConfigDocument config(engine.content(), c.file, {"salt"});
+                if (!config.json().contains("salt") || !config.json()["salt"].is_number_integer())
+                    config.Fail("salt", "must be an integer");
+            } catch (const ContentError& e) {
+                message = e.what();
+            }
+        } else if (std::string_view(c.file).substr(0, 6) == "audio/") {
+            try {
+                engine.audio().LoadClips();
+            } catch (const ContentError& e) {
+                message = e.what();
+            }
+        } else {
+            auto problems = engine.tweens().animations().Load();
+            ASSERT_EQ(problems.size(), 1u);
+            message = problems[0];
+        }
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    }
 }

@@ -54,10 +54,10 @@ TEST(Analytics, ConfiguredSinks) {
               "{\"event\":\"select_content\",\"parameters\":{\"content_type\":\"Level:4\"}}\n");
 
     const std::pair<const char*, const char*> bad[] = {
-        {R"({"format": 1, "sink": "ftp"})", "config/analytics.json: sink: must be"},
-        {R"({"format": 1, "sink": "http", "address": "file:///etc/passwd"})", "config/analytics.json: address: must be"},
-        {R"({"format": 1, "sink": "http"})", "config/analytics.json: address: must be"},
-        {R"({"format": 1, "sink": "file", "path": "/tmp/x"})", "config/analytics.json: path: unknown key"},
+        {R"({"format": 1, "sink": "ftp"})", "config/analytics.json:1: sink: must be"},
+        {R"({"format": 1, "sink": "http", "address": "file:///etc/passwd"})", "config/analytics.json:1: address: must be"},
+        {R"({"format": 1, "sink": "http"})", "config/analytics.json:1: address: must be"},
+        {R"({"format": 1, "sink": "file", "path": "/tmp/x"})", "config/analytics.json:1: path: unknown key"},
     };
     for (auto [text, says] : bad) {
         dir.Write("config/analytics.json", text);
