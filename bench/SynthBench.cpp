@@ -13,7 +13,7 @@ using namespace platform;
 static void BM_SynthesiseShippedClips(benchmark::State& state) {
     auto content = std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
     Engine engine{{.contentDir = content, .echoLog = false}};
-    auto descs = ParseClipFile(engine.content().ReadJson(AudioSystem::kClipFile), AudioSystem::kClipFile);
+    auto descs = ParseClipFile(engine.content().ReadJsonFile(AudioSystem::kClipFile));
     size_t frames = 0;
     for (auto _ : state)
         for (const auto& [name, d] : descs) {
