@@ -23,6 +23,7 @@
 #include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "level/MainController.h"
+#include "level/ScoreNumber.h"
 #include "meta/LevelController.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -79,22 +80,36 @@ struct BossPlayer {
         return out;
     }
 
-    // No marble lies within reach of a shot from `from` to `to`, except those near `to`.
+    // The blockers standing now ("vatcan": a shot that meets one is lost with it).
+    std::vector<Vector3> Blockers() const {
+        std::vector<Vector3> out;
+        for (auto* o : engine.AllObjects())
+            if (o->activeInHierarchy() && o->CompareTag("vatcan")) out.push_back(o->transform().position());
+        return out;
+    }
+
+    // No marble (or blocker) lies within reach of a shot from `from` to `to`, except
+    // marbles near `to`.
     bool Clear(Vector3 from, Vector3 to, float spare) const {
         Vector3 d = to - from;
         d.z = 0;
         const float len = d.Magnitude();
         if (len < 1e-3f) return false;
         Vector3 u = d / len;
-        for (Sphere* s : Marbles()) {
-            Vector3 p = s->transform().position() - from;
+        auto across = [&](Vector3 at, float reach, float stopShort) {
+            Vector3 p = at - from;
             float t = p.x * u.x + p.y * u.y;
-            if (t < 0 || t > len - spare) continue;
-            float off = std::fabs(p.x * u.y - p.y * u.x);
-            if (off < 2 * Sphere::RADIUS + 0.06f) return false;
-        }
+            if (t < 0 || t > len - stopShort) return false;
+            return std::fabs(p.x * u.y - p.y * u.x) < reach;
+        };
+        for (Sphere* s : Marbles())
+            if (across(s->transform().position(), 2 * Sphere::RADIUS + 0.06f, spare)) return false;
+        // A blocker drifts while the shot flies: keep well wide of it.
+        for (Vector3 b : blockers)
+            if (across(b, 0.9f, 0)) return false;
         return true;
     }
+    std::vector<Vector3> blockers;  // gathered once per decision
 
     // The contact boss to aim at, where it will be when a shot gets there.
     std::optional<Vector3> BossTarget(Vector3 from) {
@@ -119,6 +134,9 @@ struct BossPlayer {
             for (auto* boss : o->GetComponents<bosses::BossLife>()) lastSeen[boss] = boss->BodyPosition();
     }
 
+    // Against a boss that loses a life to each last ice layer, thawing comes first.
+    bool iceFirst = false;
+
     // A reachable place in a chain where a marble of `type` does good.
     std::optional<Vector3> ChainTarget(Sphere::Type type, Vector3 from) const {
         std::optional<Vector3> pairAt, iceAt, singleAt;
@@ -137,6 +155,7 @@ struct BossPlayer {
             if (!iceAt && a->iceLayer > 0) iceAt = aim;
             if (!singleAt && a->type == type) singleAt = aim;
         }
+        if (iceFirst && iceAt) return iceAt;
         if (pairAt) return pairAt;
         if (iceAt) return iceAt;
         return singleAt;
@@ -155,6 +174,10 @@ struct BossPlayer {
         Sphere* next = shooter.SlotSphere(1);
         if (!current || shooter.isReplacing || shooter.isExchanging || !core::GameState::IsNormal() || !shooter.canShoot) return false;
         const Vector3 from = shooter.transform().position();
+        blockers = Blockers();
+        iceFirst = false;
+        for (auto* o : engine.AllObjects())
+            for (auto* b : o->GetComponents<bosses::BossManager3>()) iceFirst |= o->activeInHierarchy() && b->lives > 0;
         if (auto boss = BossTarget(from)) {
             Fire(*boss);
             ++bossShots;
@@ -197,10 +220,12 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
         p.Watch();
         if (!p.Play(*shooter)) p.Step();
     }
+    const int playScore = level::ScoreNumber::instance ? level::ScoreNumber::instance->Number() : -1;
     const std::string tally = "boss shots " + std::to_string(p.bossShots) + ", chain shots " + std::to_string(p.chainShots) +
                               ", swaps " + std::to_string(p.swaps) + ", thrown " + std::to_string(p.throwaways) +
                               ", fallen " + std::to_string(driver->numBallFallHoles) +
-                              ", paths done " + std::to_string(driver->numCompletePaths) + ", at " +
+                              ", paths done " + std::to_string(driver->numCompletePaths) + ", score " +
+                              std::to_string(playScore) + ", at " +
                               std::to_string(platform::Time::time()) + " s";
     EXPECT_EQ(p.chainFault, "") << tally;
     ASSERT_TRUE(driver->completed()) << tally;
@@ -226,43 +251,50 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
 
 // The boss levels whose launcher reacts to the boss's shots: the player is stunned at least
 // once, may fire again once each hit's block is over, and still beats the boss.
-TEST(BossLevelStun, AStunnedPlayerRecoversAndBeatsTheBoss) {
-    struct Case {
-        int level;
-        uint64_t seed;
-        int longestFrames;  // the boss's projectile blocks for 2.5 s (Ball1) or 1 s (Ball)
-    };
-    for (const Case c : {Case{10, 7, 150}, Case{20, 1, 60}}) {
-        SCOPED_TRACE("level " + std::to_string(c.level));
-        platform::ProcessState::ResetAll();
-        BossPlayer p(c.level, c.seed);
-        auto* driver = level::MainController::instance;
-        ASSERT_NE(driver, nullptr);
-        p.Step(60 * 6);
-        auto* shooter = shooting::BallShooter::instance;
-        ASSERT_NE(shooter, nullptr);
-        auto* cannon = shooting::UIEvent::instance->GetComponent<bosses::Cannon>();
-        ASSERT_NE(cannon, nullptr) << "the board puts the contact on the launcher";
-        int stuns = 0, longest = 0, run = 0;
-        bool wasFree = shooter->canShoot;
-        for (int frame = 0; frame < 60 * 240 && !driver->completed(); ++frame) {
-            p.Watch();
-            if (!p.Play(*shooter)) p.Step();
-            const bool free = shooter->canShoot;
-            if (wasFree && !free) ++stuns;
-            run = free ? 0 : run + 1;
-            longest = std::max(longest, run);
-            wasFree = free;
-        }
-        const std::string tally = "stuns " + std::to_string(stuns) + ", longest " + std::to_string(longest) +
-                                  " frames, boss shots " + std::to_string(p.bossShots) + ", at " +
-                                  std::to_string(platform::Time::time()) + " s";
-        EXPECT_GE(stuns, 1) << tally;
-        EXPECT_LE(longest, c.longestFrames + 3) << "no stun outlasts its block; " << tally;
-        ASSERT_TRUE(driver->completed()) << tally;
-        EXPECT_TRUE(driver->isWin) << tally;
+struct StunLevel {
+    int level;
+    uint64_t seed;
+    int longestFrames;  // the longest block its projectiles set: 4 s (BallLaser), 2.5 s (Ball1), 1 s (Ball)
+};
+
+class BossLevelStun : public ::testing::TestWithParam<StunLevel> {};
+
+TEST_P(BossLevelStun, AStunnedPlayerRecoversAndBeatsTheBoss) {
+    const StunLevel c = GetParam();
+    BossPlayer p(c.level, c.seed);
+    auto* driver = level::MainController::instance;
+    ASSERT_NE(driver, nullptr);
+    p.Step(60 * 6);
+    auto* shooter = shooting::BallShooter::instance;
+    ASSERT_NE(shooter, nullptr);
+    auto* cannon = shooting::UIEvent::instance->GetComponent<bosses::Cannon>();
+    ASSERT_NE(cannon, nullptr) << "the board puts the contact on the launcher";
+    int stuns = 0, longest = 0, run = 0;
+    bool wasFree = shooter->canShoot;
+    for (int frame = 0; frame < 60 * 240 && !driver->completed(); ++frame) {
+        p.Watch();
+        if (!p.Play(*shooter)) p.Step();
+        const bool free = shooter->canShoot;
+        if (wasFree && !free) ++stuns;
+        run = free ? 0 : run + 1;
+        longest = std::max(longest, run);
+        wasFree = free;
     }
+    const std::string tally = "stuns " + std::to_string(stuns) + ", longest " + std::to_string(longest) +
+                              " frames, boss shots " + std::to_string(p.bossShots) + ", at " +
+                              std::to_string(platform::Time::time()) + " s";
+    EXPECT_GE(stuns, 1) << tally;
+    EXPECT_LE(longest, c.longestFrames + 3) << "no stun outlasts its block; " << tally;
+    ASSERT_TRUE(driver->completed()) << tally;
+    EXPECT_TRUE(driver->isWin) << tally;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, BossLevelStun,
+                         ::testing::Values(StunLevel{10, 7, 150}, StunLevel{20, 1, 60}, StunLevel{80, 7, 150},
+                                           StunLevel{100, 7, 150}, StunLevel{110, 7, 240}, StunLevel{130, 7, 240}),
+                         [](const ::testing::TestParamInfo<StunLevel>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,
                          ::testing::Values(BossLevel{10, 7, 150, 6, 0}, BossLevel{20, 1, 240, 0, 0},
@@ -270,7 +302,10 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,
                                            BossLevel{20, 3, 240, 0, 0, true}, BossLevel{20, 7, 240, 0, 0, true},
                                            BossLevel{20, 10, 240, 0, 0, true},
                                            BossLevel{25, 7, 240, 0, 0}, BossLevel{27, 7, 180, 7, 0},
-                                           BossLevel{30, 7, 300, 7, 1}),
+                                           BossLevel{30, 7, 300, 7, 1}, BossLevel{60, 7, 240, 0, 0},
+                                           BossLevel{70, 7, 240, 0, 0}, BossLevel{80, 7, 240, 0, 0},
+                                           BossLevel{100, 7, 280, 0, 0}, BossLevel{110, 7, 240, 8, 0},
+                                           BossLevel{120, 7, 240, 8, 0}, BossLevel{130, 7, 240, 10, 0}),
                          [](const ::testing::TestParamInfo<BossLevel>& info) {
                              std::string name = "Level" + std::to_string(info.param.level);
                              if (info.param.seedInName) name += "Seed" + std::to_string(info.param.seed);
