@@ -210,7 +210,7 @@ Px Smoke(float x, float y, float px, int) {
     float a = 0;
     const float puffs[][3] = {{0, 0, 0.45f}, {-0.35f, -0.1f, 0.3f}, {0.35f, -0.05f, 0.32f}, {0.1f, 0.35f, 0.3f}};
     for (const auto& c : puffs) a = std::max(a, Cover(std::hypot(x - c[0], y - c[1]) - c[2], px) * (0.5f + 0.3f * (y - c[1] + c[2])));
-    return Paint(0.55f, 0.55f, 0.58f, Clamp01(a) * 0.8f);
+    return Paint(0.82f, 0.82f, 0.85f, Clamp01(a) * 0.85f);
 }
 
 }  // namespace
