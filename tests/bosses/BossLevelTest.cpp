@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "bosses/BaConBosss.h"
 #include "bosses/BossManager.h"
 #include "bosses/Cannon.h"
+#include "bosses/MoveNgang.h"
+#include "bosses/Projectiles.h"
 #include "shooting/UIEvent.h"
 #include "chain/ChainOrder.h"
 #include "chain/Sphere.h"
@@ -295,6 +298,50 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BossLevelStun,
                          [](const ::testing::TestParamInfo<StunLevel>& info) {
                              return "Level" + std::to_string(info.param.level);
                          });
+
+// Every shot a boss level's bosses and blockers fire flies on the board for a while: one
+// that starts past the edge its flight ends at (a flier or a blade above y 4, say) would
+// vanish the frame it came. A marble seeker that comes while no marble is on the board
+// has nothing to seek and goes at once; that one does not count.
+class BossShots : public ::testing::TestWithParam<int> {};
+
+TEST_P(BossShots, EveryShotFliesForAWhile) {
+    const int level = GetParam();
+    BossPlayer p(level, 7);
+    ASSERT_NE(level::MainController::instance, nullptr);
+    std::map<const platform::GameObject*, int> framesSeen;
+    std::set<const platform::GameObject*> aimless;  // came while no marble was on the board
+    int gone = 0, brief = 0;
+    auto shots = [&] {
+        std::vector<const platform::GameObject*> out;
+        for (auto* o : p.engine.AllObjects())
+            if (o->GetComponent<bosses::StraightShot>() || o->GetComponent<bosses::CurvingShot>() ||
+                o->GetComponent<bosses::HomingShot>() || o->GetComponent<bosses::MoveNgang>())
+                out.push_back(o);
+        return out;
+    };
+    // No input: the chains run and the bosses fire at a launcher that never answers.
+    for (int frame = 0; frame < 60 * 25 && !level::MainController::instance->completed(); ++frame) {
+        p.Step();
+        std::map<const platform::GameObject*, int> now;
+        const bool noMarbles = p.Marbles().empty();
+        for (const auto* o : shots()) {
+            now[o] = framesSeen.count(o) ? framesSeen[o] + 1 : 1;
+            if (now[o] == 1 && noMarbles) aimless.insert(o);
+        }
+        for (const auto& [o, n] : framesSeen)
+            if (!now.count(o)) {
+                ++gone;
+                brief += n <= 2 && !aimless.count(o);
+            }
+        framesSeen = std::move(now);
+    }
+    EXPECT_GT(gone + static_cast<int>(framesSeen.size()), 0) << "the level fires nothing in 25 s";
+    EXPECT_EQ(brief, 0) << brief << " of " << gone << " shots were gone within two frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, BossShots, ::testing::Values(10, 20, 25, 27, 30, 60, 70, 76, 80, 100, 110, 120, 130),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,
                          ::testing::Values(BossLevel{10, 7, 150, 6, 0}, BossLevel{20, 1, 240, 0, 0},
