@@ -299,6 +299,37 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BossLevelStun,
                              return "Level" + std::to_string(info.param.level);
                          });
 
+// The balloon levels played through by the same player: balloons rise while it plays, it
+// keeps its shots wide of them and wins by clearing the waves.
+class BalloonLevels : public ::testing::TestWithParam<int> {};
+
+TEST_P(BalloonLevels, APlayerWhoAimsPastTheBalloonsWins) {
+    const int level = GetParam();
+    BossPlayer p(level, 7);
+    auto* driver = level::MainController::instance;
+    ASSERT_NE(driver, nullptr);
+    p.Step(60 * 6);
+    auto* shooter = shooting::BallShooter::instance;
+    ASSERT_NE(shooter, nullptr);
+    int risen = 0;
+    // Five fallen marbles open the continue offer: the level is lost by then.
+    for (int frame = 0; frame < 60 * 300 && !driver->completed() && driver->numBallFallHoles < 5; ++frame) {
+        p.Watch();
+        if (!p.Play(*shooter)) p.Step();
+        risen = std::max(risen, static_cast<int>(p.Blockers().size()));
+    }
+    const std::string tally = "chain shots " + std::to_string(p.chainShots) + ", swaps " + std::to_string(p.swaps) +
+                              ", thrown " + std::to_string(p.throwaways) + ", fallen " +
+                              std::to_string(driver->numBallFallHoles) + ", at " + std::to_string(platform::Time::time()) + " s";
+    EXPECT_GE(risen, 1) << "no balloon ever rose; " << tally;
+    EXPECT_EQ(p.chainFault, "") << tally;
+    ASSERT_TRUE(driver->completed()) << tally;
+    EXPECT_TRUE(driver->isWin) << tally;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, BalloonLevels, ::testing::Values(33, 56, 76),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
 // Every shot a boss level's bosses and blockers fire flies on the board for a while: one
 // that starts past the edge its flight ends at (a flier or a blade above y 4, say) would
 // vanish the frame it came. A marble seeker that comes while no marble is on the board
