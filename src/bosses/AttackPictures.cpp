@@ -8,8 +8,13 @@
 //   "boss_splash"   what a projectile leaves on the launcher, white for tinting
 //   "boss_blocker"  a stone block that takes a shot with it; "boss_blocker_spiked" its studded kind
 //   "launcher_frost" the ice crust over a stunned launcher, so the player sees why it waits
+//   "boss_balloon"  a drifting balloon that takes a shot with it; "boss_balloon_basket" one
+//                   with a basket under it that drops frost orbs
+//   "hole_face_0" … "hole_face_20" the face round the hole, calm to frantic as the chain nears
+//   "hole_smoke"    the puff the hole gives off while the chain is close
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "bosses/BossTypes.h"
 #include "platform/Pictures.h"
@@ -150,6 +155,64 @@ Px Blocker(float x, float y, float px, int variant) {
     return out;
 }
 
+// A round balloon with a shine, a knot and a string; the second kind carries a basket.
+Px Balloon(float x, float y, float px, int variant) {
+    Px out{};
+    const float stringX = 0.03f * std::sin(y * 9);
+    float string = std::max(std::fabs(x - stringX) - 0.012f, std::fabs(y + 0.62f) - 0.3f);
+    out = Over(out, Paint(0.85f, 0.85f, 0.8f, Cover(string, px)));
+    if (variant == 1) {
+        float basket = std::max(std::fabs(x) - 0.2f + 0.05f * (y + 0.85f), std::fabs(y + 0.85f) - 0.12f);
+        float weave = std::fabs(std::fmod(std::fabs(x) + 0.05f, 0.1f) - 0.05f) - 0.012f;
+        out = Over(out, Paint(0.55f, 0.35f, 0.15f, Cover(basket, px)));
+        out = Over(out, Paint(0.35f, 0.2f, 0.08f, Cover(std::max(basket, weave), px) * 0.7f));
+    }
+    float knot = std::max(std::fabs(x) - 0.06f + 0.5f * (y + 0.3f), -(y + 0.38f));
+    float body = Ellipse(x, y, 0, 0.28f, 0.5f, 0.6f);
+    float k = Lit(x, y - 0.28f, 0.55f);
+    const float r = variant == 1 ? 0.95f : 0.95f, g = variant == 1 ? 0.6f : 0.25f, b = variant == 1 ? 0.15f : 0.3f;
+    out = Over(out, Paint(r * 0.8f, g * 0.8f, b * 0.8f, Cover(std::min(knot, body), px)));
+    out = Over(out, Paint(r * k, g * k, b * k, Cover(body + 0.02f, px)));
+    return Over(out, Paint(1, 1, 1, 0.75f * Cover(Ellipse(x, y, -0.2f, 0.55f, 0.1f, 0.16f), px)));
+}
+
+// The face round the hole: the hole shows through its open mouth; as `variant` (0 to 20)
+// rises the chain is nearer, the skin goes from calm green to red, the eyes widen and the
+// brows draw down.
+Px HoleFace(float x, float y, float px, int variant) {
+    const float t = static_cast<float>(variant) / 20;
+    const float sr = 0.35f + 0.6f * t, sg = 0.75f - 0.5f * t, sb = 0.4f - 0.2f * t;
+    Px out{};
+    // The lips: a ring round the hole, thicker as the mouth strains, lit from above.
+    const float lipIn = 0.6f, lipWidth = 0.06f + 0.06f * t;
+    float lips = std::fabs(std::hypot(x, y) - lipIn - lipWidth) - lipWidth;
+    float k = 1.05f + 0.2f * Clamp01(y);
+    out = Over(out, Paint(sr * 0.5f, sg * 0.5f, sb * 0.5f, Cover(lips - 0.025f, px)));
+    out = Over(out, Paint(sr * k, sg * k, sb * k, Cover(lips, px)));
+    // Eyes up at the corners, clear of the mouth.
+    for (float side : {-1.0f, 1.0f}) {
+        const float ex = side * 0.62f, ey = 0.66f, er = 0.12f + 0.06f * t;
+        out = Over(out, Paint(0.15f, 0.1f, 0.1f, Cover(std::hypot(x - ex, y - ey) - er - 0.03f, px)));
+        out = Over(out, Paint(1, 1, 0.95f, Cover(std::hypot(x - ex, y - ey) - er, px)));
+        // The pupils look down into the hole, shrinking with fright.
+        const float pr = 0.065f - 0.03f * t;
+        out = Over(out, Paint(0.05f, 0.05f, 0.05f, Cover(std::hypot(x - ex + side * 0.03f, y - ey + 0.04f) - pr, px)));
+        // A brow: level when calm, drawn down to the middle when alarmed.
+        const float slope = side * (0.1f - 0.8f * t);
+        float brow = std::max(std::fabs((y - ey - er - 0.07f) - slope * (x - ex)) - 0.03f, std::fabs(x - ex) - 0.15f);
+        out = Over(out, Paint(0.3f * sr, 0.3f * sg, 0.3f * sb, Cover(brow, px)));
+    }
+    return out;
+}
+
+// A soft grey puff of smoke.
+Px Smoke(float x, float y, float px, int) {
+    float a = 0;
+    const float puffs[][3] = {{0, 0, 0.45f}, {-0.35f, -0.1f, 0.3f}, {0.35f, -0.05f, 0.32f}, {0.1f, 0.35f, 0.3f}};
+    for (const auto& c : puffs) a = std::max(a, Cover(std::hypot(x - c[0], y - c[1]) - c[2], px) * (0.5f + 0.3f * (y - c[1] + c[2])));
+    return Paint(0.82f, 0.82f, 0.85f, Clamp01(a) * 0.85f);
+}
+
 }  // namespace
 
 void RegisterAttackPictures() {
@@ -165,6 +228,10 @@ void RegisterAttackPictures() {
     Pictures::Register({"launcher_frost", 128, Frost, 0});
     Pictures::Register({"boss_blocker", 128, Blocker, 0});
     Pictures::Register({"boss_blocker_spiked", 128, Blocker, 1});
+    Pictures::Register({"boss_balloon", 128, Balloon, 0});
+    Pictures::Register({"boss_balloon_basket", 128, Balloon, 1});
+    for (int i = 0; i <= 20; ++i) Pictures::Register({"hole_face_" + std::to_string(i), 128, HoleFace, i});
+    Pictures::Register({"hole_smoke", 128, Smoke, 0});
 }
 
 }  // namespace bosses

@@ -35,7 +35,7 @@ public:
     platform::TemplateRef bonusText;
     platform::TemplateRef hammer, cubehammer;
     std::vector<platform::TemplateRef> items;  // drop table
-    std::vector<std::string> HangKorva;        // row-blocker looks
+    std::vector<std::string> HangKorva;        // the hole face, calm to frantic
     // Rain-of-bombs sequences running; the launcher holds fire while it is not 0.
     int numDroppingBomb = 0;
 

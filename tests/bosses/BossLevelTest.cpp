@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,15 @@
 #include "bosses/BaConBosss.h"
 #include "bosses/BossManager.h"
 #include "bosses/Cannon.h"
+#include "bosses/MoveNgang.h"
+#include "bosses/Projectiles.h"
 #include "shooting/UIEvent.h"
 #include "chain/ChainOrder.h"
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "level/MainController.h"
+#include "level/ScoreNumber.h"
 #include "meta/LevelController.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -79,22 +83,36 @@ struct BossPlayer {
         return out;
     }
 
-    // No marble lies within reach of a shot from `from` to `to`, except those near `to`.
+    // The blockers standing now ("vatcan": a shot that meets one is lost with it).
+    std::vector<Vector3> Blockers() const {
+        std::vector<Vector3> out;
+        for (auto* o : engine.AllObjects())
+            if (o->activeInHierarchy() && o->CompareTag("vatcan")) out.push_back(o->transform().position());
+        return out;
+    }
+
+    // No marble (or blocker) lies within reach of a shot from `from` to `to`, except
+    // marbles near `to`.
     bool Clear(Vector3 from, Vector3 to, float spare) const {
         Vector3 d = to - from;
         d.z = 0;
         const float len = d.Magnitude();
         if (len < 1e-3f) return false;
         Vector3 u = d / len;
-        for (Sphere* s : Marbles()) {
-            Vector3 p = s->transform().position() - from;
+        auto across = [&](Vector3 at, float reach, float stopShort) {
+            Vector3 p = at - from;
             float t = p.x * u.x + p.y * u.y;
-            if (t < 0 || t > len - spare) continue;
-            float off = std::fabs(p.x * u.y - p.y * u.x);
-            if (off < 2 * Sphere::RADIUS + 0.06f) return false;
-        }
+            if (t < 0 || t > len - stopShort) return false;
+            return std::fabs(p.x * u.y - p.y * u.x) < reach;
+        };
+        for (Sphere* s : Marbles())
+            if (across(s->transform().position(), 2 * Sphere::RADIUS + 0.06f, spare)) return false;
+        // A blocker drifts while the shot flies: keep well wide of it.
+        for (Vector3 b : blockers)
+            if (across(b, 0.9f, 0)) return false;
         return true;
     }
+    std::vector<Vector3> blockers;  // gathered once per decision
 
     // The contact boss to aim at, where it will be when a shot gets there.
     std::optional<Vector3> BossTarget(Vector3 from) {
@@ -119,6 +137,9 @@ struct BossPlayer {
             for (auto* boss : o->GetComponents<bosses::BossLife>()) lastSeen[boss] = boss->BodyPosition();
     }
 
+    // Against a boss that loses a life to each last ice layer, thawing comes first.
+    bool iceFirst = false;
+
     // A reachable place in a chain where a marble of `type` does good.
     std::optional<Vector3> ChainTarget(Sphere::Type type, Vector3 from) const {
         std::optional<Vector3> pairAt, iceAt, singleAt;
@@ -137,6 +158,7 @@ struct BossPlayer {
             if (!iceAt && a->iceLayer > 0) iceAt = aim;
             if (!singleAt && a->type == type) singleAt = aim;
         }
+        if (iceFirst && iceAt) return iceAt;
         if (pairAt) return pairAt;
         if (iceAt) return iceAt;
         return singleAt;
@@ -155,6 +177,10 @@ struct BossPlayer {
         Sphere* next = shooter.SlotSphere(1);
         if (!current || shooter.isReplacing || shooter.isExchanging || !core::GameState::IsNormal() || !shooter.canShoot) return false;
         const Vector3 from = shooter.transform().position();
+        blockers = Blockers();
+        iceFirst = false;
+        for (auto* o : engine.AllObjects())
+            for (auto* b : o->GetComponents<bosses::BossManager3>()) iceFirst |= o->activeInHierarchy() && b->lives > 0;
         if (auto boss = BossTarget(from)) {
             Fire(*boss);
             ++bossShots;
@@ -197,10 +223,12 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
         p.Watch();
         if (!p.Play(*shooter)) p.Step();
     }
+    const int playScore = level::ScoreNumber::instance ? level::ScoreNumber::instance->Number() : -1;
     const std::string tally = "boss shots " + std::to_string(p.bossShots) + ", chain shots " + std::to_string(p.chainShots) +
                               ", swaps " + std::to_string(p.swaps) + ", thrown " + std::to_string(p.throwaways) +
                               ", fallen " + std::to_string(driver->numBallFallHoles) +
-                              ", paths done " + std::to_string(driver->numCompletePaths) + ", at " +
+                              ", paths done " + std::to_string(driver->numCompletePaths) + ", score " +
+                              std::to_string(playScore) + ", at " +
                               std::to_string(platform::Time::time()) + " s";
     EXPECT_EQ(p.chainFault, "") << tally;
     ASSERT_TRUE(driver->completed()) << tally;
@@ -226,43 +254,125 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
 
 // The boss levels whose launcher reacts to the boss's shots: the player is stunned at least
 // once, may fire again once each hit's block is over, and still beats the boss.
-TEST(BossLevelStun, AStunnedPlayerRecoversAndBeatsTheBoss) {
-    struct Case {
-        int level;
-        uint64_t seed;
-        int longestFrames;  // the boss's projectile blocks for 2.5 s (Ball1) or 1 s (Ball)
-    };
-    for (const Case c : {Case{10, 7, 150}, Case{20, 1, 60}}) {
-        SCOPED_TRACE("level " + std::to_string(c.level));
-        platform::ProcessState::ResetAll();
-        BossPlayer p(c.level, c.seed);
-        auto* driver = level::MainController::instance;
-        ASSERT_NE(driver, nullptr);
-        p.Step(60 * 6);
-        auto* shooter = shooting::BallShooter::instance;
-        ASSERT_NE(shooter, nullptr);
-        auto* cannon = shooting::UIEvent::instance->GetComponent<bosses::Cannon>();
-        ASSERT_NE(cannon, nullptr) << "the board puts the contact on the launcher";
-        int stuns = 0, longest = 0, run = 0;
-        bool wasFree = shooter->canShoot;
-        for (int frame = 0; frame < 60 * 240 && !driver->completed(); ++frame) {
-            p.Watch();
-            if (!p.Play(*shooter)) p.Step();
-            const bool free = shooter->canShoot;
-            if (wasFree && !free) ++stuns;
-            run = free ? 0 : run + 1;
-            longest = std::max(longest, run);
-            wasFree = free;
-        }
-        const std::string tally = "stuns " + std::to_string(stuns) + ", longest " + std::to_string(longest) +
-                                  " frames, boss shots " + std::to_string(p.bossShots) + ", at " +
-                                  std::to_string(platform::Time::time()) + " s";
-        EXPECT_GE(stuns, 1) << tally;
-        EXPECT_LE(longest, c.longestFrames + 3) << "no stun outlasts its block; " << tally;
-        ASSERT_TRUE(driver->completed()) << tally;
-        EXPECT_TRUE(driver->isWin) << tally;
+struct StunLevel {
+    int level;
+    uint64_t seed;
+    int longestFrames;  // the longest block its projectiles set: 4 s (BallLaser), 2.5 s (Ball1), 1 s (Ball)
+};
+
+class BossLevelStun : public ::testing::TestWithParam<StunLevel> {};
+
+TEST_P(BossLevelStun, AStunnedPlayerRecoversAndBeatsTheBoss) {
+    const StunLevel c = GetParam();
+    BossPlayer p(c.level, c.seed);
+    auto* driver = level::MainController::instance;
+    ASSERT_NE(driver, nullptr);
+    p.Step(60 * 6);
+    auto* shooter = shooting::BallShooter::instance;
+    ASSERT_NE(shooter, nullptr);
+    auto* cannon = shooting::UIEvent::instance->GetComponent<bosses::Cannon>();
+    ASSERT_NE(cannon, nullptr) << "the board puts the contact on the launcher";
+    int stuns = 0, longest = 0, run = 0;
+    bool wasFree = shooter->canShoot;
+    for (int frame = 0; frame < 60 * 240 && !driver->completed(); ++frame) {
+        p.Watch();
+        if (!p.Play(*shooter)) p.Step();
+        const bool free = shooter->canShoot;
+        if (wasFree && !free) ++stuns;
+        run = free ? 0 : run + 1;
+        longest = std::max(longest, run);
+        wasFree = free;
     }
+    const std::string tally = "stuns " + std::to_string(stuns) + ", longest " + std::to_string(longest) +
+                              " frames, boss shots " + std::to_string(p.bossShots) + ", at " +
+                              std::to_string(platform::Time::time()) + " s";
+    EXPECT_GE(stuns, 1) << tally;
+    EXPECT_LE(longest, c.longestFrames + 3) << "no stun outlasts its block; " << tally;
+    ASSERT_TRUE(driver->completed()) << tally;
+    EXPECT_TRUE(driver->isWin) << tally;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, BossLevelStun,
+                         ::testing::Values(StunLevel{10, 7, 150}, StunLevel{20, 1, 60}, StunLevel{80, 7, 150},
+                                           StunLevel{100, 7, 150}, StunLevel{110, 7, 240}, StunLevel{130, 7, 240}),
+                         [](const ::testing::TestParamInfo<StunLevel>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
+
+// The balloon levels played through by the same player: balloons rise while it plays, it
+// keeps its shots wide of them and wins by clearing the waves.
+class BalloonLevels : public ::testing::TestWithParam<int> {};
+
+TEST_P(BalloonLevels, APlayerWhoAimsPastTheBalloonsWins) {
+    const int level = GetParam();
+    BossPlayer p(level, 7);
+    auto* driver = level::MainController::instance;
+    ASSERT_NE(driver, nullptr);
+    p.Step(60 * 6);
+    auto* shooter = shooting::BallShooter::instance;
+    ASSERT_NE(shooter, nullptr);
+    int risen = 0;
+    // Five fallen marbles open the continue offer: the level is lost by then.
+    for (int frame = 0; frame < 60 * 300 && !driver->completed() && driver->numBallFallHoles < 5; ++frame) {
+        p.Watch();
+        if (!p.Play(*shooter)) p.Step();
+        risen = std::max(risen, static_cast<int>(p.Blockers().size()));
+    }
+    const std::string tally = "chain shots " + std::to_string(p.chainShots) + ", swaps " + std::to_string(p.swaps) +
+                              ", thrown " + std::to_string(p.throwaways) + ", fallen " +
+                              std::to_string(driver->numBallFallHoles) + ", at " + std::to_string(platform::Time::time()) + " s";
+    EXPECT_GE(risen, 1) << "no balloon ever rose; " << tally;
+    EXPECT_EQ(p.chainFault, "") << tally;
+    ASSERT_TRUE(driver->completed()) << tally;
+    EXPECT_TRUE(driver->isWin) << tally;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, BalloonLevels, ::testing::Values(33, 56, 76),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+// Every shot a boss level's bosses and blockers fire flies on the board for a while: one
+// that starts past the edge its flight ends at (a flier or a blade above y 4, say) would
+// vanish the frame it came. A marble seeker that comes while no marble is on the board
+// has nothing to seek and goes at once; that one does not count.
+class BossShots : public ::testing::TestWithParam<int> {};
+
+TEST_P(BossShots, EveryShotFliesForAWhile) {
+    const int level = GetParam();
+    BossPlayer p(level, 7);
+    ASSERT_NE(level::MainController::instance, nullptr);
+    std::map<const platform::GameObject*, int> framesSeen;
+    std::set<const platform::GameObject*> aimless;  // came while no marble was on the board
+    int gone = 0, brief = 0;
+    auto shots = [&] {
+        std::vector<const platform::GameObject*> out;
+        for (auto* o : p.engine.AllObjects())
+            if (o->GetComponent<bosses::StraightShot>() || o->GetComponent<bosses::CurvingShot>() ||
+                o->GetComponent<bosses::HomingShot>() || o->GetComponent<bosses::MoveNgang>())
+                out.push_back(o);
+        return out;
+    };
+    // No input: the chains run and the bosses fire at a launcher that never answers.
+    for (int frame = 0; frame < 60 * 25 && !level::MainController::instance->completed(); ++frame) {
+        p.Step();
+        std::map<const platform::GameObject*, int> now;
+        const bool noMarbles = p.Marbles().empty();
+        for (const auto* o : shots()) {
+            now[o] = framesSeen.count(o) ? framesSeen[o] + 1 : 1;
+            if (now[o] == 1 && noMarbles) aimless.insert(o);
+        }
+        for (const auto& [o, n] : framesSeen)
+            if (!now.count(o)) {
+                ++gone;
+                brief += n <= 2 && !aimless.count(o);
+            }
+        framesSeen = std::move(now);
+    }
+    EXPECT_GT(gone + static_cast<int>(framesSeen.size()), 0) << "the level fires nothing in 25 s";
+    EXPECT_EQ(brief, 0) << brief << " of " << gone << " shots were gone within two frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, BossShots, ::testing::Values(10, 20, 25, 27, 30, 60, 70, 76, 80, 100, 110, 120, 130),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,
                          ::testing::Values(BossLevel{10, 7, 150, 6, 0}, BossLevel{20, 1, 240, 0, 0},
@@ -270,7 +380,10 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,
                                            BossLevel{20, 3, 240, 0, 0, true}, BossLevel{20, 7, 240, 0, 0, true},
                                            BossLevel{20, 10, 240, 0, 0, true},
                                            BossLevel{25, 7, 240, 0, 0}, BossLevel{27, 7, 180, 7, 0},
-                                           BossLevel{30, 7, 300, 7, 1}),
+                                           BossLevel{30, 7, 300, 7, 1}, BossLevel{60, 7, 240, 0, 0},
+                                           BossLevel{70, 7, 240, 0, 0}, BossLevel{80, 7, 240, 0, 0},
+                                           BossLevel{100, 7, 280, 0, 0}, BossLevel{110, 7, 240, 8, 0},
+                                           BossLevel{120, 7, 240, 8, 0}, BossLevel{130, 7, 240, 10, 0}),
                          [](const ::testing::TestParamInfo<BossLevel>& info) {
                              std::string name = "Level" + std::to_string(info.param.level);
                              if (info.param.seedInName) name += "Seed" + std::to_string(info.param.seed);
