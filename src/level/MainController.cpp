@@ -15,6 +15,7 @@
 #include "level/GuideController.h"
 #include "level/CProgress.h"
 #include "level/Compliment.h"
+#include "level/RewardedButton.h"
 #include "level/VideoBack.h"
 #include "meta/CUtils.h"
 #include "meta/CompleteDialog.h"
@@ -119,6 +120,8 @@ void MainController::Update() {
 bool MainController::StartLevel() {
     auto& eng = engine();
     level = meta::LevelController::GetCurrentLevel();
+    // A new level has no second chance pending, whatever a run cut short left stored.
+    RewardedButton::SetVideoClick(0);
     try {
         attacks = core::LoadLevel(eng.content(), level);
     } catch (const platform::ContentError& e) {
@@ -211,6 +214,7 @@ void MainController::OnPreComplete() {
 void MainController::OnComplete() {
     if (status == Status::Completed) return;
     status = Status::Completed;
+    RewardedButton::SetVideoClick(0);  // the second chance ends with the level
     auto* bar = progress.get();
     numStars = bar ? bar->GetReachedTarget() : 0;
     int score = bar ? static_cast<int>(bar->Current()) : 0;
