@@ -1,5 +1,7 @@
 #include "level/RewardedButton.h"
 
+#include <nlohmann/json.hpp>
+
 #include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "level/VideoBack.h"
@@ -26,6 +28,11 @@ void RewardedButton::Awake() {
 void RewardedButton::OnDestroy() {
     RewardedButtonBase::OnDestroy();
     ClearInstance();
+}
+
+void RewardedButton::DumpState(nlohmann::json& out) const {
+    RewardedButtonBase::DumpState(out);
+    out["videoclick"] = VideoClick();
 }
 
 void RewardedButton::OnReward() {

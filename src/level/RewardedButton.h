@@ -18,6 +18,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void DumpState(nlohmann::json& out) const override;
 
 protected:
     void OnReward() override;

@@ -217,7 +217,7 @@ bool ConfigController::GetConfig() {
     meta::CPlayerPrefs::useRijndael(false);
     std::string text = meta::CPlayerPrefs::GetString(key);
     meta::CPlayerPrefs::useRijndael(encrypted);
-    auto record = Parse(text, settings.defaults, "stored copy");
+    auto record = Parse(text, {}, "stored copy");
     if (!record) return false;
     Use(*record, Source::Stored);
     return true;
@@ -225,7 +225,7 @@ bool ConfigController::GetConfig() {
 
 bool ConfigController::ApplyConfig(const std::string& data) {
     // Checked before it is stored: a bad document would otherwise be read at every launch.
-    auto record = Parse(data, settings.defaults, "downloaded document");
+    auto record = Parse(data, {}, "downloaded document");
     if (!record) return false;
     const bool encrypted = meta::CPlayerPrefs::usingRijndael();
     meta::CPlayerPrefs::useRijndael(false);

@@ -33,7 +33,8 @@ struct GameConfig {
     std::string androidPackageID, iosAppID, macAppID, socialPageID;
 };
 
-// Members are read by name; a missing member keeps its default, an unknown one is ignored,
+// Members are read by name; a missing member keeps its default (a document's members
+// start at 0 or empty, not at the shipped defaults), an unknown one is ignored,
 // and a member of the wrong kind keeps its default and is named in `problems`.
 GameConfig ParseGameConfig(const nlohmann::json& doc, const GameConfig& defaults, std::string* problems = nullptr);
 nlohmann::json GameConfigToJson(const GameConfig& config);

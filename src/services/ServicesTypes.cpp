@@ -9,6 +9,11 @@
 
 namespace services {
 
+bool RewardVideoOnScreen() {
+    return (RewardVideoController::instance && RewardVideoController::instance->showing()) ||
+           (SecondVideoController::instance && SecondVideoController::instance->showing());
+}
+
 void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<RewardVideoController>("RewardVideoController")
         .Field("network", &RewardVideoController::network)

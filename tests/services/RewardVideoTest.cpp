@@ -19,6 +19,7 @@
 #include "meta/SceneDialogs.h"
 #include "meta/Toast.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Settings.h"
 #include "platform/UI.h"
 #include "platform/UIButton.h"
@@ -184,7 +185,11 @@ TEST_F(Rewards, APlaySceneRewardWithNoDialogOpenPaysRubies) {
     WaitUntilLoaded();
     ASSERT_EQ(CurrentDialog(), "none");
     RewardedButton::instance->OnClick();
-    Seconds(5.2f);
+    Seconds(1.0f);
+    engine.input().KeyDown(platform::Key::Escape);
+    engine.Step(support::kDt);
+    EXPECT_EQ(CurrentDialog(), "none") << "Back during the video does not pause the level under it";
+    Seconds(4.2f);
     CloseVideo();
     EXPECT_EQ(meta::CurrencyController::GetBalance(), 6);
     EXPECT_FALSE(core::GameState::IsBackwarding());
