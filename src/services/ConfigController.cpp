@@ -159,7 +159,11 @@ platform::Task ConnectServer::GetDataFromServer(std::string url, OnGetDataSucces
         if (!content.Exists(relative)) {
             result.error = "no file " + relative + " in the content";
         } else {
-            result.body = content.ReadText(relative);
+            try {
+                result.body = content.ReadText(relative);
+            } catch (const platform::ContentError& e) {
+                result.error = e.what();
+            }
             if (result.body.size() > settings.maxBytes) {
                 result.body.clear();
                 result.error = "the document is larger than " + std::to_string(settings.maxBytes) + " bytes";

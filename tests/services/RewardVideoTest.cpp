@@ -111,13 +111,14 @@ TEST_F(Rewards, NetworkEventsRunOnTheMainThreadOnTheNextFrame) {
     EXPECT_EQ(network->loads, 1) << "a video is asked for on the first frame";
 
     std::thread worker([&] {
+        network->listener->OnFailedToLoad("no fill");
         network->listener->OnLoaded();
         network->listener->OnOpening();
         network->listener->OnRewarded(6, "rubies");
         network->listener->OnClosed();
     });
     worker.join();
-    EXPECT_EQ(controller.pendingEvents(), 4u);
+    EXPECT_EQ(controller.pendingEvents(), 5u);
     EXPECT_TRUE(rewardThreads.empty());
     EXPECT_FALSE(engine.log().Contains("HandleRewardBasedVideoLoaded"));
 
@@ -126,13 +127,14 @@ TEST_F(Rewards, NetworkEventsRunOnTheMainThreadOnTheNextFrame) {
     EXPECT_EQ(rewardThreads[0], std::this_thread::get_id());
     EXPECT_EQ(controller.pendingEvents(), 0u);
     EXPECT_EQ(network->loads, 2) << "a closed video asks for the next";
-    const char* expected[] = {"HandleRewardBasedVideoLoaded event received", "HandleRewardBasedVideoOpened event received",
+    const char* expected[] = {"HandleRewardBasedVideoFailedToLoad event received with message: no fill",
+                              "HandleRewardBasedVideoLoaded event received", "HandleRewardBasedVideoOpened event received",
                               "HandleRewardBasedVideoRewarded event received for 6 rubies",
                               "HandleRewardBasedVideoClosed event received"};
     size_t at = 0;
     for (const auto& line : engine.log().lines())
         if (at < std::size(expected) && line.text == expected[at]) ++at;
-    EXPECT_EQ(at, std::size(expected)) << "the four lines, in order";
+    EXPECT_EQ(at, std::size(expected)) << "every line, in order";
 
     // Without a loaded video a show only says so.
     controller.ShowRewardBasedVideo();
