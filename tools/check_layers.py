@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Fails on an include that goes back up the layering of src/, and on a process-wide value
-that is not enrolled in the one reset (platform/ProcessState.h).
+"""Fails on an include that goes back up the layering of src/, on a game folder that
+reaches the operating system (threads, the network, SDL) instead of going through
+platform/, and on a process-wide value that is not enrolled in the one reset
+(platform/ProcessState.h).
 
 Usage: tools/check_layers.py [SRC_DIR]
 """
@@ -31,6 +33,10 @@ NOT_GAME_STATE = {
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(\w+)/')
+# Headers only platform/ may include: threads and their locks, the network, SDL, the OS.
+SYSTEM = re.compile(r"^\s*#\s*include\s+<(thread|mutex|shared_mutex|condition_variable|future|atomic|stop_token|"
+                    r"semaphore|latch|barrier|curl/[^>]*|SDL[^>]*|sys/[^>]*|unistd\.h|pthread\.h|netinet/[^>]*|"
+                    r"arpa/[^>]*|netdb\.h|fcntl\.h|dlfcn\.h|signal\.h|csignal)>")
 # A static data member declared in a class: `static [inline] Type name [= ...];`
 STATIC_MEMBER = re.compile(
     r"^\s+static\s+(?:inline\s+)?(?!constexpr\b|const\b|void\b|thread_local\b)"
@@ -58,6 +64,9 @@ def check_includes(src, errors):
             errors.append(f"{f}: folder {own} has no place in the layering (tools/check_layers.py)")
             continue
         for n, line in enumerate(f.read_text().splitlines(), 1):
+            s = SYSTEM.match(line)
+            if s and own != "platform":
+                errors.append(f"{f}:{n}: {own}/ includes <{s.group(1)}>; only platform/ touches the operating system")
             m = INCLUDE.match(line)
             if not m or m.group(1) not in LAYERS:
                 continue

@@ -9,6 +9,8 @@
 #include "meta/MetaTypes.h"
 #include "shooting/ShootingTypes.h"
 #include "services/CAnalytics.h"
+#include "services/ConfigController.h"
+#include "services/ServicesTypes.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
@@ -18,6 +20,7 @@ namespace app {
 void RegisterGameTypes(platform::ComponentRegistry& registry) {
     meta::RegisterTypes(registry);
     core::RegisterTypes(registry);
+    services::RegisterTypes(registry);
     chain::RegisterTypes(registry);
     level::RegisterTypes(registry);
     shooting::RegisterTypes(registry);
@@ -28,11 +31,12 @@ void ConfigureGame(platform::Engine& engine) {
     meta::CPlayerPrefs::LoadConfig(engine.content());
     meta::CUtils::LoadConfig(engine.content());
     services::CAnalytics::LoadConfig(engine.content(), engine.config().dataDir.string());
+    services::ConnectServer::LoadSettings(engine.content());
 }
 
 std::vector<std::string> CheckGameContent(platform::Engine& engine) {
     std::vector<std::string> problems;
-    for (auto load : {meta::CPlayerPrefs::LoadConfig, meta::CUtils::LoadConfig}) {
+    for (auto load : {meta::CPlayerPrefs::LoadConfig, meta::CUtils::LoadConfig, services::ConnectServer::LoadSettings}) {
         try {
             load(engine.content());
         } catch (const platform::ContentError& e) {

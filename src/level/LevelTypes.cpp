@@ -11,6 +11,7 @@
 #include "level/ScoreNumber.h"
 #include "level/SpawnAndMoveObjects.h"
 #include "level/UltiMate.h"
+#include "level/RewardedButton.h"
 #include "level/VideoBack.h"
 // Boosters, the ice bomb and the delayed appearances.
 #include "level/BoosterNumber.h"
@@ -51,6 +52,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("tweenArgs", &SpawnAndMoveObjects::tweenArgsContent)
         .Field("path", &SpawnAndMoveObjects::path)
         .Field("waypoints", &SpawnAndMoveObjects::waypoints);
+    registry.Register<RewardedButton>("RewardedButton").Field("button", &RewardedButton::button);
     registry.Register<UltiMate>("UltiMate")
         .Field("value", &UltiMate::value)
         .Field("max", &UltiMate::max)
@@ -67,6 +69,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("giveUpButton", &VideoBack::giveUpButton)
         .Field("replayButton", &VideoBack::replayButton)
         .Field("rubiesButton", &VideoBack::rubiesButton)
+        .Field("watchButton", &VideoBack::watchButton)
         .Field("toggle", &VideoBack::toggle);
     // Items, their tools and the camera fitter.
     RegisterItemTypes(registry);

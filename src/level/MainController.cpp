@@ -15,6 +15,7 @@
 #include "level/GuideController.h"
 #include "level/CProgress.h"
 #include "level/Compliment.h"
+#include "level/RewardedButton.h"
 #include "level/VideoBack.h"
 #include "meta/CUtils.h"
 #include "meta/CompleteDialog.h"
@@ -34,6 +35,7 @@
 #include "platform/Render.h"
 #include "platform/Registry.h"
 #include "services/CAnalytics.h"
+#include "services/ServicesTypes.h"
 
 namespace level {
 
@@ -107,6 +109,7 @@ void MainController::Start() {
 void MainController::Update() {
     auto* dialogs = meta::DialogController::instance;
     if (status != Status::Playing || !platform::Input::GetKeyDown(platform::Key::Escape) || !dialogs) return;
+    if (services::RewardVideoOnScreen()) return;  // the video has the screen, not the level
     // The second-chance offer is a decision still to make: pause over it and come back
     // to it; a dialog already over it handles Escape itself.
     VideoBack* offer = VideoBack::instance;
@@ -119,6 +122,8 @@ void MainController::Update() {
 bool MainController::StartLevel() {
     auto& eng = engine();
     level = meta::LevelController::GetCurrentLevel();
+    // A new level has no second chance pending, whatever a run cut short left stored.
+    RewardedButton::SetVideoClick(0);
     try {
         attacks = core::LoadLevel(eng.content(), level);
     } catch (const platform::ContentError& e) {
@@ -211,6 +216,7 @@ void MainController::OnPreComplete() {
 void MainController::OnComplete() {
     if (status == Status::Completed) return;
     status = Status::Completed;
+    RewardedButton::SetVideoClick(0);  // the second chance ends with the level
     auto* bar = progress.get();
     numStars = bar ? bar->GetReachedTarget() : 0;
     int score = bar ? static_cast<int>(bar->Current()) : 0;

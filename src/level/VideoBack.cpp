@@ -3,6 +3,7 @@
 #include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "level/MainController.h"
+#include "level/RewardedButton.h"
 #include "meta/CUtils.h"
 #include "meta/CurrencyController.h"
 #include "meta/DialogController.h"
@@ -17,7 +18,24 @@ void VideoBack::Awake() {
 }
 
 void VideoBack::OnDestroy() {
+    EndPendingVideo();
     ClearInstance();
+}
+
+void VideoBack::EndPendingVideo() {
+    // A video asked for here pays the push back only while this offer stands: once it is
+    // gone, a later reward (another level's ruby video) must pay rubies.
+    if (RewardedButton::VideoClick() == RewardedButton::SECOND_CHANCE_PENDING) RewardedButton::SetVideoClick(0);
+}
+
+void VideoBack::Close() {
+    EndPendingVideo();
+    YesNoDialog::Close();
+}
+
+void VideoBack::WatchVideo() {
+    if (auto* button = RewardedButton::instance) button->OnClick();
+    RewardedButton::SetVideoClick(RewardedButton::SECOND_CHANCE_PENDING);
 }
 
 void VideoBack::Start() {
@@ -25,6 +43,7 @@ void VideoBack::Start() {
     OnClick(giveUpButton, &VideoBack::DongOver);
     OnClick(replayButton, &VideoBack::ReplayClick);
     OnClick(rubiesButton, &VideoBack::RubiesClick);
+    OnClick(watchButton, &VideoBack::WatchVideo);
     if (auto* t = toggle.get()) {
         platform::Ref<VideoBack> self = Self<VideoBack>();
         t->onValueChanged.push_back([self](bool) {

@@ -1,6 +1,6 @@
 #pragma once
 // The second chance, offered when the fifth marble has fallen into the hole: give up,
-// replay, or pay rubies for a push back (reward videos come later).
+// replay, pay rubies for a push back, or watch a reward video for it.
 #include "meta/YesNoDialog.h"
 #include "platform/ProcessState.h"
 #include "platform/UIToggle.h"
@@ -16,9 +16,14 @@ public:
     platform::Ref<platform::UIButton> giveUpButton;
     platform::Ref<platform::UIButton> replayButton;
     platform::Ref<platform::UIButton> rubiesButton;
+    platform::Ref<platform::UIButton> watchButton;
     platform::Ref<platform::UIToggle> toggle;
 
     void DongOver();
+    // Shows a reward video through the play scene's reward button; its reward, while this
+    // offer is still open, is the push back.
+    void WatchVideo();
+    void Close() override;
     void ReplayClick();
     // Pays for the push back; short of rubies, says so and opens the shop instead.
     void RubiesClick();
@@ -35,6 +40,7 @@ public:
     void Update() override {}
 
 private:
+    static void EndPendingVideo();
     bool shownBefore_ = false;
 };
 

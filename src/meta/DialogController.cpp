@@ -69,6 +69,10 @@ void DialogController::ShowDialog(Dialog* dialog, DialogShow option) {
         return;
     }
     if (Dialog* shown = current.get(); shown && shown != dialog) {
+        // A decision still to make is never swept away: whatever opens over it comes back
+        // to it. Only the level's end replaces it.
+        if (option == DialogShow::REPLACE_CURRENT && shown->HoldsGameStill() && dialog->dialogType != DialogType::Complete)
+            option = DialogShow::STACK;
         switch (option) {
             case DialogShow::STACK: shown->Hide(); break;
             case DialogShow::REPLACE_CURRENT:

@@ -4,11 +4,42 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace platform {
+
+// --- downloads ---
+struct HttpGetLimits {
+    int timeoutMs = 10000;           // the whole request, connection included
+    size_t maxBytes = 256 * 1024;    // a longer body fails the request
+    int maxRedirects = 3;            // an https request never follows one to http
+};
+
+struct HttpGetResult {
+    long status = 0;      // the HTTP status, 0 when no answer came
+    std::string body;     // only when error is empty
+    std::string error;    // empty on success: a 2xx answer within the limits
+};
+
+// One download running on a worker thread. Destroying it cancels the download.
+class HttpGetRequest {
+public:
+    virtual ~HttpGetRequest() = default;
+    virtual bool Done() const = 0;
+    // The result once Done; empty before.
+    virtual HttpGetResult Result() const = 0;
+};
+
+// Fetches a document by address. libcurl serves the desktop build; another build brings its own.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual std::unique_ptr<HttpGetRequest> Get(const std::string& address, const HttpGetLimits& limits) = 0;
+};
+std::unique_ptr<HttpClient> MakeHttpClient();
 
 // http:// or https:// with a host and no spaces or control characters.
 bool IsWebAddress(const std::string& address);
