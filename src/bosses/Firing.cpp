@@ -166,14 +166,17 @@ platform::Task BanOTren3::Cycle() {
 platform::Task BanOTren3::Volley() {
     ShootAnimation("shoott");
     MC_FIRING_WAIT(0.1f);
-    auto* left = Create(ballBossTrai, {-1.5f, 6, -2});
+    // Held by reference: the left shot may be gone (on the launcher, or down) before the
+    // right one follows.
+    platform::Ref<platform::GameObject> left;
+    if (auto* o = Create(ballBossTrai, {-1.5f, 6, -2})) left = o->Self();
     meta::Sound::PlayOther(Others::traiphaiboss4);
     MC_FIRING_WAIT(3.3f);
     ShootAnimation("shootp");
     auto* right = Create(ballBossPhai, {1.5f, 6, -5});
     meta::Sound::PlayOther(Others::traiphaiboss4);
     meta::Sound::PlayOther(Others::bosstrum);
-    Later(5, left);
+    Later(5, left.get());
     meta::Sound::PlayOther(Others::bosstrum);
     Later(5, right);
     count += 1;

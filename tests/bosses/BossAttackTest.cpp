@@ -466,6 +466,35 @@ TEST_F(Attack, TwoVolleysThenALaserWhileTheGlideHoldsStill) {
     EXPECT_NEAR(*resumed, 10.6f, 2 * kDt);
 }
 
+// A volley's left shot can be gone (on the launcher, or shot down) before the right one
+// follows: the volley carries on without touching it.
+TEST_F(Attack, AVolleyGoesOnWhenItsFirstShotIsAlreadyGone) {
+    Aim({0, -4, 0});
+    auto& o = engine->CreateObject("Boss");
+    o.SetActive(false);
+    o.AddComponent<platform::SkeletonAnimation>();
+    auto& s = o.AddComponent<bosses::BanOTren3>();
+    s.ballBossTrai = s.ballBossPhai = {"BossHit"};
+    s.distance = 0.5f;
+    s.maxcount = 2;
+    o.SetActive(true);
+    for (int f = 0; f < Frames(1); ++f) Step();
+    ASSERT_EQ(Count("BossHit"), 1);
+    for (auto* shot : engine->AllObjects())
+        if (shot->name() == "BossHit") engine->Destroy(shot);
+    for (int f = 0; f < Frames(2.6f); ++f) Step();
+    platform::Ref<platform::GameObject> right;
+    for (auto* shot : engine->AllObjects())
+        if (shot->name() == "BossHit") right = shot->Self();
+    ASSERT_TRUE(right) << "the right shot follows";
+    EXPECT_EQ(s.count, 1);
+    // It came at 3.4 s and is taken down 5 s later.
+    for (int f = 0; f < Frames(4.6f); ++f) Step();
+    EXPECT_TRUE(right);
+    for (int f = 0; f < Frames(0.4f); ++f) Step();
+    EXPECT_FALSE(right);
+}
+
 TEST_F(Attack, AFiringScriptStopsWithItsObjectOrWhenDisabled) {
     Aim({0, -4, 0});
     auto make = [&] {
