@@ -211,6 +211,7 @@ void MainController::OnPreComplete() {
 void MainController::OnComplete() {
     if (status == Status::Completed) return;
     status = Status::Completed;
+    endTime = platform::Time::time();
     auto* bar = progress.get();
     numStars = bar ? bar->GetReachedTarget() : 0;
     int score = bar ? static_cast<int>(bar->Current()) : 0;
@@ -292,6 +293,9 @@ void MainController::DumpState(nlohmann::json& out) const {
     out["conut"] = conut;
     out["numItems"] = numItems;
     out["lastItemTime"] = lastItemTime;
+    out["numStars"] = numStars;
+    out["endTime"] = endTime;
+    out["numBoostersUsed"] = numBoostersUsed;
 }
 
 void MainController::Register(platform::ComponentRegistry& registry) {
