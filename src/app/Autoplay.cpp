@@ -39,6 +39,7 @@ constexpr float kMuzzle = 0.74f;                // the current slot's distance f
 constexpr float kMaxFlight = 2.5f;              // seconds; anything later has left the board
 constexpr float kLauncherReach = 0.9f;          // a touch this near the launcher swaps
 constexpr float kHalfWidth = 3.6f, kHalfHeight = 6.4f;
+constexpr float kAimSlack = 0.1f;  // sideways error a shot's value allows for
 
 // What a shot can meet first on its line, beside chain marbles.
 enum class ObstacleKind { Blocker, Projectile, Item, IceBombTarget };
@@ -281,7 +282,7 @@ Autoplay::Autoplay(platform::Engine& engine, ScriptPlayer& input, double skill, 
       quitWhenDone_(quitWhenDone),
       random_(seed * 0x9E3779B97F4A7C15ull + 0x5bd1e995u) {
     // A new player takes longer over each shot.
-    reaction_ = static_cast<float>(0.05 + (1.0 - skill_) * 0.7);
+    reaction_ = static_cast<float>(0.05 + (1.0 - skill_) * 0.4);
 }
 
 float Autoplay::Gaussian() {
@@ -367,11 +368,8 @@ std::optional<Autoplay::Shot> Autoplay::BestShot(int slot) {
     };
 
     std::optional<Shot> best;
-    auto consider = [&](Vector3 aim) {
-        aim.z = 0;
-        if (std::fabs(aim.x) > kHalfWidth || std::fabs(aim.y) > kHalfHeight) return;
-        if (Vector3::Distance(aim, {root.x, root.y, 0}) < kLauncherReach) return;
-        if (!platform::RaycastUI(engine_, engine_.render().WorldToScreen(aim)).empty()) return;
+    candidates_.clear();
+    auto valueOf = [&](Vector3 aim) {
         Vector3 origin, dir;
         line(aim, origin, dir);
         // The first thing on the line.
@@ -418,6 +416,19 @@ std::optional<Autoplay::Shot> Autoplay::BestShot(int slot) {
         } else if (value == 0) {
             value = -0.2;  // off the board: a marble thrown away
         }
+        return value;
+    };
+    auto consider = [&](Vector3 aim) {
+        aim.z = 0;
+        if (std::fabs(aim.x) > kHalfWidth || std::fabs(aim.y) > kHalfHeight) return;
+        if (Vector3::Distance(aim, {root.x, root.y, 0}) < kLauncherReach) return;
+        if (!platform::RaycastUI(engine_, engine_.render().WorldToScreen(aim)).empty()) return;
+        // The mean over a little sideways error: a shot that only works when it is exact
+        // is worth less than one that works anyway.
+        Vector3 across = aim - root;
+        across = Vector3{-across.y, across.x, 0}.Normalized() * kAimSlack;
+        double value = (valueOf(aim) * 2 + valueOf(aim + across) + valueOf(aim - across)) / 4;
+        candidates_.push_back(Shot{aim, value});
         if (!best || value > best->value) best = Shot{aim, value};
     };
 
@@ -437,6 +448,8 @@ std::optional<Autoplay::Shot> Autoplay::BestShot(int slot) {
     for (const Obstacle& o : board.obstacles)
         if (o.kind != ObstacleKind::Blocker) consider((o.box.min + o.box.max) * 0.5f);
     for (const auto& boss : board.bosses) consider((boss.min + boss.max) * 0.5f);
+    // Off the side of the board: a marble that fits nowhere is better lost than added.
+    for (float side : {-1.0f, 1.0f}) consider({side * (kHalfWidth - 0.2f), root.y + 0.3f, 0});
     return best;
 }
 
@@ -520,7 +533,9 @@ void Autoplay::BeforeStep(double time) {
     auto* shooter = shooting::BallShooter::instance;
     // Swap when the next marble does clearly more good; once per shot, or it would dither.
     if (!swappedSinceShot_ && shooter->SlotSphere(1) && random_.Value() <= skill_) {
+        std::vector<Shot> mine = candidates_;
         std::optional<Shot> next = BestShot(1);
+        candidates_ = std::move(mine);
         if (next && next->value > current->value + 0.8) {
             Vector3 at = shooting::UIEvent::instance ? shooting::UIEvent::instance->transform().position()
                                                      : shooter->root().position();
@@ -532,14 +547,22 @@ void Autoplay::BeforeStep(double time) {
         }
     }
     Vector3 aim;
-    if (random_.Value() > skill_) {
+    // A shot at random now and then: most of a new player's shots are still aimed.
+    const double wild = 0.5 * (1.0 - skill_) * (1.0 - skill_);
+    if (random_.Value() < wild) {
         // A shot anywhere above the launcher.
         const Vector3 root = shooter->root().position();
         aim = {random_.Range(-kHalfWidth + 0.3f, kHalfWidth - 0.3f), random_.Range(root.y + 1.5f, kHalfHeight - 0.5f), 0};
+    } else if (random_.Value() < 0.6 * (1.0 - skill_)) {
+        // A shot that looks useful but is not thought through: any that does some good.
+        std::vector<Vector3> fair;
+        for (const Shot& c : candidates_)
+            if (c.value > 0) fair.push_back(c.aim);
+        aim = fair.empty() ? current->aim : fair[static_cast<size_t>(random_.Range(0, static_cast<int>(fair.size())))];
     } else {
         aim = current->aim;
     }
-    const float noise = static_cast<float>((1.0 - skill_) * 0.45);
+    const float noise = static_cast<float>((1.0 - skill_) * 0.15);
     aim.x += noise * Gaussian();
     aim.y += noise * Gaussian();
     Tap(time, aim);

@@ -60,6 +60,7 @@ private:
     double lastBombBoosterAt_ = -100;
     double quitAt_ = -1;
     bool swappedSinceShot_ = false;
+    std::vector<Shot> candidates_;  // every shot the last BestShot weighed
     float reaction_ = 0.2f;
 };
 
