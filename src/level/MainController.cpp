@@ -191,7 +191,10 @@ void MainController::IncreaseFallingHole() {
         isWin = false;
         OnPreComplete();
         meta::Timer::Schedule(*this, kOfferSettleSeconds, [] { overnomore = 1; });
-    } else if (overnomore == 1 && numBallFallHoles == kLostAtFalls) {
+    } else if (overnomore == 1 && numBallFallHoles >= kLostAtFalls) {
+        // At or past the eighth: marbles pushed in fast can pass the eighth before the
+        // offer has settled, and a level that could no longer be lost would be won by
+        // letting the whole chain run into the hole.
         // A level already decided (a boss beaten meanwhile) keeps its result.
         const bool decided = status == Status::Completed;
         OnComplete();
