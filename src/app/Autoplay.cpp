@@ -15,6 +15,7 @@
 #include "level/UltiMate.h"
 #include "level/VideoBack.h"
 #include "meta/CurrencyController.h"
+#include "meta/Dialog.h"
 #include "meta/DialogController.h"
 #include "meta/Utils.h"
 #include "platform/Engine.h"
@@ -466,7 +467,15 @@ bool Autoplay::HandleDialogs(double time) {
         bool pay = meta::CurrencyController::GetBalance() >= level::VideoBack::SECOND_CHANCE_PRICE;
         platform::UIButton* button = pay ? offer->rubiesButton.get() : offer->giveUpButton.get();
         if (button && TapButton(time, button->gameObject())) nextActionAt_ = time + 1.0;
+        return true;
     }
+    // Anything else in the way of play (a pause opened by a stray touch, the shop): close it.
+    // The result dialog is the level's end and stays.
+    auto* driver = level::MainController::instance;
+    meta::Dialog* top = dialogs->current.get();
+    if (top && driver && !driver->completed())
+        if (platform::UIButton* close = top->closeButton.get(); close && TapButton(time, close->gameObject()))
+            nextActionAt_ = time + 1.0;
     return true;
 }
 
@@ -552,7 +561,12 @@ void Autoplay::BeforeStep(double time) {
     if (random_.Value() < wild) {
         // A shot anywhere above the launcher.
         const Vector3 root = shooter->root().position();
-        aim = {random_.Range(-kHalfWidth + 0.3f, kHalfWidth - 0.3f), random_.Range(root.y + 1.5f, kHalfHeight - 0.5f), 0};
+        // A finger that misses the board lands on a button, which is not a shot; a few tries.
+        for (int tries = 0; tries < 8; ++tries) {
+            aim = {random_.Range(-kHalfWidth + 0.3f, kHalfWidth - 0.3f), random_.Range(root.y + 1.5f, kHalfHeight - 0.5f), 0};
+            if (platform::RaycastUI(engine_, engine_.render().WorldToScreen(aim)).empty()) break;
+            aim = current->aim;
+        }
     } else if (random_.Value() < 0.6 * (1.0 - skill_)) {
         // A shot that looks useful but is not thought through: any that does some good.
         std::vector<Vector3> fair;
@@ -563,8 +577,8 @@ void Autoplay::BeforeStep(double time) {
         aim = current->aim;
     }
     const float noise = static_cast<float>((1.0 - skill_) * 0.15);
-    aim.x += noise * Gaussian();
-    aim.y += noise * Gaussian();
+    Vector3 noisy{aim.x + noise * Gaussian(), aim.y + noise * Gaussian(), 0};
+    if (platform::RaycastUI(engine_, engine_.render().WorldToScreen(noisy)).empty()) aim = noisy;
     Tap(time, aim);
     swappedSinceShot_ = false;
     nextActionAt_ = time + 0.1;
