@@ -196,7 +196,10 @@ void MainController::IncreaseFallingHole() {
         isWin = false;
         OnPreComplete();
         meta::Timer::Schedule(*this, kOfferSettleSeconds, [] { overnomore = 1; });
-    } else if (overnomore == 1 && numBallFallHoles == kLostAtFalls) {
+    } else if (overnomore == 1 && numBallFallHoles >= kLostAtFalls) {
+        // At or past the eighth: marbles pushed in fast can pass the eighth before the
+        // offer has settled, and a level that could no longer be lost would be won by
+        // letting the whole chain run into the hole.
         // A level already decided (a boss beaten meanwhile) keeps its result.
         const bool decided = status == Status::Completed;
         OnComplete();
@@ -217,6 +220,7 @@ void MainController::OnComplete() {
     if (status == Status::Completed) return;
     status = Status::Completed;
     RewardedButton::SetVideoClick(0);  // the second chance ends with the level
+    endTime = platform::Time::time();
     auto* bar = progress.get();
     numStars = bar ? bar->GetReachedTarget() : 0;
     int score = bar ? static_cast<int>(bar->Current()) : 0;
@@ -298,6 +302,9 @@ void MainController::DumpState(nlohmann::json& out) const {
     out["conut"] = conut;
     out["numItems"] = numItems;
     out["lastItemTime"] = lastItemTime;
+    out["numStars"] = numStars;
+    out["endTime"] = endTime;
+    out["numBoostersUsed"] = numBoostersUsed;
 }
 
 void MainController::Register(platform::ComponentRegistry& registry) {
