@@ -76,6 +76,10 @@ struct Rewards : ::testing::Test {
         button.AddComponent<RewardedButton>();
         driver = &engine.CreateObject("Level").AddComponent<level::MainController>();
         engine.Step(support::kDt);
+        // This scene has no marble templates, so its chains would never hold a marble and
+        // their empty board would win the level as soon as the waves are through.
+        for (chain::SphereController* c : driver->Controllers()) engine.Destroy(&c->gameObject());
+        engine.Step(support::kDt);
     }
     void Seconds(float s) { support::StepSeconds(engine, s); }
     void WaitUntilLoaded() {
