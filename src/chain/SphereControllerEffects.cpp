@@ -53,8 +53,19 @@ void SphereController::BackwardAds() {
 }
 
 void SphereController::EndBackwarding() {
-    for (auto& r : spheres)
-        if (Sphere* s = r.get(); s && s->isHeader() && s->isBackwarding) s->EndBackwarding();
+    for (auto& r : spheres) {
+        Sphere* s = r.get();
+        if (!s || !s->isHeader() || s->status != Sphere::Status::Moving) continue;
+        if (s->isBackwarding) {
+            s->EndBackwarding();
+        } else if (s->direction() == -1 && !s->reversal) {
+            // A head that took over a backward part without the mark (its flagged head
+            // exploded, or it merged with a backward part behind it) would roll back for
+            // good; the movement only ever starts at the cruising speed.
+            s->speedBeforeBackwarding = defaultSpeed;
+            s->EndBackwarding();
+        }
+    }
 }
 
 }  // namespace chain

@@ -141,3 +141,21 @@ TEST_F(SlowLevels, APartAShotHasJoinedPausesAndBacksAtEveryLevelSpeed) {
         engine->Step(kDt);
     }
 }
+
+// The part's flagged head goes in the middle of the roll: the ball that takes over rolls
+// back with it and must still turn forward at the end, or the chain sits at the entry for
+// good and the level never ends.
+TEST_F(Effects, AHeadThatTookOverDuringTheBackwardTurnsForwardAtItsEnd) {
+    SphereController::Backward();
+    engine->Step(kDt);
+    ASSERT_TRUE(head->isBackwarding);
+    head->MyDestroy();
+    engine->Step(kDt);
+    ASSERT_TRUE(second->isHeader());
+    EXPECT_EQ(second->direction(), -1) << "the new head rolls back with its part";
+    EXPECT_FALSE(second->isBackwarding);
+    Seconds(1.6f);
+    EXPECT_FALSE(core::GameState::IsBackwarding());
+    EXPECT_EQ(second->direction(), 1);
+    EXPECT_FLOAT_EQ(second->speed, 1.0f) << "back at the level speed";
+}
