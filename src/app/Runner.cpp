@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "app/Script.h"
 #include "app/StateDump.h"
@@ -31,6 +33,42 @@ std::filesystem::path DefaultDataDir() {
 constexpr double kHeadlessTailSeconds = 1.0;
 constexpr double kHeadlessDefaultSeconds = 10.0;
 constexpr int kPlayScene = 2;
+
+struct Session {
+    Session(const Options& options, const platform::EngineConfig& config) : o(options), engine(config) {}
+    Options o;
+    platform::Engine engine;
+    std::optional<ScriptPlayer> player;
+    int exitCode = 0;
+    double limit = -1;  // seconds of run time, or -1
+};
+
+// What every run does at its end: the files asked for, then the save.
+int Finish(platform::Engine& engine, const Options& o, int exitCode) {
+    if (!o.dumpState.empty()) {
+        std::string why;
+        if (!WriteStateDump(engine, o.dumpState, why)) {
+            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    if (!o.audioLog.empty()) {
+        std::string why;
+        if (!engine.audio().WriteLog(o.audioLog, why)) {
+            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    if (!o.screenshot.empty()) {
+        std::string why;
+        if (!engine.render().SaveScreenshot(o.screenshot, why)) {
+            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    engine.settings().Save();
+    return exitCode;
+}
 }  // namespace
 
 int Run(const Options& o) {
@@ -44,7 +82,10 @@ int Run(const Options& o) {
     cfg.overrideContentDir = o.contentDir;
     cfg.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     cfg.seed = o.seed;
-    platform::Engine engine(cfg);
+    // Everything the loop's hooks use lives in one object the loop can keep: in the
+    // browser the loop outlives this call.
+    auto session = std::make_shared<Session>(o, cfg);
+    platform::Engine& engine = session->engine;
     engine.log().Write(platform::LogLevel::Info, "seed " + std::to_string(o.seed));
     RegisterGameTypes(engine.registry());
 
@@ -82,7 +123,7 @@ int Run(const Options& o) {
     // The wipe comes first here, so it can be combined with the other presets.
     if (o.clearPrefs) meta::DevelopmentOnly::Apply(std::nullopt, std::nullopt, true);
     meta::DevelopmentOnly::Apply(o.ruby, o.unlockLevel, false);
-    std::optional<ScriptPlayer> player;
+    std::optional<ScriptPlayer>& player = session->player;
     double scriptEnd = 0;
     if (!o.script.empty()) {
         try {
@@ -128,63 +169,45 @@ int Run(const Options& o) {
         return 1;
     }
 
-    int exitCode = 0;
+    Session* run = session.get();
     platform::LoopHooks hooks;
-    hooks.beforeStep = [&](double stepTime) {
-        if (!player) return true;
-        if (player->Apply(engine, stepTime)) return true;
-        if (!player->error().empty()) {
-            std::fprintf(stderr, "marblechain: %s\n", player->error().c_str());
-            exitCode = 2;
+    hooks.beforeStep = [run](double stepTime) {
+        if (!run->player) return true;
+        if (run->player->Apply(run->engine, stepTime)) return true;
+        if (!run->player->error().empty()) {
+            std::fprintf(stderr, "marblechain: %s\n", run->player->error().c_str());
+            run->exitCode = 2;
         }
         return false;
     };
-    double limit = o.seconds ? *o.seconds : -1;
-    if (o.headless && !o.frames && !o.seconds) limit = player ? scriptEnd + kHeadlessTailSeconds : kHeadlessDefaultSeconds;
-    hooks.done = [&]() {
-        if (o.frames && engine.time().frameCount >= *o.frames) return true;
-        return limit >= 0 && engine.time().unscaledTime + 1e-9 >= limit;
+    run->limit = o.seconds ? *o.seconds : -1;
+    if (o.headless && !o.frames && !o.seconds) run->limit = player ? scriptEnd + kHeadlessTailSeconds : kHeadlessDefaultSeconds;
+    hooks.done = [run]() {
+        if (run->o.frames && run->engine.time().frameCount >= *run->o.frames) return true;
+        return run->limit >= 0 && run->engine.time().unscaledTime + 1e-9 >= run->limit;
     };
 
-    bool ranFrames = !(o.frames && *o.frames == 0) && limit != 0;
+    bool ranFrames = !(o.frames && *o.frames == 0) && run->limit != 0;
     try {
         if (o.headless) {
             if (ranFrames) platform::RunHeadless(engine, hooks);
         } else {
+            // The window loop ends the run itself, once its last frame is done.
+            hooks.ended = [run] { return run->exitCode = Finish(run->engine, run->o, run->exitCode); };
+            hooks.keepAlive = session;
             std::string why;
             if (!platform::RunWindow(engine, hooks, why)) {
                 std::fprintf(stderr, "marblechain: %s\n", why.c_str());
                 return 1;
             }
+            return run->exitCode;
         }
     } catch (const platform::ContentError& e) {
         std::fprintf(stderr, "marblechain: content error: %s\n", e.what());
         return 1;
     }
 
-    if (!o.dumpState.empty()) {
-        std::string why;
-        if (!WriteStateDump(engine, o.dumpState, why)) {
-            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
-            exitCode = exitCode ? exitCode : 1;
-        }
-    }
-    if (!o.audioLog.empty()) {
-        std::string why;
-        if (!engine.audio().WriteLog(o.audioLog, why)) {
-            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
-            exitCode = exitCode ? exitCode : 1;
-        }
-    }
-    if (!o.screenshot.empty()) {
-        std::string why;
-        if (!engine.render().SaveScreenshot(o.screenshot, why)) {
-            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
-            exitCode = exitCode ? exitCode : 1;
-        }
-    }
-    engine.settings().Save();
-    return exitCode;
+    return Finish(engine, o, run->exitCode);
 }
 
 }  // namespace app
