@@ -14,6 +14,8 @@ say() { echo "web.sh: $*" >&2; }
 install_debian() {
   local list=$1 wanted missing=()
   mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$list")
+  # npm comes with some Node.js builds and is a package of its own with Debian's.
+  [ "$list" != "$here/deps/web-packages.txt" ] || command -v npm >/dev/null || wanted+=(npm)
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
@@ -63,6 +65,7 @@ fetch_source() {
       rm -rf "$dir"
       dpkg-source --no-check -x "$(ls "$out/src/download/${name}_${v#*:}.dsc")" "$dir" >/dev/null
       echo "$v" > "$dir/.unpacked"
+      rm -f "$out/src/"*.tar.* "$out/src/"*.asc
       return 0
     fi
   done
@@ -135,9 +138,24 @@ build_game() {
   install_debian "$here/deps/web-packages.txt"
   prepare_libraries
   say "libraries in ${prefix#$here/}"
+  # Debian's emscripten finds its JavaScript tools among Debian's node modules.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
   emcmake cmake -S "$here" -B "$out/game" -DCMAKE_BUILD_TYPE=Release -DMARBLECHAIN_WEB_PREFIX="$prefix" >/dev/null
   cmake --build "$out/game" -j "$jobs"
-  mkdir -p "$out/site"
+  # The icons come from the game's own painters, run natively.
+  cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$here/build" -j "$jobs" --target marblechain_icons
+  site="$out/site"
+  rm -rf "$site.new" && mkdir -p "$site.new"
+  cp "$out/game/site/"{index.html,manifest.webmanifest,marblechain.js,marblechain.wasm,marblechain.data} "$site.new/"
+  "$here/build/marblechain_icons" "$site.new"
+  # The offline copy: every file of the site, under a name that changes with any of them.
+  local files version
+  files=$(cd "$site.new" && ls | sed "s/.*/'&'/" | paste -sd, | sed "s/^/'.\/',/")
+  version="marblechain-$(cd "$site.new" && cat $(ls) | sha256sum | cut -c1-16)"
+  sed -e "s|@FILES@|$files|" -e "s|@VERSION@|$version|" "$here/web/sw.js" > "$site.new/sw.js"
+  rm -rf "$site" && mv "$site.new" "$site"
+  say "the site is in ${site#$here/}: $(du -sh "$site" | cut -f1) ($(cat "$site"/* | gzip -9 | wc -c) bytes compressed)"
 }
 
 case "${1:-}" in

@@ -280,6 +280,7 @@ void BrowserFrame(void* arg) {
     if (run->loop->Frame()) {
         if (!run->shown) EM_ASM({ Module.firstFrameAt = performance.now(); });
         run->shown = true;
+        EM_ASM({ Module.gameTime = $0; }, run->engine.time().unscaledTime);
         return;
     }
     emscripten_cancel_main_loop();
