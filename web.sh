@@ -147,7 +147,7 @@ build_game() {
   cmake --build "$here/build" -j "$jobs" --target marblechain_icons
   site="$out/site"
   rm -rf "$site.new" && mkdir -p "$site.new"
-  cp "$out/game/site/"{index.html,manifest.webmanifest,marblechain.js,marblechain.wasm,marblechain.data} "$site.new/"
+  cp "$out/game/site/"marblechain.{js,wasm,data} "$here/web/"{index.html,manifest.webmanifest} "$site.new/"
   "$here/build/marblechain_icons" "$site.new"
   # The offline copy: every file of the site, under a name that changes with any of them.
   local files version

@@ -46,7 +46,4 @@ function(marblechain_web_program)
     "SHELL:--preload-file ${MARBLECHAIN_FONT_FILE}@/fonts/DejaVuSans.ttf"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
   set_property(TARGET marblechain APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
-  add_custom_command(TARGET marblechain POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html"
-            "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${site}/")
 endfunction()

@@ -111,6 +111,37 @@ try {
   check(errors.length === 0, 'no errors on the page' + (errors.length ? ': ' + errors.join(' | ') : ''));
 } finally {
   await browser.close();
+}
+
+// A hidden tab pauses the game.
+const strict = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: 'new',
+  args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+});
+try {
+  const page = await strict.newPage();
+  await page.setViewport({ width: 360, height: 720, deviceScaleFactor: 2 });
+  await page.goto(base + '?seconds=30&data-dir=hidden');
+  await page.waitForFunction('(Module.gameTime || 0) >= 1', { timeout: 60000, polling: 50 });
+  const hide = function (hidden) {
+    return page.evaluate(function (h) {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  };
+  await hide(true);
+  await new Promise(function (ok) { setTimeout(ok, 300); });
+  const hiddenAt = await page.evaluate('Module.gameTime');
+  await new Promise(function (ok) { setTimeout(ok, 1000); });
+  const stillAt = await page.evaluate('Module.gameTime');
+  await hide(false);
+  await page.waitForFunction('Module.gameTime > ' + stillAt, { timeout: 5000 }).catch(function () {});
+  const backAt = await page.evaluate('Module.gameTime');
+  check(stillAt === hiddenAt && backAt > stillAt, 'a hidden tab pauses the game, and it goes on when shown (' +
+    [hiddenAt, stillAt, backAt].map(function (t) { return t.toFixed(2); }).join(', ') + ')');
+} finally {
+  await strict.close();
   server.close();
 }
 if (failures.length) {
