@@ -7,7 +7,11 @@
 
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
+#include <cstdio>
+
 #include <emscripten.h>
+
+#include "platform/Registry.h"  // ContentError
 #endif
 
 #include "platform/Audio.h"
@@ -277,7 +281,18 @@ struct WindowRun {
 // One browser frame. The page learns when the first frame is on screen and when the run ended.
 void BrowserFrame(void* arg) {
     auto* run = static_cast<WindowRun*>(arg);
-    if (run->loop->Frame()) {
+    bool going = false;
+    try {
+        going = run->loop->Frame();
+    } catch (const ContentError& e) {
+        // As on the desktop, where the caller of RunWindow stops on it with code 1.
+        emscripten_cancel_main_loop();
+        std::unique_ptr<WindowRun> owned(run);
+        std::fprintf(stderr, "marblechain: content error: %s\n", e.what());
+        EM_ASM({ if (Module.onGameEnd) Module.onGameEnd(1); });
+        return;
+    }
+    if (going) {
         if (!run->shown) EM_ASM({ Module.firstFrameAt = performance.now(); });
         run->shown = true;
         EM_ASM({ Module.gameTime = $0; }, run->engine.time().unscaledTime);
