@@ -4,11 +4,24 @@
 # The plain run then runs the whole test program once more in one process, shuffled, so a
 # test that depends on what an earlier one left behind fails; the seed is printed, and
 # MARBLECHAIN_SHUFFLE_SEED=N replays an order.
+# --web builds the browser edition (./web.sh build) and drives it in headless chromium
+# (tests/web/drive.mjs); its screenshots and dumps go to build-web/test/.
 # --fuzz builds the fuzz targets with clang into build-fuzz and runs each for FUZZ_SECONDS
 # (60 unless set); new inputs go to build-fuzz/corpus/, crashes to build-fuzz/crash-*.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-if [ "${1:-}" = "--fuzz" ]; then
+if [ "${1:-}" = "--web" ]; then
+  "$here/web.sh" build
+  out="$here/build-web/test"
+  rm -rf "$out" && mkdir -p "$out"
+  cmake --build "$here/build" -j "${JOBS:-4}" --target marblechain
+  (cd "$here/tests/web" && npm ci --no-audit --no-fund --silent)
+  # The same seed and script in the desktop build's window (on a virtual display), whose
+  # frames are drawn as the browser's are.
+  SDL_AUDIODRIVER=dummy xvfb-run -a "$here/build/marblechain" --seed 5 --seconds 17 \
+    --script "$here/tests/web/flow.txt" --data-dir "$out/native-data" --dump-state "$out/native-dump.json" >/dev/null 2>&1
+  node "$here/tests/web/drive.mjs" "$here/build-web/site" "$out/native-dump.json" "$out"
+elif [ "${1:-}" = "--fuzz" ]; then
   "$here/tools/setup.sh" build-fuzz -DMARBLECHAIN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   shopt -s nullglob

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 
 #include "app/Autoplay.h"
 #include "app/Script.h"
@@ -35,6 +37,55 @@ constexpr double kHeadlessDefaultSeconds = 10.0;
 constexpr int kPlayScene = 2;
 // A headless bot run with no limit of its own stops here, level over or not.
 constexpr double kAutoplayDefaultSeconds = 1800.0;
+
+struct Session {
+    Session(const Options& options, const platform::EngineConfig& config) : o(options), engine(config) {}
+    Options o;
+    platform::Engine engine;
+    std::optional<ScriptPlayer> player;
+    std::optional<Autoplay> bot;
+    int exitCode = 0;
+    double limit = -1;  // seconds of run time, or -1
+};
+
+// What every run does at its end: the files asked for, then the save.
+int Finish(Session& run) {
+    platform::Engine& engine = run.engine;
+    const Options& o = run.o;
+    int exitCode = run.exitCode;
+    if (!o.dumpState.empty()) {
+        std::string why;
+        if (!WriteStateDump(engine, o.dumpState, why)) {
+            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    if (run.bot && !o.autoplayLog.empty()) {
+        std::ofstream out(o.autoplayLog, std::ios::binary | std::ios::trunc);
+        out << "# autoplay at skill " << *o.autoplay << ", seed " << o.seed << "\n" << FormatScript(run.player->commands());
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "marblechain: cannot write the autoplay log to %s\n", o.autoplayLog.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    if (!o.audioLog.empty()) {
+        std::string why;
+        if (!engine.audio().WriteLog(o.audioLog, why)) {
+            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    if (!o.screenshot.empty()) {
+        std::string why;
+        if (!engine.render().SaveScreenshot(o.screenshot, why)) {
+            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    engine.settings().Save();
+    return exitCode;
+}
 }  // namespace
 
 int Run(const Options& o) {
@@ -48,7 +99,10 @@ int Run(const Options& o) {
     cfg.overrideContentDir = o.contentDir;
     cfg.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     cfg.seed = o.seed;
-    platform::Engine engine(cfg);
+    // Everything the loop's hooks use lives in one object the loop can keep: in the
+    // browser the loop outlives this call.
+    auto session = std::make_shared<Session>(o, cfg);
+    platform::Engine& engine = session->engine;
     engine.log().Write(platform::LogLevel::Info, "seed " + std::to_string(o.seed));
     RegisterGameTypes(engine.registry());
 
@@ -86,7 +140,7 @@ int Run(const Options& o) {
     // The wipe comes first here, so it can be combined with the other presets.
     if (o.clearPrefs) meta::DevelopmentOnly::Apply(std::nullopt, std::nullopt, true);
     meta::DevelopmentOnly::Apply(o.ruby, o.unlockLevel, false);
-    std::optional<ScriptPlayer> player;
+    std::optional<ScriptPlayer>& player = session->player;
     double scriptEnd = 0;
     if (!o.script.empty()) {
         try {
@@ -99,7 +153,6 @@ int Run(const Options& o) {
         }
     }
     // The bot's input goes through a script player like any other.
-    std::optional<Autoplay> bot;
     if (o.autoplay) player.emplace(std::vector<ScriptCommand>{});
     // --level stores the level as the one to play and, unless told otherwise, plays it.
     int scene = o.scene;
@@ -136,75 +189,48 @@ int Run(const Options& o) {
         return 1;
     }
 
-    int exitCode = 0;
+    Session* run = session.get();
     platform::LoopHooks hooks;
-    if (o.autoplay) bot.emplace(engine, *player, *o.autoplay, o.seed, o.headless);
-    hooks.beforeStep = [&](double stepTime) {
-        if (bot) bot->BeforeStep(stepTime);
-        if (!player) return true;
-        if (player->Apply(engine, stepTime)) return true;
-        if (!player->error().empty()) {
-            std::fprintf(stderr, "marblechain: %s\n", player->error().c_str());
-            exitCode = 2;
+    if (o.autoplay) run->bot.emplace(engine, *player, *o.autoplay, o.seed, o.headless);
+    hooks.beforeStep = [run](double stepTime) {
+        if (run->bot) run->bot->BeforeStep(stepTime);
+        if (!run->player) return true;
+        if (run->player->Apply(run->engine, stepTime)) return true;
+        if (!run->player->error().empty()) {
+            std::fprintf(stderr, "marblechain: %s\n", run->player->error().c_str());
+            run->exitCode = 2;
         }
         return false;
     };
-    double limit = o.seconds ? *o.seconds : -1;
+    run->limit = o.seconds ? *o.seconds : -1;
     if (o.headless && !o.frames && !o.seconds)
-        limit = bot ? kAutoplayDefaultSeconds : player ? scriptEnd + kHeadlessTailSeconds : kHeadlessDefaultSeconds;
-    hooks.done = [&]() {
-        if (o.frames && engine.time().frameCount >= *o.frames) return true;
-        return limit >= 0 && engine.time().unscaledTime + 1e-9 >= limit;
+        run->limit = run->bot ? kAutoplayDefaultSeconds : player ? scriptEnd + kHeadlessTailSeconds : kHeadlessDefaultSeconds;
+    hooks.done = [run]() {
+        if (run->o.frames && run->engine.time().frameCount >= *run->o.frames) return true;
+        return run->limit >= 0 && run->engine.time().unscaledTime + 1e-9 >= run->limit;
     };
 
-    bool ranFrames = !(o.frames && *o.frames == 0) && limit != 0;
+    bool ranFrames = !(o.frames && *o.frames == 0) && run->limit != 0;
     try {
         if (o.headless) {
             if (ranFrames) platform::RunHeadless(engine, hooks);
         } else {
+            // The window loop ends the run itself, once its last frame is done.
+            hooks.ended = [run] { return run->exitCode = Finish(*run); };
+            hooks.keepAlive = session;
             std::string why;
             if (!platform::RunWindow(engine, hooks, why)) {
                 std::fprintf(stderr, "marblechain: %s\n", why.c_str());
                 return 1;
             }
+            return run->exitCode;
         }
     } catch (const platform::ContentError& e) {
         std::fprintf(stderr, "marblechain: content error: %s\n", e.what());
         return 1;
     }
 
-    if (!o.dumpState.empty()) {
-        std::string why;
-        if (!WriteStateDump(engine, o.dumpState, why)) {
-            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
-            exitCode = exitCode ? exitCode : 1;
-        }
-    }
-    if (bot && !o.autoplayLog.empty()) {
-        std::ofstream out(o.autoplayLog, std::ios::binary | std::ios::trunc);
-        out << "# autoplay at skill " << *o.autoplay << ", seed " << o.seed << "\n" << FormatScript(player->commands());
-        out.close();
-        if (!out) {
-            std::fprintf(stderr, "marblechain: cannot write the autoplay log to %s\n", o.autoplayLog.c_str());
-            exitCode = exitCode ? exitCode : 1;
-        }
-    }
-    if (!o.audioLog.empty()) {
-        std::string why;
-        if (!engine.audio().WriteLog(o.audioLog, why)) {
-            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
-            exitCode = exitCode ? exitCode : 1;
-        }
-    }
-    if (!o.screenshot.empty()) {
-        std::string why;
-        if (!engine.render().SaveScreenshot(o.screenshot, why)) {
-            std::fprintf(stderr, "marblechain: %s\n", why.c_str());
-            exitCode = exitCode ? exitCode : 1;
-        }
-    }
-    engine.settings().Save();
-    return exitCode;
+    return Finish(*run);
 }
 
 }  // namespace app

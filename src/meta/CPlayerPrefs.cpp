@@ -9,6 +9,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/NumberText.h"
 #include "platform/ProcessState.h"
 #include "platform/Registry.h"
 #include "platform/Settings.h"
@@ -23,23 +24,30 @@ constexpr const char* kConfigFile = "config/prefs.json";
 // Shortest text that parses back to the same number.
 template <class T>
 std::string NumberText(T v) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    if constexpr (std::is_floating_point_v<T>) {
+        return platform::ShortestText(v);
+    } else {
+        char buf[64];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    }
 }
 
 template <class T>
 std::optional<T> ParseNumber(const std::string& text) {
-    T v{};
     const char* begin = text.data();
     const char* end = text.data() + text.size();
     if (begin != end && *begin == '+') ++begin;  // accepted by other writers of these texts
-    auto [p, ec] = std::from_chars(begin, end, v);
-    if (ec != std::errc() || p != end || begin == end) return std::nullopt;
-    // "inf" and "nan" parse, but no writer of this store produces them.
-    if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(v)) return std::nullopt;
-    return v;
+    if constexpr (std::is_same_v<T, float>) {
+        return platform::ReadFloat(std::string(begin, end));
+    } else if constexpr (std::is_same_v<T, double>) {
+        return platform::ReadDouble(std::string(begin, end));
+    } else {
+        T v{};
+        auto [p, ec] = std::from_chars(begin, end, v);
+        if (ec != std::errc() || p != end || begin == end) return std::nullopt;
+        return v;
+    }
 }
 
 std::optional<std::string> FromHex(const std::string& hex) {

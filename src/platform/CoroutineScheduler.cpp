@@ -8,14 +8,14 @@
 
 namespace platform {
 
-std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+coro::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
+    coro::coroutine_handle<promise_type> h) noexcept {
     // An inner sequence hands control back to the one that awaited it.
     if (auto parent = h.promise().parent) {
         if (auto* e = h.promise().entry) e->current = parent;
         return parent;
     }
-    return std::noop_coroutine();
+    return coro::noop_coroutine();
 }
 
 void Task::promise_type::unhandled_exception() noexcept {
@@ -23,7 +23,7 @@ void Task::promise_type::unhandled_exception() noexcept {
     std::abort();
 }
 
-std::coroutine_handle<> Task::Awaiter::await_suspend(Handle parent) noexcept {
+coro::coroutine_handle<> Task::Awaiter::await_suspend(Handle parent) noexcept {
     child.promise().parent = parent;
     child.promise().entry = parent.promise().entry;
     if (auto* e = child.promise().entry) e->current = child;

@@ -1,6 +1,14 @@
 #include "platform/Http.h"
 
+#ifndef __EMSCRIPTEN__
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 
@@ -19,6 +27,12 @@ bool IsWebAddress(const std::string& address) {
         if (c <= ' ' || c == 0x7F) return false;
     return true;
 }
+
+}  // namespace platform
+
+// The browser build posts through its fetch (HttpFetch.cpp).
+#ifndef __EMSCRIPTEN__
+namespace platform {
 
 namespace {
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
@@ -166,56 +180,74 @@ public:
 
 std::unique_ptr<HttpClient> MakeHttpClient() { return std::make_unique<CurlHttpClient>(); }
 
-HttpPostQueue::HttpPostQueue(std::string address) : address_(std::move(address)), worker_([this] { Run(); }) {}
-
-HttpPostQueue::~HttpPostQueue() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        failures_ += queue_.size();
-        queue_.clear();
-    }
-    wake_.notify_all();
-    worker_.join();
-}
-
-void HttpPostQueue::Post(std::string jsonBody) {
-    {
-        std::lock_guard lock(mutex_);
-        if (queue_.size() >= kMaxQueued) {
-            queue_.pop_front();
-            ++failures_;
-        }
-        queue_.push_back(std::move(jsonBody));
-    }
-    wake_.notify_one();
-}
-
-void HttpPostQueue::Flush() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
-}
-
-void HttpPostQueue::Run() {
-    for (;;) {
-        std::string body;
+struct HttpPostQueue::Worker {
+    explicit Worker(std::string a) : address(std::move(a)), thread([this] { Run(); }) {}
+    ~Worker() {
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) break;
-            body = std::move(queue_.front());
-            queue_.pop_front();
-            busy_ = true;
+            std::lock_guard lock(mutex);
+            stopping = true;
+            failures += queue.size();
+            queue.clear();
         }
-        bool ok = IsWebAddress(address_) && PostOnce(address_, body);
-        (ok ? sent_ : failures_)++;
-        {
-            std::lock_guard lock(mutex_);
-            busy_ = false;
-        }
-        idle_.notify_all();
+        wake.notify_all();
+        thread.join();
     }
-    idle_.notify_all();
-}
+
+    void Post(std::string body) {
+        {
+            std::lock_guard lock(mutex);
+            if (queue.size() >= kMaxQueued) {
+                queue.pop_front();
+                ++failures;
+            }
+            queue.push_back(std::move(body));
+        }
+        wake.notify_one();
+    }
+
+    void Flush() {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [this] { return queue.empty() && !busy; });
+    }
+
+    void Run() {
+        for (;;) {
+            std::string body;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !queue.empty(); });
+                if (stopping) break;
+                body = std::move(queue.front());
+                queue.pop_front();
+                busy = true;
+            }
+            bool ok = IsWebAddress(address) && PostOnce(address, body);
+            (ok ? sent : failures)++;
+            {
+                std::lock_guard lock(mutex);
+                busy = false;
+            }
+            idle.notify_all();
+        }
+        idle.notify_all();
+    }
+
+    std::string address;
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<std::string> queue;
+    bool stopping = false;
+    bool busy = false;
+    std::atomic<size_t> failures{0}, sent{0};
+    std::thread thread;  // last, so it starts after everything it reads
+};
+
+HttpPostQueue::HttpPostQueue(std::string address) : worker_(std::make_unique<Worker>(std::move(address))) {}
+HttpPostQueue::~HttpPostQueue() = default;
+void HttpPostQueue::Post(std::string jsonBody) { worker_->Post(std::move(jsonBody)); }
+void HttpPostQueue::Flush() { worker_->Flush(); }
+size_t HttpPostQueue::failures() const { return worker_->failures.load(); }
+size_t HttpPostQueue::sent() const { return worker_->sent.load(); }
 
 }  // namespace platform
+#endif

@@ -1,13 +1,10 @@
 #pragma once
-// Fire-and-forget posting of small JSON documents on a worker thread, so a slow or dead
-// network never holds up a frame. The worker touches no game state.
-#include <atomic>
-#include <condition_variable>
-#include <deque>
+// Fire-and-forget posting of small JSON documents on a worker thread (in the browser, by
+// its fetch), so a slow or dead network never holds up a frame. The worker touches no
+// game state.
+#include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace platform {
 
@@ -55,21 +52,15 @@ public:
 
     void Post(std::string jsonBody);
     // Posts that could not be sent (network, refused address, non-2xx answer, dropped).
-    size_t failures() const { return failures_.load(); }
-    size_t sent() const { return sent_.load(); }
-    // Waits until nothing is queued or in flight; for tests and shutdown.
+    size_t failures() const;
+    size_t sent() const;
+    // Waits until nothing is queued or in flight; for tests and shutdown. The browser
+    // cannot wait inside a frame: there it returns at once.
     void Flush();
 
 private:
-    void Run();
-    std::string address_;
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::deque<std::string> queue_;
-    bool stopping_ = false;
-    bool busy_ = false;
-    std::atomic<size_t> failures_{0}, sent_{0};
-    std::thread worker_;  // last, so it starts after everything it reads
+    struct Worker;  // a thread with libcurl on the desktop, the browser's fetch in the page
+    std::unique_ptr<Worker> worker_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // The main loops. Both step the engine at a fixed 1/60 s; the window loop keeps real
 // time with an accumulator whose catch-up is capped, so a slow frame never spirals.
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -16,13 +17,22 @@ struct LoopHooks {
     std::function<bool(double stepTime)> beforeStep;
     // After each step; returning true ends the run.
     std::function<bool()> done;
+    // The window loop's end of the run, after its last step with the window still open;
+    // gives the exit code. In the browser it runs from the last frame, long after
+    // RunWindow has returned.
+    std::function<int()> ended;
+    // What the hooks need alive for as long as the loop runs (the browser's loop outlives
+    // RunWindow).
+    std::shared_ptr<void> keepAlive;
 };
 
 // Steps without a window until a hook ends the run.
 void RunHeadless(Engine& engine, const LoopHooks& hooks, float step = kFixedStep);
 
-// Opens the window and runs until it is closed or a hook ends the run. Returns false
-// with a one-line reason when no window can be opened (for example, no display).
+// Opens the window and runs until it is closed or a hook ends the run, then calls
+// hooks.ended. Returns false with a one-line reason when no window can be opened (for
+// example, no display). In the browser it returns once the first frame is due; the page
+// runs the frames, and hooks.ended, after that.
 bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error);
 
 }  // namespace platform

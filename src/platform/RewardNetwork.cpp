@@ -4,7 +4,9 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#ifndef __EMSCRIPTEN__
 #include <thread>
+#endif
 
 namespace platform {
 
@@ -12,6 +14,10 @@ namespace {
 
 class DemoRewardNetwork final : public RewardNetwork {
 public:
+#ifdef __EMSCRIPTEN__
+    // The browser edition has no threads: the jobs run on the caller's thread, in order.
+    explicit DemoRewardNetwork(DemoRewardSettings settings) : settings_(std::move(settings)) {}
+#else
     explicit DemoRewardNetwork(DemoRewardSettings settings) : settings_(std::move(settings)), worker_([this] { Run(); }) {}
 
     ~DemoRewardNetwork() override {
@@ -22,6 +28,7 @@ public:
         wake_.notify_all();
         worker_.join();
     }
+#endif
 
     void SetListener(std::shared_ptr<RewardNetworkListener> listener) override {
         Call([this, listener] { listener_ = listener; });
@@ -116,6 +123,10 @@ private:
     // Hands a job to the worker and waits until it has run there.
     void Call(std::function<void()> job) {
         std::unique_lock lock(mutex_);
+#ifdef __EMSCRIPTEN__
+        job();
+        return;
+#endif
         job_ = std::move(job);
         ++posted_;
         wake_.notify_all();
@@ -146,7 +157,9 @@ private:
     double now_ = 0, due_ = 0;
     bool finished_ = false;
     bool initialised_ = false;
+#ifndef __EMSCRIPTEN__
     std::thread worker_;  // last, so it starts after everything it reads
+#endif
 };
 
 }  // namespace

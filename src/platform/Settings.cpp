@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -324,6 +328,10 @@ bool Settings::Save() {
         ::fsync(dir);
         ::close(dir);
     }
+#ifdef __EMSCRIPTEN__
+    // The page keeps files in memory; this copies the data folder to IndexedDB.
+    EM_ASM({ if (Module.syncSaves) Module.syncSaves(); });
+#endif
     dirty_ = false;
     return true;
 }

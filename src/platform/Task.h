@@ -8,7 +8,7 @@
 //   Task Blink() { for (;;) { co_await Wait(0.5f); Toggle(); } }
 //
 // A sequence may co_await another Task; the inner one runs to completion first.
-#include <coroutine>
+#include "platform/Coroutine.h"
 #include <functional>
 #include <utility>
 
@@ -24,13 +24,13 @@ class Task {
 public:
     struct promise_type {
         detail::TaskEntry* entry = nullptr;
-        std::coroutine_handle<promise_type> parent;
+        coro::coroutine_handle<promise_type> parent;
 
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -38,7 +38,7 @@ public:
         // Game logic does not throw; a sequence that does is a bug worth stopping on.
         void unhandled_exception() noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task() = default;
     explicit Task(Handle h) : h_(h) {}
@@ -62,7 +62,7 @@ public:
     struct Awaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+        coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
         void await_resume() noexcept {}
     };
     Awaiter operator co_await() & noexcept { return {h_}; }

@@ -1,6 +1,7 @@
 #include "platform/sdl/Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -7,11 +7,11 @@
 // an unknown one a magenta square.
 // Text: laid out in the box `center` +- `size` / 2, aligned left, centred or right in it and
 // centred vertically; a box of no width anchors the text at `center`.
-#include <compare>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <SDL.h>
@@ -59,7 +59,10 @@ private:
         std::string text;
         int pixels;
         TextAlign align;
-        auto operator<=>(const TextKey&) const = default;
+        // Spelled out: the browser build's library has no <=> over std::string.
+        bool operator<(const TextKey& o) const {
+            return std::tie(text, pixels, align) < std::tie(o.text, o.pixels, o.align);
+        }
     };
     struct CachedText {
         TexturePtr texture;

@@ -6,6 +6,13 @@
 #include <string>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <cstdio>
+
+#include <emscripten.h>
+
+#include "platform/Registry.h"  // ContentError
+#endif
 
 #include "platform/Audio.h"
 #include "platform/Engine.h"
@@ -87,36 +94,43 @@ public:
           renderer_(renderer),
           rasterizer_(renderer, engine.render().pictures(), engine.render().fontPath, engine.log()) {}
 
+    // One display frame: the events, the fixed steps real time asks for, the drawing.
+    // False once the run is over. The browser calls this once per display frame; the
+    // desktop loop below does the same.
+    bool Frame() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Handle(e);
+        if (!running_) return false;
+        Uint64 now = SDL_GetPerformanceCounter();
+        double elapsed = static_cast<double>(now - last_) / frequency_;
+        last_ = now;
+        if (paused_) {
+            // Nothing moves while the game is away; coming back does not catch up.
+            behind_ = 0;
+            return true;
+        }
+        behind_ += elapsed;
+        for (int steps = 0; running_ && behind_ >= kFixedStep; ++steps) {
+            if (steps == kMaxStepsPerFrame) {
+                behind_ = 0;
+                break;
+            }
+            Step();
+            behind_ -= kFixedStep;
+        }
+        if (!running_) return false;
+        Draw();
+        return true;
+    }
+
     void Run(const SdlBackend& backend) {
-        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-        Uint64 last = SDL_GetPerformanceCounter();
-        double behind = 0;
-        while (running_) {
+        for (;;) {
             Uint64 frameStart = SDL_GetPerformanceCounter();
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) Handle(e);
-            if (!running_) break;
-            Uint64 now = SDL_GetPerformanceCounter();
-            double elapsed = static_cast<double>(now - last) / frequency;
-            last = now;
-            if (paused_) {
-                // Nothing moves while the game is away; coming back does not catch up.
-                behind = 0;
+            if (!Frame()) return;
+            if (paused_)
                 SDL_WaitEventTimeout(nullptr, 100);
-                continue;
-            }
-            behind += elapsed;
-            for (int steps = 0; running_ && behind >= kFixedStep; ++steps) {
-                if (steps == kMaxStepsPerFrame) {
-                    behind = 0;
-                    break;
-                }
-                Step();
-                behind -= kFixedStep;
-            }
-            if (!running_) break;
-            Draw();
-            Throttle(frameStart, frequency, backend.targetFrameRate());
+            else
+                Throttle(frameStart, frequency_, backend.targetFrameRate());
         }
     }
 
@@ -178,6 +192,11 @@ private:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+#ifdef __EMSCRIPTEN__
+                // A hidden browser tab reports its window hidden (a desktop one does so as it opens).
+                if (e.window.event == SDL_WINDOWEVENT_HIDDEN) SetPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_SHOWN) SetPaused(false);
+#endif
                 break;
             // Touches also arrive as mouse events from SDL; those are left to the finger path.
             case SDL_MOUSEBUTTONDOWN:
@@ -227,18 +246,69 @@ private:
     std::optional<SDL_FingerID> finger_;
     bool running_ = true;
     bool paused_ = false;
+    const double frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last_ = SDL_GetPerformanceCounter();
+    double behind_ = 0;
 };
 
-// Puts a headless backend back when the window closes, so nothing reaches a closed window.
-struct BackendGuard {
+// Everything one windowed run holds. The desktop keeps it for the length of RunWindow; the
+// browser's loop outlives that call and owns it until the run's last frame.
+struct WindowRun {
+    WindowRun(Engine& e, LoopHooks h) : engine(e), hooks(std::move(h)) {}
+    ~WindowRun() {
+        loop.reset();
+        if (audioTried) engine.audio().CloseDevice();
+        // A headless backend again, so nothing reaches a closed window.
+        if (backend) engine.SetBackend(std::make_unique<HeadlessBackend>(SdlBackend::kLogicalScreen));
+        renderer.reset();
+        window.reset();
+    }
+    WindowRun(const WindowRun&) = delete;
+    WindowRun& operator=(const WindowRun&) = delete;
+
     Engine& engine;
-    ~BackendGuard() { engine.SetBackend(std::make_unique<HeadlessBackend>(SdlBackend::kLogicalScreen)); }
+    LoopHooks hooks;  // destroyed last: it may keep the engine's owner alive
+    VideoSession video;
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    const SdlBackend* backend = nullptr;
+    bool audioTried = false;
+    bool shown = false;
+    std::optional<WindowLoop> loop;
 };
+
+#ifdef __EMSCRIPTEN__
+// One browser frame. The page learns when the first frame is on screen and when the run ended.
+void BrowserFrame(void* arg) {
+    auto* run = static_cast<WindowRun*>(arg);
+    bool going = false;
+    try {
+        going = run->loop->Frame();
+    } catch (const ContentError& e) {
+        // As on the desktop, where the caller of RunWindow stops on it with code 1.
+        emscripten_cancel_main_loop();
+        std::unique_ptr<WindowRun> owned(run);
+        std::fprintf(stderr, "marblechain: content error: %s\n", e.what());
+        EM_ASM({ if (Module.onGameEnd) Module.onGameEnd(1); });
+        return;
+    }
+    if (going) {
+        if (!run->shown) EM_ASM({ Module.firstFrameAt = performance.now(); });
+        run->shown = true;
+        EM_ASM({ Module.gameTime = $0; }, run->engine.time().unscaledTime);
+        return;
+    }
+    emscripten_cancel_main_loop();
+    std::unique_ptr<WindowRun> owned(run);  // handed over by RunWindow
+    int code = owned->hooks.ended ? owned->hooks.ended() : 0;
+    EM_ASM({ if (Module.onGameEnd) Module.onGameEnd($0); }, code);
+}
+#endif
 }  // namespace
 
 bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error) {
-    VideoSession video;
-    if (!video.ok()) {
+    auto run = std::make_unique<WindowRun>(engine, hooks);
+    if (!run->video.ok()) {
         error = std::string("cannot open a window (") + SDL_GetError() +
                 "); run with --headless, or under a virtual display: xvfb-run -a ./run.sh";
         return false;
@@ -251,7 +321,8 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error) {
         return false;
     }
     SDL_Point size = InitialWindowSize();
-    std::unique_ptr<SDL_Window, WindowDeleter> window(
+    std::unique_ptr<SDL_Window, WindowDeleter>& window = run->window;
+    window.reset(
         SDL_CreateWindow("marblechain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
@@ -259,8 +330,8 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window.get(), kMinWindowWidth, kMinWindowHeight);
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
-        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    std::unique_ptr<SDL_Renderer, RendererDeleter>& renderer = run->renderer;
+    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) {
         engine.log().Write(LogLevel::Info, std::string("no accelerated drawing (") + SDL_GetError() + "); drawing in software");
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -276,23 +347,25 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error) {
                                            (info.name ? info.name : "an unnamed renderer"));
 
     auto backend = std::make_unique<SdlBackend>();
-    const SdlBackend& sdlBackend = *backend;
+    run->backend = backend.get();
     engine.SetBackend(std::move(backend));
-    BackendGuard restore{engine};
 
     // No sound card is no reason not to play: the game runs on in silence.
     std::string audioWhy;
     engine.audio().OpenDevice(audioWhy);
-    struct AudioGuard {
-        Engine& engine;
-        ~AudioGuard() { engine.audio().CloseDevice(); }
-    } closeAudio{engine};
+    run->audioTried = true;
 
     // Made before the first frame, so no first play or picture stalls a frame.
     engine.render().pictures().PaintAll();
     engine.audio().SynthesiseAll();
-    WindowLoop loop(engine, hooks, window.get(), renderer.get());
-    loop.Run(sdlBackend);
+    run->loop.emplace(engine, run->hooks, window.get(), renderer.get());
+#ifdef __EMSCRIPTEN__
+    // The page calls one frame per display frame, after this call has returned.
+    emscripten_set_main_loop_arg(BrowserFrame, run.release(), 0, 0);
+#else
+    run->loop->Run(*run->backend);
+    if (run->hooks.ended) run->hooks.ended();
+#endif
     return true;
 }
 
