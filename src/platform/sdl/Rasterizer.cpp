@@ -28,7 +28,26 @@ Viewport FitViewport(Vector2 logical, int outputWidth, int outputHeight) {
 Rasterizer::Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log)
     : renderer_(renderer), pictures_(pictures), log_(log), fonts_(std::move(fontPath), log) {}
 
+void Rasterizer::Prepare() {
+    for (const std::string& name : Pictures::Names())
+        if (const Picture* p = pictures_.Find(name))
+            for (size_t level = 0; level < p->levels.size(); ++level) PictureTexture(*p, level);
+}
+
+void Rasterizer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle,
+                      const SDL_FPoint* pivot, SDL_RendererFlip flip) {
+    ++stats_.drawCalls;
+    if (texture != lastTexture_) ++stats_.textureSwitches;
+    lastTexture_ = texture;
+    if (angle == 0 && flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer_, texture, src, dst);
+    else
+        SDL_RenderCopyExF(renderer_, texture, src, dst, angle, pivot, flip);
+}
+
 void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
+    stats_ = {};
+    lastTexture_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -112,7 +131,7 @@ void Rasterizer::DrawPicture(const DrawItem& item, const Viewport& view) {
         DrawSliced(texture, l, picture->slice, dst, border);
         return;
     }
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+    Copy(texture, &src, &dst, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void Rasterizer::DrawSliced(SDL_Texture* texture, const PictureLevel& l, float slice, const SDL_FRect& dst, float border) {
@@ -130,7 +149,7 @@ void Rasterizer::DrawSliced(SDL_Texture* texture, const PictureLevel& l, float s
         for (int col = 0; col < 3; ++col) {
             SDL_Rect s{srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};
             SDL_FRect d{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
-            if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopyF(renderer_, texture, &s, &d);
+            if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) Copy(texture, &s, &d, 0, nullptr, SDL_FLIP_NONE);
         }
 }
 
@@ -181,7 +200,7 @@ void Rasterizer::DrawText(const DrawItem& item, const Viewport& view) {
     SDL_FPoint pivot{cx - dst.x, cy - dst.y};
     SDL_SetTextureColorMod(text->texture.get(), Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
     SDL_SetTextureAlphaMod(text->texture.get(), Channel(item.color.a));
-    SDL_RenderCopyExF(renderer_, text->texture.get(), nullptr, &dst, item.rotation, &pivot, SDL_FLIP_NONE);
+    Copy(text->texture.get(), nullptr, &dst, item.rotation, &pivot, SDL_FLIP_NONE);
 }
 
 }  // namespace platform::sdl

@@ -53,6 +53,12 @@ public:
 
     // Clears the output, fills the viewport with the list's background and draws the items.
     void Draw(const DrawList& list, const Viewport& view);
+    void Prepare();
+    struct Stats {
+        int drawCalls = 0;
+        int textureSwitches = 0;
+    };
+    const Stats& stats() const { return stats_; }
 
 private:
     struct TextKey {
@@ -73,6 +79,8 @@ private:
     SDL_Texture* PictureTexture(const Picture& picture, size_t level);
     const CachedText* Text(const std::string& text, int pixels, TextAlign align);
     void Clip(const DrawItem& item, const Viewport& view);
+    void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle, const SDL_FPoint* pivot,
+              SDL_RendererFlip flip);
 
     SDL_Renderer* renderer_;
     Pictures& pictures_;
@@ -82,6 +90,8 @@ private:
     std::map<std::pair<std::string, size_t>, TexturePtr> pictureTextures_;
     std::map<TextKey, CachedText> texts_;
     std::list<TextKey> textUse_;  // most recent first
+    Stats stats_;
+    SDL_Texture* lastTexture_ = nullptr;
 };
 
 }  // namespace platform::sdl
