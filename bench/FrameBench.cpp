@@ -106,7 +106,7 @@ BENCHMARK(BM_PlayFrameDrawList)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayFrameSoftware(benchmark::State& state) {
     PlayFrame& board = Board();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!renderer) {
         state.SkipWithError("no software renderer");
@@ -115,7 +115,7 @@ void BM_PlayFrameSoftware(benchmark::State& state) {
     auto& render = board.engine->render();
     {
         platform::sdl::Rasterizer rasterizer(renderer, render.pictures(), render.fontPath, board.engine->log());
-        rasterizer.Prepare();  // atlases and glyphs, as the window makes them before its first frame
+        rasterizer.Prepare();  // the picture atlas, as the window makes it before its first frame
         rasterizer.Draw(render.BuildFrame(), {});
         platform::sdl::Rasterizer::Stats stats;
         for (auto _ : state) {
@@ -126,6 +126,9 @@ void BM_PlayFrameSoftware(benchmark::State& state) {
         }
         state.counters["drawCalls"] = stats.drawCalls;
         state.counters["textureSwitches"] = stats.textureSwitches;
+        state.counters["cachedItems"] = stats.cachedItems;
+        state.counters["skipped"] = stats.skipped;
+        state.counters["stretched"] = stats.stretched;
         state.counters["items"] = static_cast<double>(render.lastFrame().items.size());
     }
     SDL_DestroyRenderer(renderer);

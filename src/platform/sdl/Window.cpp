@@ -85,7 +85,9 @@ public:
           hooks_(hooks),
           window_(window),
           renderer_(renderer),
-          rasterizer_(renderer, engine.render().pictures(), engine.render().fontPath, engine.log()) {}
+          rasterizer_(renderer, engine.render().pictures(), engine.render().fontPath, engine.log()) {
+        rasterizer_.Prepare();
+    }
 
     void Run(const SdlBackend& backend) {
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
