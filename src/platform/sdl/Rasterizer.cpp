@@ -43,8 +43,10 @@ constexpr Uint32 kPageFormat = SDL_PIXELFORMAT_ARGB8888;
 
 bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
-bool SameItem(const DrawItem& a, const DrawItem& b) {
-    return a.kind == b.kind && a.picture == b.picture && a.text == b.text && a.fontSize == b.fontSize &&
+// Items of two lists, with their lists' texts.
+bool SameItem(const DrawItem& a, std::string_view textsA, const DrawItem& b, std::string_view textsB) {
+    return a.kind == b.kind && a.picture == b.picture &&
+           textsA.substr(a.textStart, a.textSize) == textsB.substr(b.textStart, b.textSize) && a.fontSize == b.fontSize &&
            a.align == b.align && a.center == b.center && a.size == b.size && a.rotation == b.rotation &&
            SameColor(a.color, b.color) && a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 && a.v1 == b.v1 &&
            a.clipped == b.clipped &&
@@ -193,14 +195,17 @@ void Rasterizer::DrawItems(const DrawList& list, size_t begin, size_t end, const
 
 size_t Rasterizer::DrawLayer(const DrawList& list, const Frame& frame) {
     const size_t cached = layerItems_.size();
-    bool valid = layer_ && cached > 0 && cached <= list.items.size() && frame == layerFrame_ &&
-                 std::equal(layerItems_.begin(), layerItems_.end(), list.items.begin(), SameItem);
+    auto same = [&list](const std::vector<DrawItem>& items, const std::string& texts, size_t i) {
+        return SameItem(items[i], texts, list.items[i], list.texts);
+    };
+    bool valid = layer_ && cached > 0 && cached <= list.items.size() && frame == layerFrame_;
+    for (size_t i = 0; valid && i < cached; ++i) valid = same(layerItems_, layerTexts_, i);
     if (!valid) {
         layerItems_.clear();
         size_t still = 0;
         if (frame == previousFrame_) {
             const size_t n = std::min(previous_.size(), list.items.size());
-            while (still < n && SameItem(previous_[still], list.items[still])) ++still;
+            while (still < n && same(previous_, previousTexts_, still)) ++still;
         }
         if (still >= kMinCachedItems && SDL_RenderTargetSupported(renderer_)) {
             if (!layer_ || layerW_ != frame.outputW || layerH_ != frame.outputH) {
@@ -218,12 +223,14 @@ size_t Rasterizer::DrawLayer(const DrawList& list, const Frame& frame) {
                 DrawItems(list, 0, still, frame.view);
                 SDL_SetRenderTarget(renderer_, nullptr);
                 layerItems_.assign(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(still));
+                layerTexts_ = list.texts;
                 layerFrame_ = frame;
                 valid = true;
             }
         }
     }
     previous_ = list.items;
+    previousTexts_ = list.texts;
     previousFrame_ = frame;
     if (!valid) return 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -237,6 +244,7 @@ size_t Rasterizer::DrawLayer(const DrawList& list, const Frame& frame) {
 void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
     stats_ = {};
     lastTexture_ = nullptr;
+    list_ = &list;
     viewportRect_ = {static_cast<int>(std::lround(view.offsetX)), static_cast<int>(std::lround(view.offsetY)),
                      static_cast<int>(std::lround(list.screen.x * view.scale)),
                      static_cast<int>(std::lround(list.screen.y * view.scale))};
@@ -348,7 +356,7 @@ void Rasterizer::DrawPicture(const DrawItem& item, const Viewport& view) {
         return;
     }
     Color color = item.color;
-    const Picture* picture = item.picture.empty() ? pictures_.Find("white") : pictures_.Find(item.picture);
+    const Picture* picture = item.picture == kNoPicture ? pictures_.Find("white") : pictures_.Find(item.picture);
     if (!picture) {
         picture = pictures_.Find("white");
         color = {1, 0, 1, item.color.a};
@@ -470,13 +478,14 @@ const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixe
 }
 
 void Rasterizer::DrawText(const DrawItem& item, const Viewport& view) {
-    if (item.text.empty() || Channel(item.color.a) == 0) {
+    const std::string_view said = list_->Text(item);
+    if (said.empty() || Channel(item.color.a) == 0) {
         ++stats_.skipped;
         return;
     }
     int pixels = static_cast<int>(std::lround(item.fontSize * view.scale));
     if (pixels < 1) return;
-    const CachedText* text = Text(item.text, pixels, item.align);
+    const CachedText* text = Text(std::string(said), pixels, item.align);
     if (!text) return;
     float cx = item.center.x * view.scale + view.offsetX, cy = item.center.y * view.scale + view.offsetY;
     float boxHalf = item.size.x * view.scale / 2;

@@ -171,9 +171,12 @@ private:
     TexturePtr layer_;
     int layerW_ = 0, layerH_ = 0;
     std::vector<DrawItem> layerItems_;
+    std::string layerTexts_;
     Frame layerFrame_;
     std::vector<DrawItem> previous_;  // last frame's items, to find what stands still
+    std::string previousTexts_;
     Frame previousFrame_;
+    const DrawList* list_ = nullptr;  // the list being drawn
 };
 
 }  // namespace platform::sdl
