@@ -30,7 +30,6 @@ Rasterizer::Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string f
     : renderer_(renderer), pictures_(pictures), log_(log), fonts_(std::move(fontPath), log) {
     shelves_.size = kAtlasPage;
     textShelves_.size = kTextPage;
-    stretchShelves_.size = kAtlasPage;
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -123,17 +122,14 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
             SDL_SetTextureBlendMode(made.own.get(), SDL_BLENDMODE_BLEND);
             made.texture = made.own.get();
         } else {
-            if (!stretchPage_) {
-                stretchPage_.reset(SDL_CreateTexture(renderer_, kPageFormat, SDL_TEXTUREACCESS_STATIC, kAtlasPage, kAtlasPage));
-                if (!stretchPage_) return false;
-                SDL_SetTextureBlendMode(stretchPage_.get(), SDL_BLENDMODE_BLEND);
+            // Stretched copies share the text page, so a label and its badge draw from
+            // one texture.
+            if (!TextPage()) return false;
+            if (!textShelves_.Place(dw, dh, placed.x, placed.y)) {
+                ClearTextPage();
+                if (!textShelves_.Place(dw, dh, placed.x, placed.y)) return false;
             }
-            if (!stretchShelves_.Place(dw, dh, placed.x, placed.y)) {
-                stretched_.clear();
-                stretchShelves_ = {kAtlasPage};
-                if (!stretchShelves_.Place(dw, dh, placed.x, placed.y)) return false;
-            }
-            made.texture = stretchPage_.get();
+            made.texture = textPage_.get();
         }
         auto& pixels = pageCopies_[page];
         std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> from(
@@ -409,6 +405,24 @@ void Rasterizer::DrawSliced(const Slot& slot, const PictureLevel& l, float slice
         }
 }
 
+SDL_Texture* Rasterizer::TextPage() {
+    if (!textPage_) {
+        textPage_.reset(SDL_CreateTexture(renderer_, kPageFormat, SDL_TEXTUREACCESS_STATIC, kTextPage, kTextPage));
+        if (textPage_) {
+            SDL_SetTextureBlendMode(textPage_.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(textPage_.get(), SDL_ScaleModeLinear);
+        }
+    }
+    return textPage_.get();
+}
+
+void Rasterizer::ClearTextPage() {
+    texts_.clear();
+    textUse_.clear();
+    stretched_.clear();
+    textShelves_ = {kTextPage};
+}
+
 const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixels, TextAlign align) {
     TextKey key{text, pixels, align};
     if (auto it = texts_.find(key); it != texts_.end()) {
@@ -435,20 +449,10 @@ const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixe
     // is full they all go and the page fills again.
     const int w = entry.width + 2, h = entry.height + 2;
     int x = 0, y = 0;
-    if (w <= kTextPage / 2 && h <= kTextPage / 8) {
-        if (!textPage_) {
-            textPage_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTextPage, kTextPage));
-            if (textPage_) {
-                SDL_SetTextureBlendMode(textPage_.get(), SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(textPage_.get(), SDL_ScaleModeLinear);
-            }
-        }
-        if (textPage_ && (texts_.size() >= kTextCacheSize || !textShelves_.Place(w, h, x, y))) {
-            texts_.clear();
-            textUse_.clear();
-            textShelves_ = {kTextPage};
-            textShelves_.Place(w, h, x, y);
-        }
+    if (w <= kTextPage / 2 && h <= kTextPage / 8 && TextPage() &&
+        (texts_.size() >= kTextCacheSize || !textShelves_.Place(w, h, x, y))) {
+        ClearTextPage();
+        textShelves_.Place(w, h, x, y);
     }
     if (textPage_ && w <= kTextPage / 2 && h <= kTextPage / 8) {
         std::vector<uint32_t> padded(static_cast<size_t>(w) * h, 0);

@@ -117,6 +117,10 @@ private:
     void DrawText(const DrawItem& item, const Viewport& view);
     const Slot* PictureSlot(const Picture& picture, size_t level);
     const CachedText* Text(const std::string& text, int pixels, TextAlign align);
+    // The page texts share (with the stretched copies, under the software renderer).
+    SDL_Texture* TextPage();
+    // Empties the text page: every text and stretched copy in it goes.
+    void ClearTextPage();
     bool Clip(const DrawItem& item, const Viewport& view);
     bool Visible(const SDL_FRect& box, float rotation) const;
     void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle, const SDL_FPoint* pivot,
@@ -140,8 +144,8 @@ private:
     SDL_Texture* atlasPage_ = nullptr;
     Shelves shelves_;
     // SDL's software renderer stretches a picture anew on every copy. There, pictures drawn
-    // at another size are stretched once, by the same routine, into a page of stretched
-    // copies, and drawn from it pixel for pixel.
+    // at another size are stretched once, by the same routine, into the text page (or,
+    // when big, a texture of their own), and drawn from there pixel for pixel.
     bool software_ = false;
     std::vector<std::vector<uint8_t>> pageCopies_;  // the atlas pages' pixels, software only
     struct StretchKey {
@@ -156,8 +160,6 @@ private:
     static constexpr size_t kBigStretched = 8;  // big stretched copies kept at most
     std::map<StretchKey, Stretched> stretched_;
     std::map<StretchKey, Stretched> bigStretched_;
-    TexturePtr stretchPage_;
-    Shelves stretchShelves_;
     bool CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
     TexturePtr textPage_;
     Shelves textShelves_;
