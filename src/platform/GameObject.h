@@ -199,8 +199,9 @@ public:
     // The first enabled component of the type, or nullptr.
     template <class T>
     T* GetEnabledComponent() const {
-        for (T* c : GetComponents<T>())
-            if (c->enabled()) return c;
+        for (const auto& c : components_)
+            if (!c->destroyed_ && c->enabled())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T>
