@@ -29,7 +29,8 @@ NOT_GAME_STATE = {
     ("platform/Engine.cpp", "current"): "set and put back by each Engine's constructor and destructor",
     ("platform/Crypto.cpp", "ctx"): "a reusable hashing context, emptied before each use",
     ("platform/ProcessState.cpp", "resets"): "the reset list itself",
-    ("platform/Pictures.cpp", "entries"): "painters the game folders add at start-up, like component types",
+    ("platform/Pictures.cpp", "library"): "painters the game folders add at start-up, like component types, "
+                                          "and the numbers given to picture names",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(\w+)/')

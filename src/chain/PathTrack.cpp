@@ -100,7 +100,7 @@ void PathTrack::Draw(platform::DrawList& list) {
 
     // A strip along piece i, `offset` left of its middle, reaching past each joint so
     // neighbouring strips meet there.
-    auto strip = [&](const char* picture, size_t i, float offset, float thickness, float height) {
+    auto strip = [&](platform::PictureId picture, size_t i, float offset, float thickness, float height) {
         const TrackPiece& p = pieces[i];
         Vector2 d = dirs[i], n = Normal(d);
         // Joints also overlap by a pixel: edges that only touch can leave a seam.
@@ -120,20 +120,22 @@ void PathTrack::Draw(platform::DrawList& list) {
         item.order = sortingOrder;
         item.depth = depth;
         item.objectId = id;
-        list.Add(std::move(item));
+        list.Add(item);
     };
     // The bed first, all of it, then the rails over it: each rail meets its neighbours
     // on its own line, which a single picture with both rails cannot do at a bend.
     const float half = width / 2;
     const float railMiddle = half * (TrackLayout::groove + TrackLayout::rail) / 2;
     const float railWidth = half * (TrackLayout::rail - TrackLayout::groove);
-    for (size_t i = 0; i < pieces.size(); ++i) strip("track_bed", i, 0, width, width);
+    using platform::Pictures;
+    const platform::PictureId bed = Pictures::Id("track_bed"), rail = Pictures::Id("track_rail");
+    for (size_t i = 0; i < pieces.size(); ++i) strip(bed, i, 0, width, width);
     for (float side : {1.0f, -1.0f})
         for (size_t i = 0; i < pieces.size(); ++i)
-            strip("track_rail", i, side * railMiddle, railWidth, railWidth / TrackLayout::railFill);
+            strip(rail, i, side * railMiddle, railWidth, railWidth / TrackLayout::railFill);
     pieces_ = pieces.size();
 
-    auto mark = [&](const char* picture, Vector3 at, float size) {
+    auto mark = [&](platform::PictureId picture, Vector3 at, float size) {
         platform::DrawItem item;
         item.picture = picture;
         item.center = render.WorldToScreen(at);
@@ -142,10 +144,10 @@ void PathTrack::Draw(platform::DrawList& list) {
         item.order = sortingOrder + 1;
         item.depth = at.z;
         item.objectId = id;
-        list.Add(std::move(item));
+        list.Add(item);
     };
-    mark("track_dot", W.front(), width * 1.15f);
-    mark("hole", W.back(), holeSize);
+    mark(Pictures::Id("track_dot"), W.front(), width * 1.15f);
+    mark(Pictures::Id("hole"), W.back(), holeSize);
 }
 
 void PathTrack::DumpState(nlohmann::json& out) const {

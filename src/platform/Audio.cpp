@@ -1,8 +1,10 @@
 #include "platform/Audio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -91,7 +93,27 @@ std::vector<std::string> AudioSystem::ClipNames() {
 }
 
 void AudioSystem::SynthesiseAll() {
-    for (const auto& n : ClipNames()) Clip(n);
+    EnsureLoaded();
+    std::vector<std::map<std::string, ClipDesc, std::less<>>::const_iterator> todo;
+    for (auto it = descs_.begin(); it != descs_.end(); ++it)
+        if (pcm_.find(it->first) == pcm_.end()) todo.push_back(it);
+    std::vector<PcmClip> made(todo.size());
+    // Clips are independent: a few workers share them out. A build without threads (the
+    // browser) makes them one after another; the samples are the same either way.
+#if defined(__EMSCRIPTEN__)
+    const unsigned workers = 1;
+#else
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+#endif
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < todo.size(); i = next++) made[i] = Synthesise(todo[i]->second);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned k = 1; k < workers && k < todo.size(); ++k) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < todo.size(); ++i) pcm_.emplace(todo[i]->first, std::move(made[i]));
 }
 
 // --- channels ---
@@ -129,17 +151,21 @@ void AudioSystem::Record(AudioEvent::Kind kind, const ChannelState& c) {
 
 AudioSystem::Channel AudioSystem::Play(std::string_view clip, float volume, bool loop, std::string_view source,
                                        bool mute) {
-    const PcmClip* pcm = Clip(clip);
-    if (!pcm) return kNoChannel;
+    EnsureLoaded();
+    auto desc = descs_.find(clip);
+    if (desc == descs_.end()) {
+        Clip(clip);  // says so, once per name
+        return kNoChannel;
+    }
     Reap();
     ChannelState c;
     c.id = nextId_++;
     c.clipName = std::string(clip);
-    c.clip = pcm;
     c.volume = std::clamp(volume, 0.0f, 1.0f);
     c.mute = mute;
     c.loop = loop;
-    c.end = Now() + pcm->duration();
+    // Timing needs only the clip's length; its samples are made when a device plays it.
+    c.end = Now() + static_cast<double>(ClipFrames(desc->second)) / kAudioRate;
     c.source = std::string(source);
     Record(AudioEvent::Kind::Play, c);
     StartOnDevice(c);
@@ -149,6 +175,8 @@ AudioSystem::Channel AudioSystem::Play(std::string_view clip, float volume, bool
 
 void AudioSystem::StartOnDevice(ChannelState& c) {
     if (!device_) return;
+    if (!c.clip) c.clip = Clip(c.clipName);
+    if (!c.clip) return;
     c.device = device_->Play(*c.clip, c.loop, c.mute ? 0.0f : c.volume);
     if (c.device >= 0) deviceOwner_[c.device] = c.id;
 }

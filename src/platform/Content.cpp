@@ -532,7 +532,10 @@ GameObject& Content::Build(const ObjectSpec& spec, GameObject* parent, Instantia
     if (spec.position) o->transform().SetLocalPosition(*spec.position);
     if (spec.rotation) o->transform().SetLocalEulerAngles(*spec.rotation);
     if (spec.scale) o->transform().SetLocalScale(*spec.scale);
-    if (spec.active) o->activeSelf_ = *spec.active;
+    if (spec.active) {
+        o->activeSelf_ = *spec.active;
+        o->engine().HierarchyChanged();
+    }
     for (const auto& cs : spec.components) {
         Component& c = o->AddComponent(cs.type->factory(), cs.type);
         for (const auto& f : cs.fields) f(c, ctx);

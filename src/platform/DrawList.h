@@ -4,9 +4,11 @@
 // headless tests read it directly.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Pictures.h"
 
 namespace platform {
 
@@ -20,8 +22,9 @@ enum class TextAlign : uint8_t { Left, Center, Right };
 struct DrawItem {
     enum class Kind : uint8_t { Picture, Text };
     Kind kind = Kind::Picture;
-    std::string picture;  // a name in the picture library
-    std::string text;
+    PictureId picture = kNoPicture;  // a number from the picture library
+    // The text: a run of the list's `texts` (DrawList::Text).
+    uint32_t textStart = 0, textSize = 0;
     float fontSize = 24;  // pixels
     TextAlign align = TextAlign::Center;
     Vector2 center{};  // pixels, y down
@@ -48,12 +51,24 @@ struct DrawItem {
 
 struct DrawList {
     std::vector<DrawItem> items;
+    std::string texts;  // every text item's text, one after another
     Color background = Color::Black();
     Vector2 screen{};
-    void Add(DrawItem item) {
-        item.sequence = static_cast<uint32_t>(items.size());
-        items.push_back(std::move(item));
+    void Add(const DrawItem& item) {
+        items.push_back(item);
+        items.back().sequence = static_cast<uint32_t>(items.size() - 1);
     }
+    // Adds a text item, its text kept in the list.
+    void AddText(DrawItem item, std::string_view text) {
+        item.textStart = static_cast<uint32_t>(texts.size());
+        item.textSize = static_cast<uint32_t>(text.size());
+        texts.append(text);
+        Add(item);
+    }
+    std::string_view Text(const DrawItem& item) const {
+        return std::string_view(texts).substr(item.textStart, item.textSize);
+    }
+    // Sorts by the keys alone (an index per item), then moves each item once.
     void Sort();
 };
 

@@ -207,6 +207,8 @@ void Engine::HierarchyActiveChanged(GameObject& root, bool active) {
 
 GameObject& Engine::Adopt(std::shared_ptr<GameObject> obj, GameObject* parent) {
     GameObject& ref = *obj;
+    HierarchyChanged();
+    ref.transform().ForgetWorld();
     if (parent) {
         ref.parent_ = parent;
         parent->children_.push_back(std::move(obj));
@@ -253,6 +255,8 @@ void Engine::Reparent(GameObject& o, GameObject* parent) {
     auto& from = o.parent_ ? o.parent_->children_ : roots_;
     std::erase(from, keep);
     std::erase(persistent_, keep);
+    HierarchyChanged();
+    o.transform().ForgetWorld();
     o.parent_ = parent;
     if (parent)
         parent->children_.push_back(keep);
@@ -348,6 +352,8 @@ void Engine::FreeObject(GameObject& o) {
         std::erase(persistent_, keep);
     }
     o.parent_ = nullptr;
+    HierarchyChanged();
+    o.transform().ForgetWorld();
 }
 
 void Engine::DontDestroyOnLoad(GameObject& obj) {

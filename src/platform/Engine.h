@@ -116,6 +116,10 @@ public:
         return nullptr;
     }
     // Every object in creation order (live and not destroyed).
+    // Bumped on every change of the hierarchy's shape or activity, so objects can keep
+    // whether they are active until the next one.
+    uint64_t hierarchyChanges() const { return hierarchyChanges_; }
+    void HierarchyChanged() { ++hierarchyChanges_; }
     std::vector<GameObject*> AllObjects() const;
     const std::vector<std::shared_ptr<GameObject>>& sceneRoots() const { return roots_; }
     const std::vector<std::shared_ptr<GameObject>>& persistentRoots() const { return persistent_; }
@@ -160,6 +164,7 @@ private:
     void SwitchScene();
 
     EngineConfig config_;
+    uint64_t hierarchyChanges_ = 1;
     Log log_;
     TimeState time_;
     InputState input_;

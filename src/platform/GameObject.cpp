@@ -14,6 +14,7 @@ bool IsAlive(const Component* c) { return c && !c->destroyed() && !c->gameObject
 
 // --- Transform ---
 
+
 Transform* Transform::parent() const {
     GameObject* p = owner_.parent();
     return p ? &p->transform() : nullptr;
@@ -41,43 +42,74 @@ Transform* Transform::Find(std::string_view path) const {
     return const_cast<Transform*>(at);
 }
 
+void Transform::ForgetWorld() const {
+    kept_ = 0;
+    for (const auto& c : owner_.children()) c->transform().ForgetWorld();
+}
+
 Vector3 Transform::position() const {
     Transform* p = parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+    // A root's world values are its own; the mark still says something below may keep
+    // values worked out from them.
+    if (!p) {
+        kept_ |= kPosition;
+        return localPosition_;
+    }
+    if (kept_ & kPosition) return position_;
+    position_ = p->TransformPoint(localPosition_);
+    kept_ |= kPosition;
+    return position_;
 }
 
 void Transform::SetPosition(Vector3 world) {
     Transform* p = parent();
-    localPosition_ = p ? p->InverseTransformPoint(world) : world;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::rotation() const {
     Transform* p = parent();
-    return p ? (p->rotation() * localRotation_).Normalized() : localRotation_;
+    if (!p) {
+        kept_ |= kRotation;
+        return localRotation_;
+    }
+    if (kept_ & kRotation) return rotation_;
+    rotation_ = (p->rotation() * localRotation_).Normalized();
+    kept_ |= kRotation;
+    return rotation_;
 }
 
 void Transform::SetRotation(Quaternion world) {
     Transform* p = parent();
-    localRotation_ = p ? (p->rotation().Inverse() * world).Normalized() : world;
+    SetLocalRotation(p ? (p->rotation().Inverse() * world).Normalized() : world);
 }
 
 Vector3 Transform::lossyScale() const {
     Transform* p = parent();
-    return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+    if (!p) {
+        kept_ |= kScale;
+        return localScale_;
+    }
+    if (kept_ & kScale) return scale_;
+    scale_ = Vector3::Scale(p->lossyScale(), localScale_);
+    kept_ |= kScale;
+    return scale_;
 }
 
 void Transform::Rotate(Vector3 eulerDegrees, Space space) {
     Quaternion q = Quaternion::Euler(eulerDegrees);
     if (space == Space::Self)
-        localRotation_ = (localRotation_ * q).Normalized();
+        SetLocalRotation((localRotation_ * q).Normalized());
     else
         SetRotation((q * rotation()).Normalized());
 }
 
 bool Transform::IsTranslationOnly() const {
-    for (const Transform* t = this; t; t = t->parent())
-        if (!(t->localRotation_ == Quaternion{}) || !(t->localScale_ == Vector3{1, 1, 1})) return false;
-    return true;
+    if (kept_ & kPlain) return plain_;
+    const Transform* p = parent();
+    const bool above = !p || p->IsTranslationOnly();  // asked first, so the parent keeps it too
+    plain_ = above && localRotation_ == Quaternion{} && localScale_ == Vector3{1, 1, 1};
+    kept_ |= kPlain;
+    return plain_;
 }
 
 // Most objects (every marble) hang under plain holders: skip the turn and scale there.
@@ -147,15 +179,19 @@ GameObject::GameObject(Engine& engine, std::string name, uint64_t id)
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+    if (activeAt_ == engine_.hierarchyChanges()) return activeInHierarchy_;
+    bool active = true;
+    for (const GameObject* o = this; o && active; o = o->parent_) active = o->activeSelf_;
+    activeInHierarchy_ = active;
+    activeAt_ = engine_.hierarchyChanges();
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    engine_.HierarchyChanged();
     bool now = activeInHierarchy();
     if (was != now && live_ && !destroyed_) engine_.HierarchyActiveChanged(*this, now);
 }

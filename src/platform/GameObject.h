@@ -18,6 +18,7 @@ namespace platform {
 class Engine;
 class GameObject;
 class Collider;
+class Renderer;
 struct TypeInfo;
 
 enum class Space { Self, World };
@@ -35,13 +36,22 @@ public:
     Transform* Find(std::string_view path) const;
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Moved();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        Moved();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Moved();
+    }
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
     Vector3 position() const;
     void SetPosition(Vector3 world);
@@ -64,12 +74,28 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     // No turn and no scale anywhere from here up to the root: points only shift.
     bool IsTranslationOnly() const;
+    // Forgets the world values kept here and below, as after a change of parent.
+    void ForgetWorld() const;
 
 private:
+    // A local change makes the world values here and below stale.
+    void Moved() {
+        if (kept_) ForgetWorld();
+    }
+
     GameObject& owner_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    // World values are read far more often than anything moves, so each is kept until a
+    // change here or above. A value kept here is kept in the parent too, so a transform
+    // keeping nothing has nothing kept below it either.
+    enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kPlain = 8 };
+    mutable uint8_t kept_ = 0;
+    mutable bool plain_ = false;
+    mutable Vector3 position_{};
+    mutable Quaternion rotation_{};
+    mutable Vector3 scale_{};
 };
 
 class Component : public std::enable_shared_from_this<Component> {
@@ -120,6 +146,8 @@ public:
     virtual void OnDestroy() {}
     // Adds this component's fields to the state dump.
     virtual void DumpState(nlohmann::json& /*out*/) const {}
+    // Drawing asks every component each frame; this is cheaper than a cast.
+    virtual Renderer* AsRenderer() { return nullptr; }
 
 private:
     friend class GameObject;
@@ -171,8 +199,9 @@ public:
     // The first enabled component of the type, or nullptr.
     template <class T>
     T* GetEnabledComponent() const {
-        for (T* c : GetComponents<T>())
-            if (c->enabled()) return c;
+        for (const auto& c : components_)
+            if (!c->destroyed_ && c->enabled())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -200,6 +229,8 @@ private:
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
     bool activeSelf_ = true;
+    mutable bool activeInHierarchy_ = true;
+    mutable uint64_t activeAt_ = 0;  // the hierarchy change count activeInHierarchy_ was found at
     bool destroyed_ = false;
     bool live_ = false;  // awake calls done; the object takes part in the frame
 };

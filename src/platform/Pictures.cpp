@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/PictureShapes.h"
 
@@ -89,21 +90,40 @@ constexpr Entry kEntries[] = {
     {"spark", 128, PaintSpark, 0},
 };
 
-const Entry* FindEntry(std::string_view name) {
-    for (const auto& e : kEntries)
-        if (name == e.name) return &e;
-    return nullptr;
+constexpr PictureId kEntryCount = static_cast<PictureId>(std::size(kEntries));
+
+// Names asked for that no painter has get numbers from here up, so a draw list can still
+// say what was asked for.
+constexpr PictureId kFirstUnknown = 0x80000000u;
+
+// The registered painters and every name's number: the plain shapes are 1 to
+// kEntryCount, registered pictures follow in the order they came.
+struct Library {
+    std::vector<PainterEntry> entries;
+    std::map<std::string, PictureId, std::less<>> ids;
+    std::vector<std::string> unknown;
+    Library() {
+        for (PictureId i = 0; i < kEntryCount; ++i) ids.emplace(kEntries[i].name, i + 1);
+    }
+};
+
+Library& Lib() {
+    static Library library;
+    return library;
 }
 
-std::vector<PainterEntry>& Registered() {
-    static std::vector<PainterEntry> entries;
-    return entries;
+std::vector<PainterEntry>& Registered() { return Lib().entries; }
+
+bool IsRegistered(PictureId id) { return id > kEntryCount && id - kEntryCount - 1 < Registered().size(); }
+
+const Entry* FindEntry(std::string_view name) {
+    PictureId id = Pictures::Id(name);
+    return id >= 1 && id <= kEntryCount ? &kEntries[id - 1] : nullptr;
 }
 
 const PainterEntry* FindRegistered(std::string_view name) {
-    for (const auto& e : Registered())
-        if (name == e.name) return &e;
-    return nullptr;
+    PictureId id = Pictures::Id(name);
+    return IsRegistered(id) ? &Registered()[id - kEntryCount - 1] : nullptr;
 }
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255)); }
@@ -182,10 +202,46 @@ const Picture* Pictures::Find(std::string_view name) {
     return &painted_.emplace(std::move(key), std::move(pic)).first->second;
 }
 
-bool Pictures::Has(std::string_view name) { return FindEntry(name) != nullptr || FindRegistered(name) != nullptr; }
+bool Pictures::Has(std::string_view name) {
+    auto it = Lib().ids.find(name);
+    return it != Lib().ids.end() && it->second < kFirstUnknown;
+}
+
+PictureId Pictures::Id(std::string_view name) {
+    if (name.empty()) return kNoPicture;
+    Library& lib = Lib();
+    if (auto it = lib.ids.find(name); it != lib.ids.end()) return it->second;
+    PictureId id = kFirstUnknown + static_cast<PictureId>(lib.unknown.size());
+    lib.unknown.emplace_back(name);
+    lib.ids.emplace(std::string(name), id);
+    return id;
+}
+
+bool Pictures::Known(PictureId id) { return id != kNoPicture && id < kFirstUnknown; }
+
+std::string_view Pictures::Name(PictureId id) {
+    if (id >= 1 && id <= kEntryCount) return kEntries[id - 1].name;
+    if (IsRegistered(id)) return Registered()[id - kEntryCount - 1].name;
+    if (id >= kFirstUnknown && id - kFirstUnknown < Lib().unknown.size()) return Lib().unknown[id - kFirstUnknown];
+    return {};
+}
+
+const Picture* Pictures::Find(PictureId id) {
+    if (!Known(id)) return nullptr;
+    if (id < byId_.size() && byId_[id]) return byId_[id];
+    std::string_view name = Name(id);
+    if (name.empty()) return nullptr;
+    const Picture* p = Find(name);
+    if (id >= byId_.size()) byId_.resize(id + 1, nullptr);
+    byId_[id] = p;
+    return p;
+}
 
 void Pictures::Register(PainterEntry entry) {
     if (!entry.paint || entry.size <= 0 || Has(entry.name)) return;
+    // A name asked for before its painter came keeps its unknown number; it draws
+    // from now on under its new one.
+    Lib().ids.insert_or_assign(entry.name, kEntryCount + 1 + static_cast<PictureId>(Registered().size()));
     Registered().push_back(std::move(entry));
 }
 

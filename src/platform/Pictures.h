@@ -16,6 +16,12 @@
 
 namespace platform {
 
+// A picture by number, for draw lists: numbers are given out as names are first seen and
+// stay the same for the whole run; a name no painter has gets one too, which draws as a
+// magenta square.
+using PictureId = uint32_t;
+inline constexpr PictureId kNoPicture = 0;  // a plain rectangle in the item's colour
+
 struct PictureLevel {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // straight (not premultiplied) alpha, rows top to bottom
@@ -59,14 +65,22 @@ public:
 
     // The picture, painted on the first ask; nullptr for a name the library lacks.
     const Picture* Find(std::string_view name);
+    const Picture* Find(PictureId id);
     // Whether the library knows the name; paints nothing.
     static bool Has(std::string_view name);
+    // The number of a name; kNoPicture for "".
+    static PictureId Id(std::string_view name);
+    // Whether a painter stands behind the number.
+    static bool Known(PictureId id);
+    // The name of a number; "" for none.
+    static std::string_view Name(PictureId id);
     static std::vector<std::string> Names();
     // Paints everything now, so the first frames do not pay for it.
     void PaintAll();
 
 private:
     std::map<std::string, Picture, std::less<>> painted_;
+    std::vector<const Picture*> byId_;  // into painted_
 };
 
 }  // namespace platform

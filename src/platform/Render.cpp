@@ -53,21 +53,22 @@ const DrawList& RenderSystem::BuildFrame() {
     DrawList list;
     list.screen = engine_.backend().ScreenSize();
     list.background = background;
+    list.items.reserve(lastFrame_.items.size());
+    list.texts.reserve(lastFrame_.texts.size());
     for (GameObject* o : engine_.AllObjects()) {
         if (!o->activeInHierarchy()) continue;
-        for (Renderer* r : o->GetComponents<Renderer>())
-            if (r->enabled()) r->Draw(list);
+        for (const auto& c : o->components())
+            if (Renderer* r = c->AsRenderer(); r && !r->destroyed() && r->enabled()) r->Draw(list);
     }
     for (auto& overlay : overlays_) overlay(list);
     list.Sort();
-    for (const DrawItem& item : list.items) {
-        if (item.kind != DrawItem::Kind::Picture || item.picture.empty() || Pictures::Has(item.picture)) continue;
-        if (warnedPictures_.insert(item.picture).second)
-            engine_.log().Write(LogLevel::Warning,
-                                "there is no picture named \"" + item.picture + "\"; it is drawn as a magenta square");
-    }
     lastFrame_ = std::move(list);
     return lastFrame_;
+}
+
+void RenderSystem::ReportMissingPicture(const std::string& name) {
+    if (warnedPictures_.insert(name).second)
+        engine_.log().Write(LogLevel::Warning, "there is no picture named \"" + name + "\"; it is drawn as a magenta square");
 }
 
 Vector2 RenderSystem::WorldToScreen(Vector3 world) const {

@@ -53,6 +53,8 @@ public:
     Vector2 MeasureText(const std::string& text, float pixels);
 
     Pictures& pictures() { return pictures_; }
+    // Logs, once per name, that a renderer asked for a picture the library lacks.
+    void ReportMissingPicture(const std::string& name);
     // The font for all text; when it cannot be opened, text is left out with one error.
     std::string fontPath;
 

@@ -34,12 +34,21 @@ Color Tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * ti
 
 }  // namespace
 
+PictureId Renderer::PictureNumber(const std::string& name) {
+    if (name != numberedName_) {
+        numberedName_ = name;
+        number_ = Pictures::Id(name);
+        if (number_ != kNoPicture && !Pictures::Known(number_)) engine().render().ReportMissingPicture(name);
+    }
+    return number_;
+}
+
 void SpriteRenderer::Draw(DrawList& list) {
     const std::string& picture = look.frame.empty() ? sprite : look.frame;
     if (picture.empty()) return;
     Placement p = Place(*this);
     DrawItem item;
-    item.picture = picture;
+    item.picture = PictureNumber(picture);
     item.center = p.center;
     item.size = {std::fabs(size.x * p.scale.x) * p.pixelsPerUnit, std::fabs(size.y * p.scale.y) * p.pixelsPerUnit};
     item.rotation = upright ? -look.rotation : p.rotation;
@@ -50,7 +59,7 @@ void SpriteRenderer::Draw(DrawList& list) {
     item.order = sortingOrder;
     item.depth = p.depth;
     item.objectId = gameObject().id();
-    list.Add(std::move(item));
+    list.Add(item);
 }
 
 void SpriteRenderer::DumpState(nlohmann::json& out) const {
@@ -63,7 +72,6 @@ void TextMesh::Draw(DrawList& list) {
     Placement p = Place(*this);
     DrawItem item;
     item.kind = DrawItem::Kind::Text;
-    item.text = text;
     item.fontSize = fontSize * std::fabs(p.scale.y) * p.pixelsPerUnit;
     item.align = alignment;
     item.center = p.center;
@@ -74,7 +82,7 @@ void TextMesh::Draw(DrawList& list) {
     item.order = sortingOrder;
     item.depth = p.depth;
     item.objectId = gameObject().id();
-    list.Add(std::move(item));
+    list.AddText(item, text);
 }
 
 void TextMesh::DumpState(nlohmann::json& out) const { out["text"] = text; }

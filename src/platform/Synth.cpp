@@ -432,16 +432,29 @@ std::map<std::string, ClipDesc> ParseClipFile(const JsonFile& file) {
     return out;
 }
 
+namespace {
+size_t MusicFrame(const SynthPattern& p, int step) {
+    return static_cast<size_t>(std::llround(step * p.StepSeconds() * kAudioRate));
+}
+}  // namespace
+
+size_t ClipFrames(const ClipDesc& desc) {
+    if (desc.music) return MusicFrame(*desc.music, desc.music->Steps());
+    size_t frames = 0;
+    for (const auto& l : desc.layers)
+        frames = std::max<size_t>(frames, std::llround(l.delay * kAudioRate) + std::llround(l.duration * kAudioRate));
+    return frames;
+}
+
 PcmClip Synthesise(const ClipDesc& desc) {
     PcmClip pcm;
     pcm.name = desc.name;
-    std::vector<float> mix;
+    std::vector<float> mix(ClipFrames(desc) * 2, 0.0f);
     if (desc.music) {
         const SynthPattern& p = *desc.music;
         const int steps = p.Steps();
         const double stepSec = p.StepSeconds();
-        const auto frameOf = [&](int step) { return static_cast<size_t>(std::llround(step * stepSec * kAudioRate)); };
-        mix.assign(frameOf(steps) * 2, 0.0f);
+        const auto frameOf = [&](int step) { return MusicFrame(p, step); };
         uint32_t seed = 1;
         for (const auto& t : p.tracks)
             for (int rep = 0; rep < steps / t.steps; ++rep)
@@ -453,10 +466,6 @@ PcmClip Synthesise(const ClipDesc& desc) {
                     Render(n, mix, frameOf(rep * t.steps + note.step), true);
                 }
     } else {
-        size_t frames = 0;
-        for (const auto& l : desc.layers)
-            frames = std::max<size_t>(frames, std::llround(l.delay * kAudioRate) + std::llround(l.duration * kAudioRate));
-        mix.assign(frames * 2, 0.0f);
         uint32_t seed = 1;
         for (const auto& l : desc.layers) {
             Note n{&l.voice, l.freqStart, l.freqEnd, std::max(0.0, static_cast<double>(l.duration) - l.voice.envelope.release),

@@ -93,6 +93,8 @@ std::map<std::string, ClipDesc> ParseClipFile(const JsonFile& file);
 ClipDesc ParseClip(const nlohmann::json& j, const JsonFile& file, const std::string& name);
 
 PcmClip Synthesise(const ClipDesc& desc);
+// The length in frames of what Synthesise makes of the clip, without making it.
+size_t ClipFrames(const ClipDesc& desc);
 
 // "C4", "F#3", "Bb2" to a MIDI note number; nullopt when it is not a note name.
 std::optional<int> ParseNoteName(const std::string& text);

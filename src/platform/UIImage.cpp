@@ -8,7 +8,7 @@ void UIImage::DrawUI(DrawList& list, const UIFrame& frame, int layer) {
     float f = Mathf::Clamp01(fillAmount);
     if (f <= 0) return;
     DrawItem item = BaseItem(frame, layer);
-    item.picture = look.frame.empty() ? sprite : look.frame;
+    item.picture = PictureNumber(look.frame.empty() ? sprite : look.frame);
     if (keepCorners) item.sliceSize = -1;
     if (f < 1) {
         // Crop both the box and the picture so the shown part is not squashed.
@@ -35,7 +35,7 @@ void UIImage::DrawUI(DrawList& list, const UIFrame& frame, int layer) {
         item.center = {left + w / 2, top + h / 2};
         item.size = {w, h};
     }
-    list.Add(std::move(item));
+    list.Add(item);
 }
 
 void UIImage::DumpState(nlohmann::json& out) const { out["fillAmount"] = fillAmount; }

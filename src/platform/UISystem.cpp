@@ -76,8 +76,12 @@ void UISystem::Draw(DrawList& list) const {
     for (Canvas* c : Canvases()) {
         int layer = c->layer();
         Walk(c->gameObject(), CanvasFrame(*c), true, [&](const GameObject& o, const UIFrame& f) {
-            for (UIGraphic* g : o.GetComponents<UIGraphic>())
-                if (g->enabled()) g->DrawUI(list, f, layer);
+            // Every frame, every widget: only renderers can be graphics, so only they are cast.
+            for (const auto& comp : o.components()) {
+                Renderer* r = comp->AsRenderer();
+                if (!r || r->destroyed() || !r->enabled()) continue;
+                if (auto* g = dynamic_cast<UIGraphic*>(r)) g->DrawUI(list, f, layer);
+            }
         });
     }
 }

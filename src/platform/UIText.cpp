@@ -13,10 +13,9 @@ void UIText::DrawUI(DrawList& list, const UIFrame& frame, int layer) {
     if (text.empty()) return;
     DrawItem item = BaseItem(frame, layer);
     item.kind = DrawItem::Kind::Text;
-    item.text = text;
     item.align = alignment;
     item.fontSize = fontSize * frame.PixelsPerUnit().y * look.scale.y;
-    list.Add(std::move(item));
+    list.AddText(item, text);
 }
 
 void UIText::DumpState(nlohmann::json& out) const { out["text"] = text; }

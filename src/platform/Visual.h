@@ -33,6 +33,16 @@ public:
     AnimatedLook look;
     // Adds this frame's items; called for active, enabled renderers only.
     virtual void Draw(DrawList& list) = 0;
+    Renderer* AsRenderer() override { return this; }
+
+protected:
+    // The picture's number, looked up again only when the name changes; a name the
+    // library lacks is reported once.
+    PictureId PictureNumber(const std::string& name);
+
+private:
+    std::string numberedName_;
+    PictureId number_ = kNoPicture;
 };
 
 }  // namespace platform

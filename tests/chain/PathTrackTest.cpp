@@ -38,7 +38,7 @@ struct PathTrackTest : ::testing::Test {
     std::vector<const DrawItem*> Items(const std::string& picture) {
         std::vector<const DrawItem*> out;
         for (const auto& item : engine.render().lastFrame().items)
-            if (item.picture == picture && item.objectId == track.gameObject().id()) out.push_back(&item);
+            if (platform::Pictures::Name(item.picture) == picture && item.objectId == track.gameObject().id()) out.push_back(&item);
         return out;
     }
 };

@@ -226,6 +226,19 @@ TEST_F(ShippedClipsTest, TwoEnginesSynthesiseIdenticalBytes) {
     }
 }
 
+// Start-up makes every clip on a few threads; a play only needs a clip's length.
+TEST_F(ShippedClipsTest, ClipsMadeTogetherMatchClipsMadeOneByOne) {
+    Engine other{support::GameConfig()};
+    other.audio().SynthesiseAll();
+    for (const auto& [name, desc] : ParseClipFile(engine.content().ReadJsonFile(AudioSystem::kClipFile))) {
+        const PcmClip* together = other.audio().Clip(name);
+        ASSERT_NE(together, nullptr) << name;
+        PcmClip alone = Synthesise(desc);
+        EXPECT_EQ(together->samples, alone.samples) << name;
+        EXPECT_EQ(ClipFrames(desc), alone.frames()) << name;
+    }
+}
+
 // --- clip file problems ---
 
 TEST(ClipFileTest, ProblemsNameFileClipAndField) {

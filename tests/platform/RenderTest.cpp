@@ -79,7 +79,7 @@ TEST_F(RenderTest, SpritesLandWhereTheCameraSeesThem) {
         SCOPED_TRACE("case " + std::to_string(i));
         const DrawItem* item = ItemOf(*engine.Find("s" + std::to_string(i)));
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->picture, "white");
+        EXPECT_EQ(Pictures::Name(item->picture), "white");
         EXPECT_NEAR(item->center.x, c.center.x, 1e-3f);
         EXPECT_NEAR(item->center.y, c.center.y, 1e-3f);
         EXPECT_NEAR(item->size.x, c.pixels.x, 1e-3f);
@@ -120,7 +120,7 @@ TEST_F(RenderTest, AnimatedLookAppliesOnTop) {
     render.BuildFrame();
     const DrawItem* item = ItemOf(s.gameObject());
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->picture, "star");
+    EXPECT_EQ(Pictures::Name(item->picture), "star");
     EXPECT_NEAR(item->center.x, 360 + 150, 1e-3f);
     EXPECT_NEAR(item->center.y, 640 - 75, 1e-3f);
     EXPECT_NEAR(item->size.x, 200, 1e-3f);
@@ -173,7 +173,7 @@ TEST_F(RenderTest, TextMeshSizesItsFontInWorldUnits) {
     ASSERT_EQ(render.lastFrame().items.size(), 1u) << "an empty text draws nothing";
     const DrawItem& item = render.lastFrame().items[0];
     EXPECT_EQ(item.kind, DrawItem::Kind::Text);
-    EXPECT_EQ(item.text, "120");
+    EXPECT_EQ(render.lastFrame().Text(item), "120");
     EXPECT_NEAR(item.fontSize, 50, 1e-3f);
     EXPECT_EQ(item.align, TextAlign::Right);
     EXPECT_NEAR(item.center.x, 260, 1e-3f);

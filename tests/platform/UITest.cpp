@@ -157,7 +157,7 @@ TEST_F(UITest, FillCropsPictureAndBox) {
         engine.render().BuildFrame();
         const DrawItem* item = ItemOf(bar);
         ASSERT_NE(item, nullptr) << c.name;
-        EXPECT_EQ(item->picture, "rounded_rect");
+        EXPECT_EQ(Pictures::Name(item->picture), "rounded_rect");
         EXPECT_NEAR(item->center.x, c.center.x, 1e-3) << c.name;
         EXPECT_NEAR(item->center.y, c.center.y, 1e-3) << c.name;
         EXPECT_NEAR(item->size.x, c.size.x, 1e-3) << c.name;
@@ -408,7 +408,7 @@ TEST_F(UITest, CanvasesDrawBySortingOrderAndChildrenOverParents) {
     EXPECT_EQ(ItemOf(panel)->layer, 3);
     const DrawItem* label = ItemOf(title);
     EXPECT_EQ(label->kind, DrawItem::Kind::Text);
-    EXPECT_EQ(label->text, "Level 1");
+    EXPECT_EQ(frame.Text(*label), "Level 1");
     EXPECT_EQ(label->align, TextAlign::Left);
     EXPECT_FLOAT_EQ(label->fontSize, 40);
 
@@ -469,7 +469,7 @@ TEST(UIContent, WidgetsBuildFromATemplate) {
     for (const DrawItem& i : frame.items)
         if (i.kind == DrawItem::Kind::Text) label = &i;
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text, "II");
+    EXPECT_EQ(frame.Text(*label), "II");
     EXPECT_EQ(label->align, TextAlign::Right);
     EXPECT_EQ(label->layer, 4);
     auto* power = engine.Find("Power")->GetComponent<UIImage>();

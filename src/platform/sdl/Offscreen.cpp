@@ -28,7 +28,7 @@ bool RenderOffscreen(const DrawList& list, Pictures& pictures, const std::string
         return false;
     }
     std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface) {
         why = std::string("cannot make a ") + std::to_string(width) + "x" + std::to_string(height) + " image: " + SDL_GetError();
         return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Log.h"
 #include "platform/Pictures.h"
@@ -26,30 +27,233 @@ Viewport FitViewport(Vector2 logical, int outputWidth, int outputHeight) {
 }
 
 Rasterizer::Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log)
-    : renderer_(renderer), pictures_(pictures), log_(log), fonts_(std::move(fontPath), log) {}
+    : renderer_(renderer), pictures_(pictures), log_(log), fonts_(std::move(fontPath), log) {
+    shelves_.size = kAtlasPage;
+    textShelves_.size = kTextPage;
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
-void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
+namespace {
+// Each picture copy in a page is ringed by this many repeats of its edge pixels, so
+// filtering at its border reads what it would read at the edge of a texture of its own.
+constexpr int kPad = 2;
+constexpr Uint32 kPageFormat = SDL_PIXELFORMAT_ARGB8888;
+
+bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Items of two lists, with their lists' texts.
+bool SameItem(const DrawItem& a, std::string_view textsA, const DrawItem& b, std::string_view textsB) {
+    return a.kind == b.kind && a.picture == b.picture &&
+           textsA.substr(a.textStart, a.textSize) == textsB.substr(b.textStart, b.textSize) && a.fontSize == b.fontSize &&
+           a.align == b.align && a.center == b.center && a.size == b.size && a.rotation == b.rotation &&
+           SameColor(a.color, b.color) && a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 && a.v1 == b.v1 &&
+           a.clipped == b.clipped &&
+           (!a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.w == b.clip.w && a.clip.h == b.clip.h)) &&
+           a.sliceSize == b.sliceSize;
+}
+}  // namespace
+
+bool Rasterizer::Frame::operator==(const Frame& o) const {
+    return view.scale == o.view.scale && view.offsetX == o.view.offsetX && view.offsetY == o.view.offsetY &&
+           screen == o.screen && SameColor(background, o.background) && outputW == o.outputW && outputH == o.outputH;
+}
+
+bool Rasterizer::Shelves::Place(int w, int h, int& outX, int& outY) {
+    if (w > size || h > size) return false;
+    if (x + w > size) {
+        y += rowHeight;
+        x = 0;
+        rowHeight = 0;
+    }
+    if (y + h > size) return false;
+    outX = x;
+    outY = y;
+    x += w;
+    rowHeight = std::max(rowHeight, h);
+    return true;
+}
+
+void Rasterizer::Prepare() {
+    std::vector<std::pair<const Picture*, size_t>> all;
+    for (const std::string& name : Pictures::Names())
+        if (const Picture* p = pictures_.Find(name))
+            for (size_t level = 0; level < p->levels.size(); ++level) all.emplace_back(p, level);
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+        return a.first->levels[a.second].height > b.first->levels[b.second].height;
+    });
+    for (const auto& [p, level] : all) PictureSlot(*p, level);
+}
+
+void Rasterizer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle,
+                      const SDL_FPoint* pivot, SDL_RendererFlip flip) {
+    if (angle == 0 && flip == SDL_FLIP_NONE && src && software_ && CopyStretched(texture, *src, *dst)) return;
+    ++stats_.drawCalls;
+    if (texture != lastTexture_) ++stats_.textureSwitches;
+    lastTexture_ = texture;
+    if (angle == 0 && flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer_, texture, src, dst);
+    else
+        SDL_RenderCopyExF(renderer_, texture, src, dst, angle, pivot, flip);
+}
+
+bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+    size_t page = 0;
+    while (page < pages_.size() && pages_[page].get() != texture) ++page;
+    if (page >= pageCopies_.size()) return false;
+    // The whole pixels the software renderer would cover.
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+    if (dw <= 0 || dh <= 0 || (dw == src.w && dh == src.h)) return false;
+    // One that its clip cuts is left to the renderer, which stretches only the part it shows.
+    const SDL_Rect& c = clipRect_;
+    if (x < c.x || y < c.y || x + dw > c.x + c.w || y + dh > c.y + c.h) return false;
+    const StretchKey key{static_cast<int>(page), src.x, src.y, src.w, src.h, dw, dh};
+    const bool big = dw > kAtlasPage / 4 || dh > kAtlasPage / 4;
+    auto& cache = big ? bigStretched_ : stretched_;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        Stretched made;
+        SDL_Rect placed{0, 0, dw, dh};
+        if (big) {
+            if (bigStretched_.size() >= kBigStretched) bigStretched_.clear();
+            made.own.reset(SDL_CreateTexture(renderer_, kPageFormat, SDL_TEXTUREACCESS_STATIC, dw, dh));
+            if (!made.own) return false;
+            SDL_SetTextureBlendMode(made.own.get(), SDL_BLENDMODE_BLEND);
+            made.texture = made.own.get();
+        } else {
+            // Stretched copies share the text page, so a label and its badge draw from
+            // one texture.
+            if (!TextPage()) return false;
+            if (!textShelves_.Place(dw, dh, placed.x, placed.y)) {
+                ClearTextPage();
+                if (!textShelves_.Place(dw, dh, placed.x, placed.y)) return false;
+            }
+            made.texture = textPage_.get();
+        }
+        auto& pixels = pageCopies_[page];
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> from(
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kAtlasPage, kAtlasPage, 32, kAtlasPage * 4, kPageFormat),
+            SDL_FreeSurface);
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> to(SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, kPageFormat),
+                                                                SDL_FreeSurface);
+        SDL_Rect area = src;
+        if (!from || !to || SDL_SoftStretchLinear(from.get(), &area, to.get(), nullptr) != 0) return false;
+        SDL_UpdateTexture(made.texture, &placed, to->pixels, to->pitch);
+        made.rect = placed;
+        it = cache.emplace(key, std::move(made)).first;
+    }
+    SDL_Texture* from = it->second.texture;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_SetTextureColorMod(from, r, g, b);
+    SDL_SetTextureAlphaMod(from, a);
+    SDL_FRect whole{dst.x, dst.y, static_cast<float>(dw), static_cast<float>(dh)};
+    ++stats_.drawCalls;
+    ++stats_.stretched;
+    if (from != lastTexture_) ++stats_.textureSwitches;
+    lastTexture_ = from;
+    SDL_RenderCopyF(renderer_, from, &it->second.rect, &whole);
+    return true;
+}
+
+void Rasterizer::SetClip(const SDL_Rect& clip) {
+    if (SDL_RectEquals(&clip, &clipRect_)) return;
+    clipRect_ = clip;
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void Rasterizer::DrawBackground(const DrawList& list) {
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipRect_ = {0, 0, -1, -1};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    viewportRect_ = {static_cast<int>(std::lround(view.offsetX)), static_cast<int>(std::lround(view.offsetY)),
-                     static_cast<int>(std::lround(list.screen.x * view.scale)),
-                     static_cast<int>(std::lround(list.screen.y * view.scale))};
     const Color& bg = list.background;
     SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
     SDL_RenderFillRect(renderer_, &viewportRect_);
-    for (const DrawItem& item : list.items) {
-        Clip(item, view);
+}
+
+void Rasterizer::DrawItems(const DrawList& list, size_t begin, size_t end, const Viewport& view) {
+    for (size_t i = begin; i < end; ++i) {
+        const DrawItem& item = list.items[i];
+        if (!Clip(item, view)) {
+            ++stats_.skipped;
+            continue;
+        }
         if (item.kind == DrawItem::Kind::Text)
             DrawText(item, view);
         else
             DrawPicture(item, view);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void Rasterizer::Clip(const DrawItem& item, const Viewport& view) {
+size_t Rasterizer::DrawLayer(const DrawList& list, const Frame& frame) {
+    const size_t cached = layerItems_.size();
+    auto same = [&list](const std::vector<DrawItem>& items, const std::string& texts, size_t i) {
+        return SameItem(items[i], texts, list.items[i], list.texts);
+    };
+    bool valid = layer_ && cached > 0 && cached <= list.items.size() && frame == layerFrame_;
+    for (size_t i = 0; valid && i < cached; ++i) valid = same(layerItems_, layerTexts_, i);
+    if (!valid) {
+        layerItems_.clear();
+        size_t still = 0;
+        if (frame == previousFrame_) {
+            const size_t n = std::min(previous_.size(), list.items.size());
+            while (still < n && same(previous_, previousTexts_, still)) ++still;
+        }
+        if (still >= kMinCachedItems && SDL_RenderTargetSupported(renderer_)) {
+            if (!layer_ || layerW_ != frame.outputW || layerH_ != frame.outputH) {
+                layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                               frame.outputW, frame.outputH));
+                layerW_ = frame.outputW;
+                layerH_ = frame.outputH;
+                if (layer_) {
+                    SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
+                    SDL_SetTextureScaleMode(layer_.get(), SDL_ScaleModeNearest);
+                }
+            }
+            if (layer_ && SDL_SetRenderTarget(renderer_, layer_.get()) == 0) {
+                DrawBackground(list);
+                DrawItems(list, 0, still, frame.view);
+                SDL_SetRenderTarget(renderer_, nullptr);
+                layerItems_.assign(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(still));
+                layerTexts_ = list.texts;
+                layerFrame_ = frame;
+                valid = true;
+            }
+        }
+    }
+    previous_ = list.items;
+    previousTexts_ = list.texts;
+    previousFrame_ = frame;
+    if (!valid) return 0;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipRect_ = {0, 0, -1, -1};
+    SDL_FRect whole{0, 0, static_cast<float>(frame.outputW), static_cast<float>(frame.outputH)};
+    Copy(layer_.get(), nullptr, &whole, 0, nullptr, SDL_FLIP_NONE);
+    stats_.cachedItems = static_cast<int>(layerItems_.size());
+    return layerItems_.size();
+}
+
+void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
+    stats_ = {};
+    lastTexture_ = nullptr;
+    list_ = &list;
+    viewportRect_ = {static_cast<int>(std::lround(view.offsetX)), static_cast<int>(std::lround(view.offsetY)),
+                     static_cast<int>(std::lround(list.screen.x * view.scale)),
+                     static_cast<int>(std::lround(list.screen.y * view.scale))};
+    Frame frame{view, list.screen, list.background};
+    SDL_GetRendererOutputSize(renderer_, &frame.outputW, &frame.outputH);
+    size_t first = DrawLayer(list, frame);
+    if (first == 0) DrawBackground(list);
+    DrawItems(list, first, list.items.size(), view);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipRect_ = {0, 0, -1, -1};
+}
+
+bool Rasterizer::Clip(const DrawItem& item, const Viewport& view) {
     SDL_Rect clip = viewportRect_;
     if (item.clipped) {
         float x0 = item.clip.x * view.scale + view.offsetX, y0 = item.clip.y * view.scale + view.offsetY;
@@ -59,29 +263,96 @@ void Rasterizer::Clip(const DrawItem& item, const Viewport& view) {
         r.h = static_cast<int>(std::ceil(y1)) - r.y;
         clip = Intersect(clip, r);
     }
-    SDL_RenderSetClipRect(renderer_, &clip);
+    if (clip.w <= 0 || clip.h <= 0) return false;
+    SetClip(clip);
+    return true;
 }
 
-SDL_Texture* Rasterizer::PictureTexture(const Picture& picture, size_t level) {
-    auto key = std::make_pair(picture.name, level);
-    if (auto it = pictureTextures_.find(key); it != pictureTextures_.end()) return it->second.get();
+bool Rasterizer::Visible(const SDL_FRect& box, float rotation) const {
+    // A turned box stays inside the circle through its corners. Filtering may reach a
+    // pixel past the box's edge.
+    float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+    float hx = box.w / 2, hy = box.h / 2;
+    if (rotation != 0) hx = hy = std::sqrt(hx * hx + hy * hy);
+    constexpr float kMargin = 2;
+    hx += kMargin;
+    hy += kMargin;
+    const SDL_Rect& c = clipRect_;
+    return cx + hx > static_cast<float>(c.x) && cx - hx < static_cast<float>(c.x + c.w) &&
+           cy + hy > static_cast<float>(c.y) && cy - hy < static_cast<float>(c.y + c.h);
+}
+
+const Rasterizer::Slot* Rasterizer::PictureSlot(const Picture& picture, size_t level) {
+    auto key = std::make_pair(&picture, level);
+    if (auto it = slots_.find(key); it != slots_.end()) return it->second.texture ? &it->second : nullptr;
     const PictureLevel& l = picture.levels[level];
-    TexturePtr t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, l.width, l.height));
-    if (t) {
-        SDL_UpdateTexture(t.get(), nullptr, l.rgba.data(), l.width * 4);
-        SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
-    } else {
-        log_.Write(LogLevel::Error, "picture \"" + picture.name + "\" cannot become a texture: " + SDL_GetError());
+    Slot slot;
+    const int w = l.width + 2 * kPad, h = l.height + 2 * kPad;
+    int x = 0, y = 0;
+    bool shared = w <= kAtlasPage / 2 && h <= kAtlasPage / 2;
+    if (shared && (pages_.empty() || !shelves_.Place(w, h, x, y))) {
+        // A fresh page; the last one keeps what it holds.
+        TexturePtr page(SDL_CreateTexture(renderer_, kPageFormat, SDL_TEXTUREACCESS_STATIC, kAtlasPage, kAtlasPage));
+        if (page) {
+            SDL_SetTextureBlendMode(page.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(page.get(), SDL_ScaleModeLinear);
+            pages_.push_back(std::move(page));
+            if (software_) pageCopies_.emplace_back(static_cast<size_t>(kAtlasPage) * kAtlasPage * 4, 0);
+            shelves_ = {kAtlasPage};
+            shelves_.Place(w, h, x, y);
+            atlasPage_ = pages_.back().get();
+        } else {
+            shared = false;  // no room for a page: the picture gets a texture of its own
+        }
     }
-    return pictureTextures_.emplace(key, std::move(t)).first->second.get();
+    if (shared) {
+        std::vector<uint8_t> padded(static_cast<size_t>(w) * h * 4);
+        for (int j = 0; j < h; ++j) {
+            int sy = std::clamp(j - kPad, 0, l.height - 1);
+            for (int i = 0; i < w; ++i) {
+                int sx = std::clamp(i - kPad, 0, l.width - 1);
+                const uint8_t* p = &l.rgba[(static_cast<size_t>(sy) * l.width + sx) * 4];
+                const uint32_t argb = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                std::memcpy(&padded[(static_cast<size_t>(j) * w + i) * 4], &argb, 4);
+            }
+        }
+        SDL_Rect r{x, y, w, h};
+        SDL_UpdateTexture(atlasPage_, &r, padded.data(), w * 4);
+        if (software_)
+            for (int j = 0; j < h; ++j)
+                std::memcpy(&pageCopies_.back()[(static_cast<size_t>(y + j) * kAtlasPage + x) * 4], &padded[static_cast<size_t>(j) * w * 4],
+                            static_cast<size_t>(w) * 4);
+        slot = {atlasPage_, x + kPad, y + kPad};
+    } else {
+        TexturePtr t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, l.width, l.height));
+        if (t) {
+            SDL_UpdateTexture(t.get(), nullptr, l.rgba.data(), l.width * 4);
+            SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+            slot = {t.get(), 0, 0};
+            own_.push_back(std::move(t));
+        } else {
+            log_.Write(LogLevel::Error, "picture \"" + picture.name + "\" cannot become a texture: " + SDL_GetError());
+        }
+    }
+    auto& stored = slots_.emplace(key, slot).first->second;
+    return stored.texture ? &stored : nullptr;
 }
 
 void Rasterizer::DrawPicture(const DrawItem& item, const Viewport& view) {
     float w = item.size.x * view.scale, h = item.size.y * view.scale;
-    if (w <= 0 || h <= 0 || item.color.a <= 0) return;
+    if (w <= 0 || h <= 0 || Channel(item.color.a) == 0) {
+        ++stats_.skipped;
+        return;
+    }
+    SDL_FRect dst{item.center.x * view.scale + view.offsetX - w / 2, item.center.y * view.scale + view.offsetY - h / 2,
+                  w, h};
+    if (!Visible(dst, item.rotation)) {
+        ++stats_.skipped;
+        return;
+    }
     Color color = item.color;
-    const Picture* picture = item.picture.empty() ? pictures_.Find("white") : pictures_.Find(item.picture);
+    const Picture* picture = item.picture == kNoPicture ? pictures_.Find("white") : pictures_.Find(item.picture);
     if (!picture) {
         picture = pictures_.Find("white");
         color = {1, 0, 1, item.color.a};
@@ -94,28 +365,28 @@ void Rasterizer::DrawPicture(const DrawItem& item, const Viewport& view) {
                            (vMax - vMin) * static_cast<float>(picture->height()) / h);
     size_t level = ratio >= 2 ? static_cast<size_t>(std::floor(std::log2(ratio))) : 0;
     level = std::min(level, picture->levels.size() - 1);
-    SDL_Texture* texture = PictureTexture(*picture, level);
-    if (!texture) return;
+    const Slot* slot = PictureSlot(*picture, level);
+    if (!slot) return;
     const PictureLevel& l = picture->levels[level];
     SDL_Rect src{static_cast<int>(std::lround(uMin * static_cast<float>(l.width))),
                  static_cast<int>(std::lround(vMin * static_cast<float>(l.height))), 0, 0};
     src.w = std::max(1, static_cast<int>(std::lround(uMax * static_cast<float>(l.width))) - src.x);
     src.h = std::max(1, static_cast<int>(std::lround(vMax * static_cast<float>(l.height))) - src.y);
-    SDL_FRect dst{item.center.x * view.scale + view.offsetX - w / 2, item.center.y * view.scale + view.offsetY - h / 2,
-                  w, h};
+    src.x += slot->x;
+    src.y += slot->y;
     int flip = (item.u0 > item.u1 ? SDL_FLIP_HORIZONTAL : 0) | (item.v0 > item.v1 ? SDL_FLIP_VERTICAL : 0);
-    SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
-    SDL_SetTextureAlphaMod(texture, Channel(color.a));
+    SDL_SetTextureColorMod(slot->texture, Channel(color.r), Channel(color.g), Channel(color.b));
+    SDL_SetTextureAlphaMod(slot->texture, Channel(color.a));
     bool whole = uMin == 0 && vMin == 0 && uMax == 1 && vMax == 1;
     if (item.sliceSize != 0 && picture->slice > 0 && whole && item.rotation == 0 && flip == 0) {
         float border = item.sliceSize > 0 ? item.sliceSize * view.scale : picture->slice * std::min(w, h);
-        DrawSliced(texture, l, picture->slice, dst, border);
+        DrawSliced(*slot, l, picture->slice, dst, border);
         return;
     }
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+    Copy(slot->texture, &src, &dst, item.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-void Rasterizer::DrawSliced(SDL_Texture* texture, const PictureLevel& l, float slice, const SDL_FRect& dst, float border) {
+void Rasterizer::DrawSliced(const Slot& slot, const PictureLevel& l, float slice, const SDL_FRect& dst, float border) {
     // Corners keep their size (never more than half the box); edges and middle stretch.
     float b = std::min({border, dst.w / 2, dst.h / 2});
     int sx = std::max(1, static_cast<int>(std::lround(slice * static_cast<float>(l.width))));
@@ -128,10 +399,28 @@ void Rasterizer::DrawSliced(SDL_Texture* texture, const PictureLevel& l, float s
     const float dstY[4] = {px(dst.y), px(dst.y + b), px(dst.y + dst.h - b), px(dst.y + dst.h)};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            SDL_Rect s{srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};
+            SDL_Rect s{slot.x + srcX[col], slot.y + srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};
             SDL_FRect d{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
-            if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopyF(renderer_, texture, &s, &d);
+            if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) Copy(slot.texture, &s, &d, 0, nullptr, SDL_FLIP_NONE);
         }
+}
+
+SDL_Texture* Rasterizer::TextPage() {
+    if (!textPage_) {
+        textPage_.reset(SDL_CreateTexture(renderer_, kPageFormat, SDL_TEXTUREACCESS_STATIC, kTextPage, kTextPage));
+        if (textPage_) {
+            SDL_SetTextureBlendMode(textPage_.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(textPage_.get(), SDL_ScaleModeLinear);
+        }
+    }
+    return textPage_.get();
+}
+
+void Rasterizer::ClearTextPage() {
+    texts_.clear();
+    textUse_.clear();
+    stretched_.clear();
+    textShelves_ = {kTextPage};
 }
 
 const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixels, TextAlign align) {
@@ -146,19 +435,46 @@ const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixe
                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                               : TTF_WRAPPED_ALIGN_CENTER);
     // Drawn in white and tinted at draw time, so a colour change costs nothing.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (!rendered) return nullptr;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
+        rendered->format->format == SDL_PIXELFORMAT_ARGB8888 ? rendered : SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0),
+        SDL_FreeSurface);
+    if (surface.get() != rendered) SDL_FreeSurface(rendered);
     if (!surface) return nullptr;
     CachedText entry;
     entry.width = surface->w;
     entry.height = surface->h;
-    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
-    SDL_FreeSurface(surface);
-    if (!entry.texture) return nullptr;
-    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
-    if (texts_.size() >= kTextCacheSize) {
-        texts_.erase(textUse_.back());
-        textUse_.pop_back();
+    // Texts share one page, each with a clear pixel round it; when the page or the count
+    // is full they all go and the page fills again.
+    const int w = entry.width + 2, h = entry.height + 2;
+    int x = 0, y = 0;
+    if (w <= kTextPage / 2 && h <= kTextPage / 8 && TextPage() &&
+        (texts_.size() >= kTextCacheSize || !textShelves_.Place(w, h, x, y))) {
+        ClearTextPage();
+        textShelves_.Place(w, h, x, y);
+    }
+    if (textPage_ && w <= kTextPage / 2 && h <= kTextPage / 8) {
+        std::vector<uint32_t> padded(static_cast<size_t>(w) * h, 0);
+        for (int j = 0; j < entry.height; ++j)
+            std::memcpy(&padded[static_cast<size_t>(j + 1) * w + 1], static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(j) * surface->pitch,
+                        static_cast<size_t>(entry.width) * 4);
+        SDL_Rect r{x, y, w, h};
+        SDL_UpdateTexture(textPage_.get(), &r, padded.data(), w * 4);
+        entry.texture = textPage_.get();
+        entry.rect = {x + 1, y + 1, entry.width, entry.height};
+    } else {
+        // Too big to share the page.
+        if (texts_.size() >= kTextCacheSize) {
+            texts_.erase(textUse_.back());
+            textUse_.pop_back();
+        }
+        entry.own.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+        if (!entry.own) return nullptr;
+        SDL_SetTextureBlendMode(entry.own.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.own.get(), SDL_ScaleModeLinear);
+        entry.texture = entry.own.get();
+        entry.rect = {0, 0, entry.width, entry.height};
     }
     textUse_.push_front(key);
     entry.use = textUse_.begin();
@@ -166,10 +482,14 @@ const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixe
 }
 
 void Rasterizer::DrawText(const DrawItem& item, const Viewport& view) {
-    if (item.text.empty() || item.color.a <= 0) return;
+    const std::string_view said = list_->Text(item);
+    if (said.empty() || Channel(item.color.a) == 0) {
+        ++stats_.skipped;
+        return;
+    }
     int pixels = static_cast<int>(std::lround(item.fontSize * view.scale));
     if (pixels < 1) return;
-    const CachedText* text = Text(item.text, pixels, item.align);
+    const CachedText* text = Text(std::string(said), pixels, item.align);
     if (!text) return;
     float cx = item.center.x * view.scale + view.offsetX, cy = item.center.y * view.scale + view.offsetY;
     float boxHalf = item.size.x * view.scale / 2;
@@ -178,10 +498,14 @@ void Rasterizer::DrawText(const DrawItem& item, const Viewport& view) {
               : item.align == TextAlign::Right ? cx + boxHalf - w
                                                : cx - w / 2;
     SDL_FRect dst{x, cy - h / 2, w, h};
+    if (!Visible(dst, item.rotation)) {
+        ++stats_.skipped;
+        return;
+    }
     SDL_FPoint pivot{cx - dst.x, cy - dst.y};
-    SDL_SetTextureColorMod(text->texture.get(), Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
-    SDL_SetTextureAlphaMod(text->texture.get(), Channel(item.color.a));
-    SDL_RenderCopyExF(renderer_, text->texture.get(), nullptr, &dst, item.rotation, &pivot, SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(text->texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
+    SDL_SetTextureAlphaMod(text->texture, Channel(item.color.a));
+    Copy(text->texture, &text->rect, &dst, item.rotation, &pivot, SDL_FLIP_NONE);
 }
 
 }  // namespace platform::sdl

@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -46,6 +47,11 @@ using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 class Rasterizer {
 public:
     static constexpr size_t kTextCacheSize = 256;
+    // Pictures share pages of this size; a bigger one gets a texture of its own.
+    static constexpr int kAtlasPage = 2048;
+    static constexpr int kTextPage = 2048;
+    // A layer this short is drawn as it is; caching it would cost more than it saves.
+    static constexpr size_t kMinCachedItems = 4;
 
     Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log);
     Rasterizer(const Rasterizer&) = delete;
@@ -53,6 +59,22 @@ public:
 
     // Clears the output, fills the viewport with the list's background and draws the items.
     void Draw(const DrawList& list, const Viewport& view);
+    // Packs every picture's copies into the atlas now, tallest first, so no first sight of
+    // one stalls a frame and the pages fill tightly. Without it pictures join on first use.
+    void Prepare();
+    // Forgets the cached still layer, so the next frame draws everything afresh.
+    void DropLayer() { layerItems_.clear(); }
+
+    // What the last Draw cost: copy calls made, and how often the texture changed between
+    // one and the next (the first texture counts).
+    struct Stats {
+        int drawCalls = 0;
+        int textureSwitches = 0;
+        int cachedItems = 0;  // items the still layer stood for
+        int skipped = 0;      // items invisible: transparent or wholly outside their clip
+        int stretched = 0;    // copies drawn from a stretched copy made earlier
+    };
+    const Stats& stats() const { return stats_; }
 
 private:
     struct TextKey {
@@ -65,26 +87,101 @@ private:
         }
     };
     struct CachedText {
-        TexturePtr texture;
+        SDL_Texture* texture = nullptr;  // the text atlas, or `own` for a text too big for it
+        TexturePtr own;
+        SDL_Rect rect{};
         int width = 0, height = 0;
         std::list<TextKey>::iterator use;
     };
+    // Where one picture copy sits: a page of the picture atlas, or a texture of its own.
+    struct Slot {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0;
+    };
+    // Rows of rectangles filling a page from the top.
+    struct Shelves {
+        int size = 0;
+        int x = 0, y = 0, rowHeight = 0;
+        bool Place(int w, int h, int& outX, int& outY);
+    };
 
+    // What a frame's picture depends on besides its items.
+    struct Frame {
+        Viewport view;
+        Vector2 screen;
+        Color background;
+        int outputW = 0, outputH = 0;
+        bool operator==(const Frame&) const;
+    };
+
+    void DrawItems(const DrawList& list, size_t begin, size_t end, const Viewport& view);
     void DrawPicture(const DrawItem& item, const Viewport& view);
-    void DrawSliced(SDL_Texture* texture, const PictureLevel& level, float slice, const SDL_FRect& dst, float border);
+    void DrawSliced(const Slot& slot, const PictureLevel& level, float slice, const SDL_FRect& dst, float border);
     void DrawText(const DrawItem& item, const Viewport& view);
-    SDL_Texture* PictureTexture(const Picture& picture, size_t level);
+    const Slot* PictureSlot(const Picture& picture, size_t level);
     const CachedText* Text(const std::string& text, int pixels, TextAlign align);
-    void Clip(const DrawItem& item, const Viewport& view);
+    // The page texts share (with the stretched copies, under the software renderer).
+    SDL_Texture* TextPage();
+    // Empties the text page: every text and stretched copy in it goes.
+    void ClearTextPage();
+    bool Clip(const DrawItem& item, const Viewport& view);
+    bool Visible(const SDL_FRect& box, float rotation) const;
+    void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle, const SDL_FPoint* pivot,
+              SDL_RendererFlip flip);
+    void DrawBackground(const DrawList& list);
+    // Draws the cached still layer when it still stands for the frame's first items,
+    // making it afresh from what stood still since the last frame when it does not;
+    // returns how many items it stood for.
+    size_t DrawLayer(const DrawList& list, const Frame& frame);
+    void SetClip(const SDL_Rect& clip);
 
     SDL_Renderer* renderer_;
     Pictures& pictures_;
     Log& log_;
     SDL_Rect viewportRect_{};
+    SDL_Rect clipRect_{};
     sdl::FontCache fonts_;
-    std::map<std::pair<std::string, size_t>, TexturePtr> pictureTextures_;
+    std::map<std::pair<const Picture*, size_t>, Slot> slots_;
+    std::vector<TexturePtr> pages_;  // atlas pages, the last one filling
+    std::vector<TexturePtr> own_;    // pictures too big for a page
+    SDL_Texture* atlasPage_ = nullptr;
+    Shelves shelves_;
+    // SDL's software renderer stretches a picture anew on every copy. There, pictures drawn
+    // at another size are stretched once, by the same routine, into the text page (or,
+    // when big, a texture of their own), and drawn from there pixel for pixel.
+    bool software_ = false;
+    std::vector<std::vector<uint8_t>> pageCopies_;  // the atlas pages' pixels, software only
+    struct StretchKey {
+        int page, x, y, w, h, dw, dh;
+        auto operator<=>(const StretchKey&) const = default;
+    };
+    struct Stretched {
+        SDL_Texture* texture = nullptr;  // the page, or `own` for a big one
+        TexturePtr own;
+        SDL_Rect rect{};
+    };
+    static constexpr size_t kBigStretched = 8;  // big stretched copies kept at most
+    std::map<StretchKey, Stretched> stretched_;
+    std::map<StretchKey, Stretched> bigStretched_;
+    bool CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+    TexturePtr textPage_;
+    Shelves textShelves_;
     std::map<TextKey, CachedText> texts_;
     std::list<TextKey> textUse_;  // most recent first
+    Stats stats_;
+    SDL_Texture* lastTexture_ = nullptr;
+
+    // The items that stood still: the first `cachedCount_` items of a frame, drawn once
+    // into `layer_` over the background, stand in for themselves while they stay the same.
+    TexturePtr layer_;
+    int layerW_ = 0, layerH_ = 0;
+    std::vector<DrawItem> layerItems_;
+    std::string layerTexts_;
+    Frame layerFrame_;
+    std::vector<DrawItem> previous_;  // last frame's items, to find what stands still
+    std::string previousTexts_;
+    Frame previousFrame_;
+    const DrawList* list_ = nullptr;  // the list being drawn
 };
 
 }  // namespace platform::sdl

@@ -92,7 +92,9 @@ public:
           hooks_(hooks),
           window_(window),
           renderer_(renderer),
-          rasterizer_(renderer, engine.render().pictures(), engine.render().fontPath, engine.log()) {}
+          rasterizer_(renderer, engine.render().pictures(), engine.render().fontPath, engine.log()) {
+        rasterizer_.Prepare();
+    }
 
     // One display frame: the events, the fixed steps real time asks for, the drawing.
     // False once the run is over. The browser calls this once per display frame; the
