@@ -25,7 +25,7 @@ LANE_GAP = 0.6         # least distance between neighbouring lanes
 X_LIMIT = 3.0          # paths stay inside x -3..3
 Y_LOW, Y_HIGH = -4.5, 5.5
 CANNON = (0.0, -4.8)   # where the levels place the launcher
-CLEARANCE = 1.2        # least distance of a path from the launcher
+CLEARANCE = 1.26       # least distance of a path from the launcher (as --check-levels asks)
 # Screen furniture over the board (ruby counter, pause button, ultimate meter): a marble
 # under them is hard to see, so generated layouts keep a ball radius clear of them.
 HUD_BOXES = [((2.06, 4.75), (3.27, 5.25)), ((2.44, 5.4), (3.2, 6.2)), ((2.5, -5.3), (3.26, -4.55))]
@@ -111,7 +111,7 @@ def mirror(points):
 
 def columns():
     xs = [-2.75, -1.65, -0.55, 0.55, 1.65, 2.75]
-    top, low = 4.9, [-3.9, -3.9, -2.6, -2.6, -3.5, -3.5]
+    top, low = 4.4, [-3.5, -3.5, -2.4, -2.4, -3.3, -3.3]
     r = 0.55
     parts = [line((xs[0], 5.5), (xs[0], low[0]))]
     for k in range(5):
@@ -122,7 +122,7 @@ def columns():
             parts += [line((a, low[k]), (a, y)), arc((c, y), r, 180, 360), line((b, y), (b, top))]
         else:  # top turn, then down
             parts += [arc((c, top), r, 180, 0), line((b, top), (b, low[k + 1]))]
-    parts[-1] = line((xs[5], low[5]), (xs[5], 3.9))  # the hole clear of the ruby counter
+    parts[-1] = line((xs[5], low[5]), (xs[5], 3.6))  # the hole clear of the ruby counter
     return [join(*parts)]
 
 
@@ -196,8 +196,8 @@ def rounded(corners, r):
 
 def scroll():
     # Out of one spiral at the top and into another below: an S of two coils.
-    top = spiral((0, 3.3), 0.45, 0.45, -0.66, 90, 2.5, direction=-1)
-    bottom = spiral((0, -0.8), 2.0, 2.0, 0.66, 90, 2.5, direction=1)
+    top = spiral((0, 3.3), 0.8, 0.8, -0.66, -90, 2.0, direction=-1)
+    bottom = spiral((0, -0.8), 2.0, 2.0, 0.66, 90, 2.0, direction=1)
     return [join(top, bottom)]
 
 
@@ -251,14 +251,16 @@ def orbit():
     n = 720
     for i in range(n + 1):
         t = 2 * math.pi * i / n + math.pi / 2
-        r = 1 - 0.12 * math.cos(4 * (t - math.pi / 2)) ** 2
-        pts.append((2.95 * r * math.cos(t), 1.0 + 4.4 * r * math.sin(t)))
+        r = 1 - ORBIT_BAY * (1 - math.cos(7 * (t - math.pi / 2))) / 2
+        pts.append((2.95 * r * math.cos(t), 0.9 + 4.35 * r * math.sin(t)))
     return [pts]
 
 
-def twin_oval():
-    left = spiral((-1.62, 0.7), 1.35, 3.9, 0.85, 90, 1.3, direction=1)
-    return [left, mirror(left)]
+def twin_coil():
+    # Two flat coils, one above the other, winding in from opposite ends.
+    top = spiral((0, 3.0), 2.95, 2.0, COIL_GAP, 180, COIL_TURNS, direction=-1)
+    low = spiral((0, -1.4), 2.95, 2.0, COIL_GAP, 0, COIL_TURNS, direction=-1)
+    return [top, low]
 
 
 def twin_deck():
@@ -278,17 +280,13 @@ def twin_deck():
     return [deck(4.3, 5, True), deck(0.7, 5, False)]
 
 
-def twin_zigzag():
-    corners = [(-3.0, 4.5)]
-    y = 4.5
-    xs = [-0.55, -2.8]
-    k = 0
-    while y > -2.9:
-        y -= 0.8
-        corners.append((xs[k % 2], y))
-        k += 1
-    corners[-1] = (corners[-1][0], corners[-1][1])
-    left = rounded(corners, 0.25)
+def twin_cup():
+    # Two nested cups on each half of the board, in at the top of the outer side.
+    cx, ro, ri, low = -1.65, 1.3, 0.55, -2.2
+    t = (ro - ri) / 2
+    left = join(line((cx - ro, 4.4), (cx - ro, low)), arc((cx, low), ro, 180, 360), line((cx + ro, low), (cx + ro, 4.0)),
+                arc((cx + ro - t, 4.0), t, 0, 180), line((cx + ri, 4.0), (cx + ri, low)), arc((cx, low), ri, 0, -180),
+                line((cx - ri, low), (cx - ri, 3.4)))
     return [left, mirror(left)]
 
 
@@ -300,12 +298,17 @@ def twin_spiral():
 
 
 def twin_arch():
-    # An outer arch alone, and two nested arches inside it.
-    c = (0, -3.7)
-    outer = arc(c, 2.98, 180, 0, ry=9.1)
-    inner = join(arc(c, 2.18, 0, 180, ry=8.3), arc((-1.78, c[1]), 0.4, 180, 360), arc(c, 1.38, 180, 90, ry=7.5))
-    return [outer, inner]
+    # Two nested arches on each half of the board, in from the outer foot, out at the inner.
+    cx, ro, ri, foot, top = -1.65, 1.3, 0.55, -3.3, 3.1
+    t = (ro - ri) / 2
+    left = join(line((cx - ro, foot), (cx - ro, top)), arc((cx, top), ro, 180, 0), line((cx + ro, top), (cx + ro, foot)),
+                arc((cx + ro - t, foot), t, 0, -180), line((cx + ri, foot), (cx + ri, top)), arc((cx, top), ri, 0, 180),
+                line((cx - ri, top), (cx - ri, foot)))
+    return [left, mirror(left)]
 
+
+ORBIT_BAY = 0.3
+COIL_GAP, COIL_TURNS = 0.66, 2.4
 
 LAYOUTS = {
     "Path_Columns": (columns, "six full-height columns over the whole board, the middle pair lifted above the launcher"),
@@ -318,12 +321,12 @@ LAYOUTS = {
     "Path_Hairpin": (hairpins, "a top row, then tall hairpins down the whole board"),
     "Path_WideSpiral": (wide_spiral, "a rounded rectangle spiral unwinding from the centre to the edges of the board"),
     "Path_Lanes": (lanes, "long sloping rows across the whole board, hole above the launcher on the right"),
-    "Path_Orbit": (orbit, "a closed oval with four bays round the whole board; balls enter and sink at the top"),
-    "Path_TwinOval": (twin_oval, "two tall oval spirals side by side, winding in to holes at their centres"),
+    "Path_Orbit": (orbit, "a closed loop with seven deep bays round the whole board; balls enter and sink at the top"),
+    "Path_TwinCoil": (twin_coil, "two flat coils, one above the other, winding in from opposite ends of the board"),
     "Path_TwinDeck": (twin_deck, "two decks of rows, the upper entering at the top left, the lower at the right"),
-    "Path_TwinZigzag": (twin_zigzag, "two mirrored zigzags down the halves of the board"),
+    "Path_TwinCup": (twin_cup, "two nested cups on each half of the board, entering at the top of the outer sides"),
     "Path_TwinSpiral": (twin_spiral, "two arms winding in together round the centre of the board"),
-    "Path_TwinArch": (twin_arch, "an outer arch over the launcher, and a second path of two nested arches inside it"),
+    "Path_TwinArch": (twin_arch, "two nested arches on each half of the board, entering at the outer feet"),
 }
 
 
