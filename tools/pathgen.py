@@ -30,6 +30,7 @@ CLEARANCE = 1.26       # least distance of a path from the launcher (as --check-
 # under them is hard to see, so generated layouts keep a ball radius clear of them.
 HUD_BOXES = [((2.06, 4.75), (3.27, 5.25)), ((2.44, 5.4), (3.2, 6.2)), ((2.5, -5.3), (3.26, -4.55))]
 BALL_RADIUS = 0.26
+HOLE_END = 3.0         # the stretch before a hole that must be in sight on a two-path board
 
 
 # --- shape primitives: each returns a list of (x, y) points, densely sampled ---
@@ -256,28 +257,42 @@ def orbit():
     return [pts]
 
 
-def twin_coil():
-    # Two flat coils, one above the other, winding in from opposite ends.
-    top = spiral((0, 3.0), 2.95, 2.0, COIL_GAP, 180, COIL_TURNS, direction=-1)
-    low = spiral((0, -1.4), 2.95, 2.0, COIL_GAP, 0, COIL_TURNS, direction=-1)
-    return [top, low]
+def wavy_columns(xs, tops, bottoms, amp=0.15, waves=3.0):
+    """Columns down and up in turn (the first one down), each wiggling sideways; the turn
+    between two columns sits at the lower of their tops or the higher of their bottoms."""
+    turns = [max(bottoms[k], bottoms[k + 1]) if k % 2 == 0 else min(tops[k], tops[k + 1]) for k in range(len(xs) - 1)]
+    parts = []
+    for k, x in enumerate(xs):
+        down = k % 2 == 0
+        start = (tops[k] if down else bottoms[k]) if k == 0 else turns[k - 1]
+        end = turns[k] if k < len(turns) else (bottoms[k] if down else tops[k])
+        n = 200
+        parts.append([(x + amp * math.sin(waves * 2 * math.pi * i / n), start + (end - start) * i / n) for i in range(n + 1)])
+        if k < len(turns):
+            c, r = (x + xs[k + 1]) / 2, abs(xs[k + 1] - x) / 2
+            left = x < c
+            if down:
+                parts.append(arc((c, turns[k]), r, 180 if left else 0, 360 if left else -180))
+            else:
+                parts.append(arc((c, turns[k]), r, 180 if left else 0, 0 if left else 180))
+    return join(*parts)
 
 
-def twin_deck():
-    def deck(ytop, rows, start_left):
-        parts = []
-        x0, x1 = -2.6, 2.6
-        y = ytop
-        gap = 0.7
-        for k in range(rows):
-            a, b = (x0, x1) if (k % 2 == 0) == start_left else (x1, x0)
-            parts.append(line((a if k else (-3.0 if start_left else 3.0), y), (b, y)))
-            if k + 1 < rows:
-                c = (b, y - gap / 2)
-                parts.append(arc(c, gap / 2, 90, 270 if b < 0 else -90))
-            y -= gap
-        return join(*parts)
-    return [deck(4.3, 5, True), deck(0.7, 5, False)]
+def twin_wave():
+    # Three wavy columns on each half of the board, in at the top of the outer edge.
+    left = wavy_columns([-2.75, -1.65, -0.55], [4.4, 4.4, 4.4], [-2.9, -2.9, -2.7], amp=0.12, waves=3.0)
+    return [left, mirror(left)]
+
+
+def ripple():
+    # Three wide wavy columns across the whole board, the middle one lifted above the launcher.
+    return [wavy_columns([-2.55, 0.0, 2.55], [4.3, 3.2, 3.2], [-2.4, -2.4, -3.3], amp=0.25, waves=3.5)]
+
+
+def wedge():
+    # A triangular spiral winding inwards, apex down over the launcher.
+    flip = lambda t: (triangle_shape(t)[0], -triangle_shape(t)[1])
+    return [spiral((0, 1.0), 3.45, 4.6, 0.38, -90, 2.2, direction=-1, shape=flip, scale=True)]
 
 
 def twin_cup():
@@ -288,13 +303,6 @@ def twin_cup():
                 arc((cx + ro - t, 4.0), t, 0, 180), line((cx + ri, 4.0), (cx + ri, low)), arc((cx, low), ri, 0, -180),
                 line((cx - ri, low), (cx - ri, 3.4)))
     return [left, mirror(left)]
-
-
-def twin_spiral():
-    # Two arms winding in together round the board centre.
-    a = spiral((0, 0.9), 2.95, 4.4, 1.46, 90, 1.7, direction=1)
-    b = [(-x, 1.8 - y) for x, y in a]
-    return [a, b]
 
 
 def twin_arch():
@@ -308,7 +316,6 @@ def twin_arch():
 
 
 ORBIT_BAY = 0.3
-COIL_GAP, COIL_TURNS = 0.66, 2.4
 
 LAYOUTS = {
     "Path_Columns": (columns, "six full-height columns over the whole board, the middle pair lifted above the launcher"),
@@ -322,10 +329,10 @@ LAYOUTS = {
     "Path_WideSpiral": (wide_spiral, "a rounded rectangle spiral unwinding from the centre to the edges of the board"),
     "Path_Lanes": (lanes, "long sloping rows across the whole board, hole above the launcher on the right"),
     "Path_Orbit": (orbit, "a closed loop with seven deep bays round the whole board; balls enter and sink at the top"),
-    "Path_TwinCoil": (twin_coil, "two flat coils, one above the other, winding in from opposite ends of the board"),
-    "Path_TwinDeck": (twin_deck, "two decks of rows, the upper entering at the top left, the lower at the right"),
+    "Path_TwinWave": (twin_wave, "three wavy columns on each half of the board, entering at the top of the outer edges"),
     "Path_TwinCup": (twin_cup, "two nested cups on each half of the board, entering at the top of the outer sides"),
-    "Path_TwinSpiral": (twin_spiral, "two arms winding in together round the centre of the board"),
+    "Path_Ripple": (ripple, "three wide wavy columns across the whole board, the middle one lifted above the launcher"),
+    "Path_Wedge": (wedge, "a triangular spiral winding inwards, apex down over the launcher"),
     "Path_TwinArch": (twin_arch, "two nested arches on each half of the board, entering at the outer feet"),
 }
 
@@ -349,6 +356,14 @@ def waypoints(nodes):
         out.append(tuple(0.5 * ((-a[k] + 3 * b[k] - 3 * c[k] + d[k]) * u ** 3 + (2 * a[k] - 5 * b[k] + 4 * c[k] - d[k]) * u ** 2 +
                                 (-a[k] + c[k]) * u + 2 * b[k]) for k in range(2)))
     return out
+
+
+def seg_dist(p, a, b):
+    """Distance of point p from the segment a-b."""
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    ll = dx * dx + dy * dy
+    t = 0 if ll == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / ll))
+    return math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy)
 
 
 def check_set(name, paths, hud=False):
@@ -384,6 +399,17 @@ def check_set(name, paths, hud=False):
         if worst < LANE_GAP:
             problems.append(f"{name} path {k}: lanes {worst:.2f} apart")
         info.append((arc_len[-1], clear, worst))
+    # On a two-path board the other chain never clears for good: some of the last stretch
+    # before each hole must be in a straight shot from the launcher past the other path.
+    for k in range(len(wps)) if len(wps) == 2 else []:
+        other = wps[1 - k][::2]
+        tail, acc, i = [], 0.0, len(wps[k]) - 1
+        while i > 0 and acc < HOLE_END:
+            tail.append(wps[k][i])
+            acc += math.dist(wps[k][i], wps[k][i - 1])
+            i -= 1
+        if all(any(seg_dist(q, CANNON, p) < 2 * BALL_RADIUS for q in other) for p in tail):
+            problems.append(f"{name} path {k}: the last {HOLE_END} before its hole lie behind path {1 - k}")
     for a in range(len(wps)):
         for b in range(a + 1, len(wps)):
             d = min(math.dist(p, q) for p in wps[a][::2] for q in wps[b][::2])
