@@ -1,5 +1,6 @@
 #include "level/LevelFairness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -66,6 +67,33 @@ const char* LineName(Shooter type) {
     return type == Shooter::Up || type == Shooter::Down ? "row" : "column";
 }
 
+// Where a shot at p leaves from: the launcher, or for a sliding one its place on its row
+// or column level with p.
+Vector3 ShotFrom(Shooter type, Vector3 cannon, Vector3 p) {
+    switch (type) {
+        case Shooter::Up:
+        case Shooter::Down: return {p.x, cannon.y, 0};
+        case Shooter::Left:
+        case Shooter::Right: return {cannon.x, p.y, 0};
+        default: return {cannon.x, cannon.y, 0};
+    }
+}
+
+float DistanceToSegment(Vector3 p, Vector3 a, Vector3 b) {
+    const float dx = b.x - a.x, dy = b.y - a.y, ll = dx * dx + dy * dy;
+    float t = ll > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / ll : 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// A straight shot from the launcher to p meets a marble on path w first.
+bool Behind(Shooter type, Vector3 cannon, Vector3 p, const std::vector<Vector3>& w) {
+    const Vector3 from = ShotFrom(type, cannon, p);
+    for (const Vector3& q : w)
+        if (DistanceToSegment(q, from, p) < 2 * core::SphereDefs::RADIUS) return true;
+    return false;
+}
+
 const char* ShooterName(Shooter type) {
     for (const auto& [name, value] : platform::EnumNames<Shooter>::values)
         if (value == type) return name;
@@ -87,9 +115,10 @@ std::vector<std::string> CheckFairness(const platform::Content& content, const p
     const float r = core::SphereDefs::RADIUS;
     const bool sliding = level.shooterType != Shooter::Rotate;
 
-    std::vector<std::vector<Vector3>> paths = PathNodes(content, level.paths.name);
-    for (size_t k = 0; k < paths.size(); ++k) {
-        const std::vector<Vector3> w = chain::PathGeometry::BuildWaypoints(paths[k]);
+    std::vector<std::vector<Vector3>> waypoints;
+    for (const auto& nodes : PathNodes(content, level.paths.name)) waypoints.push_back(chain::PathGeometry::BuildWaypoints(nodes));
+    for (size_t k = 0; k < waypoints.size(); ++k) {
+        const std::vector<Vector3>& w = waypoints[k];
         const std::string path = "path " + std::to_string(k) + " of " + set;
         // The worst waypoint of each rule.
         const Vector3* off = nullptr;
@@ -115,6 +144,20 @@ std::vector<std::string> CheckFairness(const platform::Content& content, const p
             problems.push_back(at(level.cannonPosition ? "cannonPosition" : "paths") + path + " passes " +
                                Number(nearest) + " from the launcher at " + Point(cannon) + ", at " + Point(*near) +
                                " (keep " + Number(kLauncherClearance) + ")");
+        // Two chains: the other one never clears for good, so it must not hide this one's
+        // front on its last stretch before the hole.
+        if (waypoints.size() == 2 && w.size() > 1) {
+            const std::vector<Vector3>& other = waypoints[1 - k];
+            bool seen = false;
+            float along = 0;
+            for (size_t i = w.size() - 1; i > 0 && along < kHoleEnd && !seen; --i) {
+                seen = !Behind(level.shooterType, cannon, w[i], other);
+                along += Vector3{w[i].x - w[i - 1].x, w[i].y - w[i - 1].y, 0}.Magnitude();
+            }
+            if (!seen)
+                problems.push_back(at("paths") + path + ": its last " + Number(kHoleEnd) + " before the hole lie behind path " +
+                                   std::to_string(1 - k) + ": no straight shot reaches that chain's front past the other chain");
+        }
     }
 
     // Listed colours beyond the level's colour count.

@@ -5,6 +5,9 @@
 //     along their row or column and fire one way) on the side they fire towards;
 //   - no path comes closer to the launcher than kLauncherClearance (for a sliding launcher:
 //     to the row or column it slides along);
+//   - on a two-path board, some of the last kHoleEnd of each path lies in a straight shot
+//     from the launcher that no marble of the other path blocks (the other chain keeps
+//     coming, so it must not hide this chain's front for good);
 //   - every colour a listed wave names is one of the level's numColors.
 // Problems read "FILE:LINE: field: message" like every level problem.
 #include <string>
@@ -25,6 +28,8 @@ inline constexpr float kBoardHalfHeight = 6.4f;
 // The loaded marble sits 0.74 from the launcher's centre and turns with the aim: a chain
 // marble passing closer than that plus two marble radii would brush it.
 inline constexpr float kLauncherClearance = 1.26f;
+// The stretch before a hole where a chain's front must be in sight on a two-path board.
+inline constexpr float kHoleEnd = 3.0f;
 
 // The fairness problems of one level that has read without problems.
 std::vector<std::string> CheckFairness(const platform::Content& content, const platform::JsonFile& file,

@@ -35,7 +35,7 @@ struct Fixtures {
 
 TEST(LevelFairness, GoodFixturesHaveNoProblems) {
     Fixtures f;
-    for (const char* name : {"rotate_clear", "up_clear", "left_clear", "colours_within"})
+    for (const char* name : {"rotate_clear", "up_clear", "left_clear", "colours_within", "twin_clear"})
         EXPECT_EQ(f.Problems(name), std::vector<std::string>{}) << name;
 }
 
@@ -59,6 +59,8 @@ TEST(LevelFairness, BadFixturesNameTheirFieldAndWhere) {
         {"right_close", {"levels/right_close.json:5: shooterType: the Right launcher slides along its column through "
                          "(-2.50, 0.00) and fires one way; path 0 of \"Fair_Line\" comes to (-1.93, 0.00), 0.57 from it "
                          "(keep 1.26 ahead)"}},
+        {"twin_hidden", {"levels/twin_hidden.json:7: paths: path 0 of \"Fair_Stack\": its last 3.00 before the hole lie "
+                         "behind path 1: no straight shot reaches that chain's front past the other chain"}},
         {"colour_beyond", {"levels/colour_beyond.json:7: attacks[1].listBalls: colour 4 is not one of the level's 3 "
                            "colours (numColors)"}},
     };
