@@ -45,6 +45,9 @@ const char* UsageText() {
            "  --ruby N            set the ruby balance to N before the first scene\n"
            "  --unlock-level N    unlock the levels up to N (1 and up) before the first scene\n"
            "  --clear-prefs       delete the whole save before the first scene (before --ruby and --unlock-level)\n"
+           "  --autoplay [SKILL]  the bot plays the level (SKILL 0 to 1, default 1); a headless run\n"
+           "                      ends a second after the level does (see docs/autoplay.md)\n"
+           "  --autoplay-log FILE write the bot's input as a script that replays the run\n"
            "  --help              show this text\n";
 }
 
@@ -75,6 +78,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--level needs a level number (1 and up), not \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--autoplay") {
+            o.autoplay = 1.0;
+            // The skill is optional: a following number between 0 and 1 is it.
+            double skill = 0;
+            if (i + 1 < args.size() && ParseNumber(args[i + 1], skill)) {
+                if (skill < 0 || skill > 1) {
+                    error = "--autoplay needs a skill from 0 to 1, not \"" + args[i + 1] + "\"";
+                    return std::nullopt;
+                }
+                o.autoplay = skill;
+                ++i;
+            }
+        } else if (a == "--autoplay-log") {
+            if (!value(o.autoplayLog)) return std::nullopt;
         } else if (a == "--clear-prefs") {
             o.clearPrefs = true;
         } else if (a == "--ruby") {
@@ -150,6 +167,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option \"" + a + "\" (try --help)";
             return std::nullopt;
         }
+    }
+    if (o.autoplay && !o.script.empty()) {
+        error = "--autoplay and --script both give the input: use one";
+        return std::nullopt;
+    }
+    if (!o.autoplayLog.empty() && !o.autoplay) {
+        error = "--autoplay-log needs --autoplay";
+        return std::nullopt;
     }
     // Paths that cannot be what they name stop the run here, before anything is changed.
     std::error_code ec;

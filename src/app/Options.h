@@ -31,6 +31,9 @@ struct Options {
     std::optional<int> ruby;
     std::optional<int> unlockLevel;
     bool clearPrefs = false;
+    // The bot plays the level at this skill (0 to 1); its input can be kept as a script.
+    std::optional<double> autoplay;
+    std::string autoplayLog;
 };
 
 // Parses argv; on a problem returns nullopt and sets error to a one-line message.

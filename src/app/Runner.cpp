@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include "app/Autoplay.h"
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "core/LevelLoader.h"
@@ -32,6 +34,8 @@ std::filesystem::path DefaultDataDir() {
 constexpr double kHeadlessTailSeconds = 1.0;
 constexpr double kHeadlessDefaultSeconds = 10.0;
 constexpr int kPlayScene = 2;
+// A headless bot run with no limit of its own stops here, level over or not.
+constexpr double kAutoplayDefaultSeconds = 1800.0;
 }  // namespace
 
 int Run(const Options& o) {
@@ -95,8 +99,12 @@ int Run(const Options& o) {
             return 2;
         }
     }
+    // The bot's input goes through a script player like any other.
+    std::optional<Autoplay> bot;
+    if (o.autoplay) player.emplace(std::vector<ScriptCommand>{});
     // --level stores the level as the one to play and, unless told otherwise, plays it.
     int scene = o.scene;
+    if (o.autoplay && !o.sceneGiven) scene = kPlayScene;
     if (o.level > 0) {
         // A level that cannot be played is a bad option: say so rather than open a dialog.
         try {
@@ -131,7 +139,9 @@ int Run(const Options& o) {
 
     int exitCode = 0;
     platform::LoopHooks hooks;
+    if (o.autoplay) bot.emplace(engine, *player, *o.autoplay, o.seed, o.headless);
     hooks.beforeStep = [&](double stepTime) {
+        if (bot) bot->BeforeStep(stepTime);
         if (!player) return true;
         if (player->Apply(engine, stepTime)) return true;
         if (!player->error().empty()) {
@@ -141,7 +151,8 @@ int Run(const Options& o) {
         return false;
     };
     double limit = o.seconds ? *o.seconds : -1;
-    if (o.headless && !o.frames && !o.seconds) limit = player ? scriptEnd + kHeadlessTailSeconds : kHeadlessDefaultSeconds;
+    if (o.headless && !o.frames && !o.seconds)
+        limit = bot ? kAutoplayDefaultSeconds : player ? scriptEnd + kHeadlessTailSeconds : kHeadlessDefaultSeconds;
     hooks.done = [&]() {
         if (o.frames && engine.time().frameCount >= *o.frames) return true;
         return limit >= 0 && engine.time().unscaledTime + 1e-9 >= limit;
@@ -167,6 +178,15 @@ int Run(const Options& o) {
         std::string why;
         if (!WriteStateDump(engine, o.dumpState, why)) {
             std::fprintf(stderr, "marblechain: %s\n", why.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    if (bot && !o.autoplayLog.empty()) {
+        std::ofstream out(o.autoplayLog, std::ios::binary | std::ios::trunc);
+        out << "# autoplay at skill " << *o.autoplay << ", seed " << o.seed << "\n" << FormatScript(player->commands());
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "marblechain: cannot write the autoplay log to %s\n", o.autoplayLog.c_str());
             exitCode = exitCode ? exitCode : 1;
         }
     }

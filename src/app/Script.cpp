@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -101,6 +102,36 @@ std::vector<ScriptCommand> LoadScript(const std::string& path) {
     std::stringstream buf;
     buf << in.rdbuf();
     return ParseScript(buf.str(), path);
+}
+
+std::string FormatScript(const std::vector<ScriptCommand>& commands) {
+    std::string out;
+    char buf[128];
+    for (const auto& c : commands) {
+        // 17 digits give the double back exactly, 9 the float, so a replay lands on the same
+        // steps and points.
+        std::snprintf(buf, sizeof buf, "%.17g ", c.time);
+        out += buf;
+        switch (c.kind) {
+            case ScriptCommand::Kind::Tap:
+            case ScriptCommand::Kind::Down:
+            case ScriptCommand::Kind::Move:
+                std::snprintf(buf, sizeof buf, "%s %.9g %.9g",
+                              c.kind == ScriptCommand::Kind::Tap    ? "tap"
+                              : c.kind == ScriptCommand::Kind::Down ? "down"
+                                                                    : "move",
+                              static_cast<double>(c.point.x), static_cast<double>(c.point.y));
+                out += buf;
+                break;
+            case ScriptCommand::Kind::Up: out += "up"; break;
+            case ScriptCommand::Kind::Key: out += "key " + c.arg; break;
+            case ScriptCommand::Kind::Press: out += "press " + c.arg; break;
+            case ScriptCommand::Kind::Dump: out += "dump " + c.arg; break;
+            case ScriptCommand::Kind::Quit: out += "quit"; break;
+        }
+        out += "\n";
+    }
+    return out;
 }
 
 bool ScriptPlayer::Apply(platform::Engine& engine, double stepTime) {

@@ -32,6 +32,8 @@ public:
 // Throws ScriptError "FILE:LINE: message" on an unknown command or a bad number.
 std::vector<ScriptCommand> ParseScript(const std::string& text, const std::string& fileName);
 std::vector<ScriptCommand> LoadScript(const std::string& path);
+// The commands as script text that ParseScript reads back to the same commands and times.
+std::string FormatScript(const std::vector<ScriptCommand>& commands);
 
 // Feeds due commands into the engine before each step.
 class ScriptPlayer {
@@ -41,6 +43,9 @@ public:
     // Returns false when the script asked to quit.
     bool Apply(platform::Engine& engine, double stepTime);
     bool finished() const { return next_ >= commands_.size() && !tapUpPending_; }
+    // Adds a command after the last one (a player that decides as it goes, the bot).
+    void Push(ScriptCommand c) { commands_.push_back(std::move(c)); }
+    const std::vector<ScriptCommand>& commands() const { return commands_; }
     // Problems of the last Apply, e.g. a button that does not exist; the run stops on them.
     const std::string& error() const { return error_; }
 

@@ -96,6 +96,10 @@ platform::Task SphereController::SpawnSequence() {
             co_await SpawnListedWave(wave);
     }
     completeSpawning = true;
+    // A board cleared before the last wave was through has no marble left whose end would
+    // complete the path: it is complete now.
+    if (spheres.empty())
+        if (auto* driver = LevelDriver::instance) driver->OnCompletePath(index);
 }
 
 platform::Task SphereController::SpawnRandomWave(core::Attack wave) {

@@ -111,6 +111,7 @@ void FooterBooster::OnClick() {
     }
     if (boosterID > kLastBoosterId || Refusal(boosterID)) return;
     Velmora::Utils::ChangeBoosterNumber(countID, -1);
+    if (MainController::instance) ++MainController::instance->numBoostersUsed;
     Run(boosterID);
 }
 

@@ -191,7 +191,10 @@ void MainController::IncreaseFallingHole() {
         isWin = false;
         OnPreComplete();
         meta::Timer::Schedule(*this, kOfferSettleSeconds, [] { overnomore = 1; });
-    } else if (overnomore == 1 && numBallFallHoles == kLostAtFalls) {
+    } else if (overnomore == 1 && numBallFallHoles >= kLostAtFalls) {
+        // At or past the eighth: marbles pushed in fast can pass the eighth before the
+        // offer has settled, and a level that could no longer be lost would be won by
+        // letting the whole chain run into the hole.
         // A level already decided (a boss beaten meanwhile) keeps its result.
         const bool decided = status == Status::Completed;
         OnComplete();
@@ -211,6 +214,7 @@ void MainController::OnPreComplete() {
 void MainController::OnComplete() {
     if (status == Status::Completed) return;
     status = Status::Completed;
+    endTime = platform::Time::time();
     auto* bar = progress.get();
     numStars = bar ? bar->GetReachedTarget() : 0;
     int score = bar ? static_cast<int>(bar->Current()) : 0;
@@ -292,6 +296,9 @@ void MainController::DumpState(nlohmann::json& out) const {
     out["conut"] = conut;
     out["numItems"] = numItems;
     out["lastItemTime"] = lastItemTime;
+    out["numStars"] = numStars;
+    out["endTime"] = endTime;
+    out["numBoostersUsed"] = numBoostersUsed;
 }
 
 void MainController::Register(platform::ComponentRegistry& registry) {

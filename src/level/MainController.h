@@ -57,6 +57,10 @@ public:
     float completeTime = 0;
     // Score bonuses still flying to the score; a won result waits until they have landed.
     int pendingBonus = 0;
+    // Game time at which the level ended, -1 while it runs; for level reports.
+    float endTime = -1;
+    // Footer boosters charged and run in this level.
+    int numBoostersUsed = 0;
 
     void OnCompletePath(int pathIndex) override;
     void SetCompleteTime(float t) override;

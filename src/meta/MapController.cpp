@@ -102,6 +102,8 @@ void MapController::BuildBoard() {
             // Measured from the board's bottom centre, so a button's y is its height on the board.
             rt->anchorMin = rt->anchorMax = {0.5f, 0};
             rt->anchoredPosition = at;
+            // Its stars and the newest-level marker stay within a button's size of it.
+            rt->cullMargin = std::max(rt->rectSize().x, rt->rectSize().y);
         }
         centres.push_back(at);
     }
@@ -133,6 +135,7 @@ void MapController::BuildTrail(const std::vector<platform::Vector2>& centres) {
             if (auto* rt = dot->GetComponent<platform::RectTransform>()) {
                 rt->anchorMin = rt->anchorMax = {0.5f, 0};
                 rt->anchoredPosition = p;
+                rt->cullMargin = 0;
             }
             if (auto* image = dot->GetComponent<platform::UIImage>()) image->color = open ? trailOpenColor : trailLockedColor;
         }

@@ -16,6 +16,10 @@ public:
     Vector2 anchoredPosition{};
     // The size beyond the anchors' span; the whole size for point anchors.
     Vector2 sizeDelta{100, 100};
+    // Set (0 and up, layout units) on a node whose children stay within its box grown by
+    // this much: when that grown box is wholly outside the mask clipping it, the walk skips
+    // the node and its children, drawing and hit tests alike. Negative: always walked.
+    float cullMargin = -1;
 
     // This box inside a parent box.
     UIRect Layout(const UIRect& parent) const;

@@ -1,11 +1,13 @@
 #include "platform/UISystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/UICanvas.h"
 #include "platform/UIGraphic.h"
+#include "platform/UIRectTransform.h"
 #include "platform/UIScrollRect.h"
 #include "platform/UISelectable.h"
 
@@ -30,6 +32,18 @@ bool IsTarget(const GameObject& o) {
     // A bare widget or scroll area with nothing drawn still takes presses over its box.
     return !anyGraphic && (o.GetEnabledComponent<UISelectable>() || o.GetEnabledComponent<UIScrollRect>());
 }
+
+// A long scrolling list walks only what its mask shows.
+bool CulledByClip(const GameObject& o, const UIFrame& f) {
+    if (!f.clipped) return false;
+    auto* rt = o.GetComponent<RectTransform>();
+    if (!rt || rt->cullMargin < 0) return false;
+    ScreenRect r = f.Screen();
+    Vector2 ppu = f.PixelsPerUnit();
+    float mx = rt->cullMargin * std::fabs(ppu.x), my = rt->cullMargin * std::fabs(ppu.y);
+    return r.x + r.w + mx < f.clip.x || r.x - mx > f.clip.x + f.clip.w || r.y + r.h + my < f.clip.y ||
+           r.y - my > f.clip.y + f.clip.h;
+}
 }  // namespace
 
 UISystem::UISystem(Engine& engine) : engine_(engine) {
@@ -52,7 +66,9 @@ void UISystem::Walk(const GameObject& o, const UIFrame& frame, bool feedback, co
     for (const auto& ch : o.children()) {
         // A canvas inside a canvas is drawn on its own, in its own order.
         if (ch->destroyed() || !ch->activeSelf() || ch->GetEnabledComponent<Canvas>()) continue;
-        Walk(*ch, ChildFrame(frame, *ch, feedback), feedback, visit);
+        UIFrame f = ChildFrame(frame, *ch, feedback);
+        if (CulledByClip(*ch, f)) continue;
+        Walk(*ch, f, feedback, visit);
     }
 }
 

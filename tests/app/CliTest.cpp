@@ -62,6 +62,12 @@ TEST(Cli, ExitCodesAndMessages) {
         {"--headless --script \"" + (dir.path() / "nul.txt").string() + "\"", 2, "nul.txt:2: the line holds a NUL byte"},
         {"--headless --level 99999", 2, "--level 99999 cannot be played: levels/Level_99999.json"},
         {"--level 99999", 2, "--level 99999 cannot be played"},
+        {"--headless --autoplay 1.5", 2, "--autoplay needs a skill from 0 to 1, not \"1.5\""},
+        {"--headless --autoplay-log x.txt", 2, "--autoplay-log needs --autoplay"},
+        {"--headless --autoplay --script \"" + (dir.path() / "bad.txt").string() + "\"", 2,
+         "--autoplay and --script both give the input"},
+        // A skill is optional: the next option is not taken for one.
+        {"--autoplay --frames 3 --headless --level 1", 0, "seed 1"},
     };
     for (const auto& c : cases) {
         auto r = RunProgram(dir, c.args);

@@ -67,6 +67,18 @@ TEST_F(SpawnFixture, AChainThatEmptiesAtTheLastCountGetsNoPusher) {
     EXPECT_TRUE(ctrls[0]->listPushers.empty());
 }
 
+TEST_F(SpawnFixture, APathClearedBeforeItsLastWaveIsThroughIsStillComplete) {
+    Boot();
+    driver->numPaths = 1;
+    StartLevel(OneWave({.ballFrom = 1, .ballTo = 1}));
+    ASSERT_TRUE(StepUntil([&] { return ctrls[0]->spheres.size() == 1; }, 10.0f));
+    Balls(*ctrls[0])[0]->MyDestroy();
+    ASSERT_TRUE(StepUntil([&] { return ctrls[0]->completeSpawning; }, 10.0f));
+    support::StepFrames(*engine, 2);
+    EXPECT_EQ(driver->numCompletePaths, 1) << "a cleared board that never ends the level";
+    EXPECT_TRUE(driver->isWin);
+}
+
 TEST_F(SpawnFixture, RandomWaveSpecialBallsAreNeverTheHeadOrThePusher) {
     for (uint64_t seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(seed);

@@ -121,6 +121,19 @@ TEST_F(Driver, FallenBallsOfferAContinueAtFiveAndLoseAtEight) {
     EXPECT_FALSE(driver->isWin);
 }
 
+TEST_F(Driver, MarblesPastTheEighthBeforeTheOfferSettlesStillLoseTheLevel) {
+    Play(1);
+    for (int i = 0; i < 9; ++i) driver->IncreaseFallingHole();  // a fast push: all within the two seconds
+    EXPECT_FALSE(driver->completed());
+    Seconds(2.05f);
+    ASSERT_EQ(MainController::overnomore, 1);
+    driver->IncreaseFallingHole();
+    EXPECT_TRUE(driver->completed()) << "the next marble in ends it";
+    EXPECT_FALSE(driver->isWin);
+    driver->OnCompletePath(0);  // the drained chain's path changes nothing
+    EXPECT_FALSE(driver->isWin);
+}
+
 TEST_F(Driver, AWonLevelOffersNothingAndShowsTheResultAfterTheBonus) {
     meta::LevelController::SetUnlockLevel(5);
     Play(5);  // two paths

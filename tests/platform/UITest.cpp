@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "platform/UIScrollRect.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -347,6 +350,41 @@ TEST_F(UITest, ScrollFlingCoastsAndStopsInsideBounds) {
     EXPECT_EQ(scroll.velocity().y, 0) << "the end of the list takes all the speed";
     EXPECT_NEAR(rt.anchoredPosition.y, 3600, 1e-3);
     EXPECT_NEAR(scroll.normalizedPosition().y, 0, 1e-4);
+}
+
+TEST_F(UITest, ABoxWhollyOutsideItsMaskIsSkippedWithItsChildrenOnlyWhenItSaysSo) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& mask = Widget("Mask", canvas, Box::At(360, 640, 200, 200));
+    mask.AddComponent<UIMask>();
+    // Each box sits 260 px below the mask's middle, well outside it; its child reaches 300
+    // px back up, into the mask. Only the margin tells the walk how far children may reach.
+    struct Case {
+        const char* name;
+        float cullMargin;
+        bool walked;
+    };
+    const Case cases[] = {
+        {"NoPromise", -1, true},
+        {"ChildrenWithin", 0, false},
+        {"ChildrenFarOut", 200, true},
+    };
+    std::vector<GameObject*> children;
+    for (const Case& c : cases) {
+        GameObject& box = ImageWidget(c.name, mask, Box::At(360, 900, 50, 50));
+        box.GetComponent<RectTransform>()->cullMargin = c.cullMargin;
+        children.push_back(&ImageWidget(std::string(c.name) + "Child", box, {.pos = {0, 300}, .size = {20, 20}}));
+    }
+    GameObject& inside = ImageWidget("Inside", mask, Box::At(360, 640, 50, 50));
+    inside.GetComponent<RectTransform>()->cullMargin = 0;
+    engine.Step(kDt);
+    engine.render().BuildFrame();
+    EXPECT_NE(ItemOf(inside), nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(ItemOf(*children[i]) != nullptr, cases[i].walked) << cases[i].name;
+        auto hits = engine.ui().Raycast({360, 600});  // where the children are
+        bool hit = std::find(hits.begin(), hits.end(), children[i]) != hits.end();
+        EXPECT_EQ(hit, cases[i].walked) << cases[i].name;
+    }
 }
 
 TEST_F(UITest, CanvasesDrawBySortingOrderAndChildrenOverParents) {

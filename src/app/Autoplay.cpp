@@ -1,0 +1,588 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "bosses/BossManager.h"
+#include "chain/Sphere.h"
+#include "chain/SphereController.h"
+#include "core/GameState.h"
+#include "core/MonoUtils.h"
+#include "level/FooterBooster.h"
+#include "level/Items.h"
+#include "level/MainController.h"
+#include "level/UltiMate.h"
+#include "level/VideoBack.h"
+#include "meta/CurrencyController.h"
+#include "meta/Dialog.h"
+#include "meta/DialogController.h"
+#include "meta/Utils.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+#include "platform/UIRectTransform.h"
+#include "shooting/BallShooter.h"
+#include "shooting/UIEvent.h"
+
+namespace app {
+
+namespace {
+using chain::Sphere;
+using platform::Vector3;
+using Type = core::SphereDefs::Type;
+using Status = core::SphereDefs::Status;
+
+constexpr float kContact = 2 * Sphere::RADIUS;  // centres of a shot and a marble that touch
+constexpr float kSpacing = 2 * Sphere::RADIUS;
+constexpr float kMuzzle = 0.74f;                // the current slot's distance from the root
+constexpr float kMaxFlight = 2.5f;              // seconds; anything later has left the board
+constexpr float kLauncherReach = 0.9f;          // a touch this near the launcher swaps
+constexpr float kHalfWidth = 3.6f, kHalfHeight = 6.4f;
+constexpr float kAimSlack = 0.1f;  // sideways error a shot's value allows for
+
+// What a shot can meet first on its line, beside chain marbles.
+enum class ObstacleKind { Blocker, Projectile, Item, IceBombTarget };
+
+struct Obstacle {
+    ObstacleKind kind;
+    platform::Bounds box;
+};
+
+struct Ball {
+    Sphere* sphere = nullptr;
+    Type type = Type::Sphere1;
+    Vector3 pos{}, vel{};
+    bool linked = false;  // touches the ball before it in the list (towards the hole)
+    int ice = 0;
+    bool hittable = false;
+};
+
+struct Chain {
+    std::vector<Ball> balls;
+    float toHole = 100;  // path length left before the front ball
+};
+
+struct Board {
+    std::vector<Chain> chains;
+    std::vector<Obstacle> obstacles;
+    std::vector<platform::Bounds> bosses;  // bosses that lose life when a marble passes through
+    bool iceBoss = false;                  // a boss that loses life when ice breaks
+    bool blackBoss = false;                // a boss that loses life when black runs explode
+};
+
+bool Matchable(Type t) { return core::SphereDefs::IsNormal(t) || t == Type::Black; }
+
+Board ReadBoard(platform::Engine& engine) {
+    Board b;
+    auto* driver = level::MainController::instance;
+    if (driver) {
+        for (auto& ref : driver->sphereControllers) {
+            chain::SphereController* c = ref.get();
+            if (!c) continue;
+            Chain ch;
+            Sphere* previous = nullptr;
+            for (auto& sr : c->spheres) {
+                Sphere* s = sr.get();
+                if (!s) continue;
+                Ball ball;
+                ball.sphere = s;
+                ball.type = s->type;
+                ball.pos = s->transform().position();
+                Vector3 heading = s->destination() - ball.pos;
+                heading.z = 0;
+                ball.vel = heading.Normalized() * std::fabs(s->speed);
+                ball.linked = previous && s->leader() == previous;
+                ball.ice = s->iceLayer;
+                ball.hittable = s->status == Status::Moving && s->type != Type::Pusher && s->type != Type::Trace &&
+                                std::fabs(ball.pos.x) < kHalfWidth && std::fabs(ball.pos.y) < kHalfHeight;
+                ch.balls.push_back(ball);
+                previous = s;
+            }
+            if (!c->spheres.empty() && c->spheres.front().get()) ch.toHole = c->KhoangCachLo();
+            b.chains.push_back(std::move(ch));
+        }
+    }
+    for (platform::GameObject* o : engine.AllObjects()) {
+        if (!o->activeInHierarchy()) continue;
+        auto* col = o->GetComponent<platform::Collider>();
+        if (!col || !col->enabled()) continue;
+        const std::string& tag = o->tag();
+        if (tag == "vatcan") {
+            b.obstacles.push_back({ObstacleKind::Blocker, col->bounds()});
+        } else if (tag == "Ball" || tag == "Ball1" || tag == "BallLaser" || tag == "BallThuong") {
+            b.obstacles.push_back({ObstacleKind::Projectile, col->bounds()});
+        } else if (tag == "Fire") {
+            b.obstacles.push_back({ObstacleKind::IceBombTarget, col->bounds()});
+        } else if (auto* item = o->GetComponent<level::Item>(); item && !item->used()) {
+            b.obstacles.push_back({ObstacleKind::Item, col->bounds()});
+        } else if (auto* boss = o->GetComponent<bosses::ContactBoss>(); boss && boss->lives > 0 && !boss->dead()) {
+            b.bosses.push_back(col->bounds());
+        }
+    }
+    b.iceBoss = bosses::BossManager3::instance && !bosses::BossManager3::instance->dead();
+    b.blackBoss = (bosses::BossManager2::instance && !bosses::BossManager2::instance->dead()) ||
+                  (bosses::BaBossManager2::instance && !bosses::BaBossManager2::instance->dead());
+    return b;
+}
+
+// Earliest time at which a shot from o along the unit direction d at `speed` touches a
+// marble at p moving with v; negative when it never does.
+float MeetTime(Vector3 o, Vector3 d, float speed, Vector3 p, Vector3 v) {
+    Vector3 rel = o - p;
+    rel.z = 0;
+    Vector3 w = d * speed - v;
+    w.z = 0;
+    float a = Vector3::Dot(w, w), bq = 2 * Vector3::Dot(rel, w), c = Vector3::Dot(rel, rel) - kContact * kContact;
+    if (a < 1e-6f) return -1;
+    float disc = bq * bq - 4 * a * c;
+    if (disc < 0) return -1;
+    float t = (-bq - std::sqrt(disc)) / (2 * a);
+    if (t < 0) t = c <= 0 ? 0 : -1;
+    return t;
+}
+
+// When the shot's line enters a box grown by the shot's radius, or negative.
+float BoxTime(Vector3 o, Vector3 d, float speed, const platform::Bounds& box) {
+    float t0 = 0, t1 = kMaxFlight;
+    const float lo[2] = {box.min.x - Sphere::RADIUS, box.min.y - Sphere::RADIUS};
+    const float hi[2] = {box.max.x + Sphere::RADIUS, box.max.y + Sphere::RADIUS};
+    const float org[2] = {o.x, o.y}, dir[2] = {d.x * speed, d.y * speed};
+    for (int i = 0; i < 2; ++i) {
+        if (std::fabs(dir[i]) < 1e-6f) {
+            if (org[i] < lo[i] || org[i] > hi[i]) return -1;
+            continue;
+        }
+        float a = (lo[i] - org[i]) / dir[i], b = (hi[i] - org[i]) / dir[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return -1;
+    }
+    return t0;
+}
+
+// The run of one matchable colour through index i of a chain's list, within its segment.
+std::pair<int, int> RunAround(const std::vector<Type>& col, const std::vector<bool>& link, const std::vector<bool>& ok,
+                              int i) {
+    int a = i, b = i;
+    if (!ok[i]) return {i, i};
+    while (a > 0 && link[a] && ok[a - 1] && col[a - 1] == col[i]) --a;
+    while (b + 1 < static_cast<int>(col.size()) && link[b + 1] && ok[b + 1] && col[b + 1] == col[i]) ++b;
+    return {a, b};
+}
+
+// Explodes the run through `at` when it has three or more, then follows the gap: when the
+// colours on both sides match, the front rolls back and the meeting may explode in turn.
+// Returns the value of what went, nearer the hole weighing more.
+double Cascade(std::vector<Type> col, std::vector<bool> link, std::vector<bool> ok, int at, float toHole) {
+    double value = 0;
+    for (int combo = 0; at >= 0 && at < static_cast<int>(col.size()); ++combo) {
+        auto [a, b] = RunAround(col, link, ok, at);
+        int n = b - a + 1;
+        if (n < 3) break;
+        float distance = toHole + static_cast<float>(a) * kSpacing;
+        double urgency = 1.0 + 2.0 * std::max(0.0, 1.0 - distance / 8.0);
+        value += n * urgency * (1.0 + 1.5 * combo);
+        col.erase(col.begin() + a, col.begin() + b + 1);
+        link.erase(link.begin() + a, link.begin() + b + 1);
+        ok.erase(ok.begin() + a, ok.begin() + b + 1);
+        if (a >= static_cast<int>(col.size()) || a == 0) break;
+        // a is now the first ball behind the gap, a - 1 the last one in front of it.
+        if (!(ok[a] && ok[a - 1] && col[a] == col[a - 1])) break;
+        link[a] = true;
+        at = a;
+    }
+    return value;
+}
+
+struct Outcome {
+    double value = 0;
+    bool valid = false;
+};
+
+// What a marble of kind `shot` does when it meets ball h of chain ch from the point s.
+Outcome Evaluate(const Board& board, const Chain& ch, int h, Type shot, std::optional<Type> after, Vector3 s) {
+    const std::vector<Ball>& balls = ch.balls;
+    const Ball& hit = balls[static_cast<size_t>(h)];
+    std::vector<Type> col;
+    std::vector<bool> link, ok;
+    for (const Ball& x : balls) {
+        col.push_back(x.type);
+        link.push_back(x.linked);
+        // Frozen marbles still match: the run breaks their ice instead of taking them.
+        ok.push_back(Matchable(x.type));
+    }
+    Outcome out{0, true};
+    if (hit.ice > 0) out.value += board.iceBoss ? 2.0 : 0.2;
+    if (hit.type == Type::BombTime) {
+        out.value += 6.0;  // the countdown goes with it
+        return out;
+    }
+    if (hit.type == Type::Ghost) {
+        out.value += 2.0;
+        return out;
+    }
+    switch (shot) {
+        case Type::Bomb: {
+            // The touched marble and two on each side.
+            int a = std::max(0, h - 2), b = std::min(static_cast<int>(col.size()) - 1, h + 2);
+            out.value += (b - a + 1) * (1.0 + 2.0 * std::max(0.0, 1.0 - (ch.toHole + h * kSpacing) / 8.0));
+            return out;
+        }
+        case Type::Fire: {
+            int same = 0;
+            for (int i = h; i >= 0 && col[i] == hit.type; i = link[i] ? i - 1 : -1) ++same;
+            for (int i = h + 1; i < static_cast<int>(col.size()) && link[i] && col[i] == hit.type; ++i) ++same;
+            out.value += same * 1.5;
+            return out;
+        }
+        case Type::Color:
+        case Type::Ultimate:
+            out.value += 4.0 + 2.0 * std::max(0.0, 1.0 - (ch.toHole + h * kSpacing) / 8.0);
+            return out;
+        case Type::Thunder: out.value += 0.3; return out;
+        default: break;
+    }
+    // An ordinary or multi-colour marble joins on the side of the touched marble it came
+    // in nearer to.
+    Vector3 ahead = h > 0 ? balls[static_cast<size_t>(h - 1)].pos - hit.pos : hit.vel;
+    if (ahead.SqrMagnitude() < 1e-6f) ahead = {0, 1, 0};
+    ahead = ahead.Normalized();
+    bool front = Vector3::Distance(s, hit.pos + ahead * kSpacing) < Vector3::Distance(s, hit.pos - ahead * kSpacing);
+    int at = front ? h : h + 1;
+    Type colour = shot == Type::MultiColor ? hit.type : shot;
+    bool newLinked = front ? link[static_cast<size_t>(h)] : true;
+    col.insert(col.begin() + at, colour);
+    ok.insert(ok.begin() + at, Matchable(colour));
+    link.insert(link.begin() + at, newLinked);
+    if (at + 1 < static_cast<int>(link.size()) && front) link[static_cast<size_t>(at + 1)] = true;
+    double exploded = Cascade(col, link, ok, at, ch.toHole);
+    if (exploded > 0) {
+        out.value += exploded;
+        if (board.blackBoss && colour == Type::Black) out.value += 3.0;
+        return out;
+    }
+    auto [a, b] = RunAround(col, link, ok, at);
+    // A pair waits for its third, best of all when that is the marble after this one; a
+    // stranger in a run only gets in the way.
+    if (b - a + 1 >= 2)
+        out.value += after && *after == colour ? 1.4 : 0.6;
+    else
+        out.value -= 0.4;
+    return out;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(platform::Engine& engine, ScriptPlayer& input, double skill, uint64_t seed, bool quitWhenDone)
+    : engine_(engine),
+      input_(input),
+      skill_(std::clamp(skill, 0.0, 1.0)),
+      quitWhenDone_(quitWhenDone),
+      random_(seed * 0x9E3779B97F4A7C15ull + 0x5bd1e995u) {
+    // A new player takes longer over each shot.
+    reaction_ = static_cast<float>(0.05 + (1.0 - skill_) * 0.4);
+}
+
+float Autoplay::Gaussian() {
+    float u1 = std::max(random_.Value(), 1e-6f), u2 = random_.Value();
+    return std::sqrt(-2.0f * std::log(u1)) * std::cos(6.2831853f * u2);
+}
+
+void Autoplay::Tap(double time, Vector3 world) {
+    ScriptCommand c;
+    c.time = time;
+    c.kind = ScriptCommand::Kind::Tap;
+    c.point = {world.x, world.y};
+    input_.Push(c);
+}
+
+bool Autoplay::TapButton(double time, const platform::GameObject& button) {
+    auto* rect = button.GetComponent<platform::RectTransform>();
+    if (!rect || !button.activeInHierarchy()) return false;
+    platform::ScreenRect r = rect->screenRect();
+    platform::Vector2 middle{r.x + r.w / 2, r.y + r.h / 2};
+    Vector3 world = engine_.render().ScreenToWorld(middle);
+    // What the finger will really touch, after the round trip through the script's units.
+    auto hits = platform::RaycastUI(engine_, engine_.render().WorldToScreen({world.x, world.y, 0}));
+    if (hits.empty()) return false;
+    for (const platform::GameObject* g = hits.front(); g; g = g->parent())
+        if (g == &button) {
+            Tap(time, world);
+            return true;
+        }
+    return false;
+}
+
+bool Autoplay::LauncherReady() const {
+    auto* shooter = shooting::BallShooter::instance;
+    auto* driver = level::MainController::instance;
+    if (!shooter || !driver || driver->completed()) return false;
+    if (!shooter->SlotSphere(0) || shooter->isReplacing || shooter->isExchanging || !shooter->canShoot) return false;
+    if (core::MonoUtils::instance && core::MonoUtils::instance->numDroppingBomb != 0) return false;
+    return core::GameState::IsNormal() && !meta::DialogController::AnyDialogShowing();
+}
+
+double Autoplay::Danger() const {
+    double danger = 0;
+    auto* driver = level::MainController::instance;
+    if (!driver) return 0;
+    for (auto& ref : driver->sphereControllers) {
+        chain::SphereController* c = ref.get();
+        if (!c || c->spheres.empty() || !c->spheres.front().get()) continue;
+        danger = std::max(danger, std::clamp(1.0 - c->KhoangCachLo() / 5.0, 0.0, 1.0));
+    }
+    return danger;
+}
+
+std::optional<Autoplay::Shot> Autoplay::BestShot(int slot) {
+    auto* shooter = shooting::BallShooter::instance;
+    if (!shooter) return std::nullopt;
+    Sphere* marble = shooter->SlotSphere(static_cast<size_t>(slot));
+    if (!marble) return std::nullopt;
+    const Board board = ReadBoard(engine_);
+    const Vector3 root = shooter->root().position();
+    const bool rotate = shooter->type == core::BallShooterDefs::Type::Rotate;
+    const float speed = Sphere::FLYING_SPEED * (rotate ? 1.0f : shooter->tocBan);
+    // The marble that will be current after this shot.
+    std::optional<Type> after;
+    if (Sphere* other = shooter->SlotSphere(slot == 0 ? 1 : 0)) after = other->type;
+
+    // The shot's start and heading for a touch at `aim`.
+    auto line = [&](Vector3 aim, Vector3& origin, Vector3& dir) {
+        using T = core::BallShooterDefs::Type;
+        switch (shooter->type) {
+            case T::Up: dir = {0, 1, 0}; origin = {aim.x, root.y + kMuzzle, 0}; break;
+            case T::Down: dir = {0, -1, 0}; origin = {aim.x, root.y - kMuzzle, 0}; break;
+            case T::Left: dir = {-1, 0, 0}; origin = {root.x - kMuzzle, aim.y, 0}; break;
+            case T::Right: dir = {1, 0, 0}; origin = {root.x + kMuzzle, aim.y, 0}; break;
+            default: {
+                Vector3 d = aim - root;
+                d.z = 0;
+                dir = d.Normalized();
+                origin = root + dir * kMuzzle;
+                origin.z = 0;
+            }
+        }
+    };
+
+    std::optional<Shot> best;
+    candidates_.clear();
+    auto valueOf = [&](Vector3 aim) {
+        Vector3 origin, dir;
+        line(aim, origin, dir);
+        // The first thing on the line.
+        float first = kMaxFlight;
+        int chainHit = -1, ballHit = -1;
+        const Obstacle* obstacle = nullptr;
+        for (size_t c = 0; c < board.chains.size(); ++c)
+            for (size_t i = 0; i < board.chains[c].balls.size(); ++i) {
+                const Ball& b = board.chains[c].balls[i];
+                if (!b.hittable) continue;
+                float t = MeetTime(origin, dir, speed, b.pos, b.vel);
+                if (t >= 0 && t < first) {
+                    first = t;
+                    chainHit = static_cast<int>(c);
+                    ballHit = static_cast<int>(i);
+                }
+            }
+        for (const Obstacle& o : board.obstacles) {
+            float t = BoxTime(origin, dir, speed, o.box);
+            if (t >= 0 && t < first) {
+                first = t;
+                obstacle = &o;
+            }
+        }
+        double value = 0;
+        for (const auto& boss : board.bosses) {
+            float t = BoxTime(origin, dir, speed, boss);
+            if (t >= 0 && t < first) value += 5.0;
+        }
+        if (obstacle) {
+            switch (obstacle->kind) {
+                case ObstacleKind::Blocker: value += 0.1; break;  // the shot is lost, the blocker too
+                case ObstacleKind::Projectile: value += 0.8; break;
+                case ObstacleKind::Item: value += 1.5; break;
+                case ObstacleKind::IceBombTarget: value += 4.0; break;
+            }
+        } else if (chainHit >= 0) {
+            const Chain& ch = board.chains[static_cast<size_t>(chainHit)];
+            const Ball& b = ch.balls[static_cast<size_t>(ballHit)];
+            // Where the shot meets it, seen from the board as it is now.
+            Vector3 s = origin + dir * (speed * first) - b.vel * first;
+            Outcome o = Evaluate(board, ch, ballHit, marble->type, after, s);
+            value += o.value;
+        } else if (value == 0) {
+            value = -0.2;  // off the board: a marble thrown away
+        }
+        return value;
+    };
+    auto consider = [&](Vector3 aim) {
+        aim.z = 0;
+        if (std::fabs(aim.x) > kHalfWidth || std::fabs(aim.y) > kHalfHeight) return;
+        if (Vector3::Distance(aim, {root.x, root.y, 0}) < kLauncherReach) return;
+        if (!platform::RaycastUI(engine_, engine_.render().WorldToScreen(aim)).empty()) return;
+        // The mean over a little sideways error: a shot that only works when it is exact
+        // is worth less than one that works anyway.
+        Vector3 across = aim - root;
+        across = Vector3{-across.y, across.x, 0}.Normalized() * kAimSlack;
+        double value = (valueOf(aim) * 2 + valueOf(aim + across) + valueOf(aim - across)) / 4;
+        candidates_.push_back(Shot{aim, value});
+        if (!best || value > best->value) best = Shot{aim, value};
+    };
+
+    // Aim at every marble where it will be when the shot gets there, on both of its sides.
+    for (const Chain& ch : board.chains)
+        for (size_t i = 0; i < ch.balls.size(); ++i) {
+            const Ball& b = ch.balls[i];
+            if (!b.hittable) continue;
+            Vector3 p = b.pos;
+            for (int k = 0; k < 2; ++k) {
+                float t = Vector3::Distance(p, root) / speed;
+                p = b.pos + b.vel * t;
+            }
+            Vector3 along = b.vel.SqrMagnitude() > 1e-6f ? b.vel.Normalized() : Vector3{1, 0, 0};
+            for (float side : {0.0f, 0.3f, -0.3f}) consider(p + along * side);
+        }
+    for (const Obstacle& o : board.obstacles)
+        if (o.kind != ObstacleKind::Blocker) consider((o.box.min + o.box.max) * 0.5f);
+    for (const auto& boss : board.bosses) consider((boss.min + boss.max) * 0.5f);
+    // Off the side of the board: a marble that fits nowhere is better lost than added.
+    for (float side : {-1.0f, 1.0f}) consider({side * (kHalfWidth - 0.2f), root.y + 0.3f, 0});
+    return best;
+}
+
+bool Autoplay::HandleDialogs(double time) {
+    auto* dialogs = meta::DialogController::instance;
+    if (!dialogs || !dialogs->IsDialogShowing()) {
+        dialogSince_ = -1;
+        return false;
+    }
+    if (dialogSince_ < 0) dialogSince_ = time;
+    // A moment to read it, and for its buttons to come in.
+    if (time - dialogSince_ < 1.0 || time < nextActionAt_) return true;
+    if (auto* offer = level::VideoBack::instance; offer && offer->isActiveAndEnabled()) {
+        bool pay = meta::CurrencyController::GetBalance() >= level::VideoBack::SECOND_CHANCE_PRICE;
+        platform::UIButton* button = pay ? offer->rubiesButton.get() : offer->giveUpButton.get();
+        if (button && TapButton(time, button->gameObject())) nextActionAt_ = time + 1.0;
+        return true;
+    }
+    // Anything else in the way of play (a pause opened by a stray touch, the shop): close it.
+    // The result dialog is the level's end and stays.
+    auto* driver = level::MainController::instance;
+    meta::Dialog* top = dialogs->current.get();
+    if (top && driver && !driver->completed())
+        if (platform::UIButton* close = top->closeButton.get(); close && TapButton(time, close->gameObject()))
+            nextActionAt_ = time + 1.0;
+    return true;
+}
+
+bool Autoplay::UseBoosters(double time, const std::optional<Shot>& best) {
+    if (auto* ulti = level::UltiMate::instance; ulti && ulti->full() && ulti->button.get()) {
+        if (TapButton(time, ulti->button->gameObject())) return true;
+    }
+    // A new player forgets the boosters more often.
+    if (random_.Value() > skill_) return false;
+    const double danger = Danger();
+    auto press = [&](int id) {
+        if (Velmora::Utils::GetBoosterNumber(id) <= 0 || level::FooterBooster::Refusal(id)) return false;
+        for (platform::GameObject* o : engine_.AllObjects()) {
+            auto* b = o->GetComponent<level::FooterBooster>();
+            if (b && b->boosterID == id && o->activeInHierarchy()) return TapButton(time, *o);
+        }
+        return false;
+    };
+    if (danger > 0.6 && time - lastBackwardAt_ > 8 && press(level::BackwardRoll)) {
+        lastBackwardAt_ = time;
+        return true;
+    }
+    if (danger > 0.4 && (!best || best->value < 2.0) && time - lastBombBoosterAt_ > 6 && press(level::BombBall)) {
+        lastBombBoosterAt_ = time;
+        return true;
+    }
+    return false;
+}
+
+void Autoplay::BeforeStep(double time) {
+    if (quitAt_ >= 0) {
+        if (time >= quitAt_) {
+            ScriptCommand q;
+            q.time = time;
+            q.kind = ScriptCommand::Kind::Quit;
+            input_.Push(q);
+            quitAt_ = std::numeric_limits<double>::infinity();
+        }
+        return;
+    }
+    auto* driver = level::MainController::instance;
+    if (driver && driver->completed()) {
+        // A moment for the result to be stored and shown.
+        if (quitWhenDone_) quitAt_ = time + 1.0;
+        return;
+    }
+    if (HandleDialogs(time)) return;
+    if (time < nextActionAt_) return;
+    if (!LauncherReady()) {
+        readySince_ = -1;
+        return;
+    }
+    if (readySince_ < 0) readySince_ = time;
+    if (time - readySince_ < reaction_) return;
+
+    std::optional<Shot> current = BestShot(0);
+    // Nothing to aim at yet (the chain is still rolling in): a player waits.
+    if (!current) return;
+    if (UseBoosters(time, current)) {
+        nextActionAt_ = time + 0.3;
+        readySince_ = -1;
+        return;
+    }
+    auto* shooter = shooting::BallShooter::instance;
+    // Swap when the next marble does clearly more good; once per shot, or it would dither.
+    if (!swappedSinceShot_ && shooter->SlotSphere(1) && random_.Value() <= skill_) {
+        std::vector<Shot> mine = candidates_;
+        std::optional<Shot> next = BestShot(1);
+        candidates_ = std::move(mine);
+        if (next && next->value > current->value + 0.8) {
+            Vector3 at = shooting::UIEvent::instance ? shooting::UIEvent::instance->transform().position()
+                                                     : shooter->root().position();
+            Tap(time, at);
+            swappedSinceShot_ = true;
+            nextActionAt_ = time + 0.3;
+            readySince_ = -1;
+            return;
+        }
+    }
+    Vector3 aim;
+    // A shot at random now and then: most of a new player's shots are still aimed.
+    const double wild = 0.5 * (1.0 - skill_) * (1.0 - skill_);
+    if (random_.Value() < wild) {
+        // A shot anywhere above the launcher.
+        const Vector3 root = shooter->root().position();
+        // A finger that misses the board lands on a button, which is not a shot; a few tries.
+        for (int tries = 0; tries < 8; ++tries) {
+            aim = {random_.Range(-kHalfWidth + 0.3f, kHalfWidth - 0.3f), random_.Range(root.y + 1.5f, kHalfHeight - 0.5f), 0};
+            if (platform::RaycastUI(engine_, engine_.render().WorldToScreen(aim)).empty()) break;
+            aim = current->aim;
+        }
+    } else if (random_.Value() < 0.6 * (1.0 - skill_)) {
+        // A shot that looks useful but is not thought through: any that does some good.
+        std::vector<Vector3> fair;
+        for (const Shot& c : candidates_)
+            if (c.value > 0) fair.push_back(c.aim);
+        aim = fair.empty() ? current->aim : fair[static_cast<size_t>(random_.Range(0, static_cast<int>(fair.size())))];
+    } else {
+        aim = current->aim;
+    }
+    const float noise = static_cast<float>((1.0 - skill_) * 0.15);
+    Vector3 noisy{aim.x + noise * Gaussian(), aim.y + noise * Gaussian(), 0};
+    if (platform::RaycastUI(engine_, engine_.render().WorldToScreen(noisy)).empty()) aim = noisy;
+    Tap(time, aim);
+    swappedSinceShot_ = false;
+    nextActionAt_ = time + 0.1;
+    readySince_ = -1;
+}
+
+}  // namespace app

@@ -1,0 +1,118 @@
+// The autoplay bot and the level report, run as a designer runs them: the game binary
+// headless on the small levels of tests/data/autoplay.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TempDir.h"
+
+namespace {
+
+const std::string kLevels = MARBLECHAIN_TEST_DATA "/autoplay";
+const std::string kRoot = MARBLECHAIN_TEST_DATA "/../..";
+
+std::string Quote(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+
+// Runs the command through the shell; its exit code.
+int Shell(const std::string& cmd) {
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in);
+}
+
+const nlohmann::json* Driver(const nlohmann::json& dump) {
+    for (const auto& o : dump["objects"])
+        for (const auto& c : o["components"])
+            if (c["type"] == "MainController") return &c;
+    return nullptr;
+}
+
+// One bot run of a fixture level in a fresh data folder; the dump and the bot's input.
+int Play(const testsupport::TempDir& dir, const std::string& name, int level, int seed, const std::string& extra = "") {
+    auto d = dir.path() / name;
+    std::filesystem::create_directories(d);
+    return Shell("\"" MARBLECHAIN_BINARY "\" --headless --autoplay" + extra + " --level " + std::to_string(level) +
+                 " --seed " + std::to_string(seed) + " --seconds 300 --content-dir " + Quote(kLevels) + " --data-dir " +
+                 Quote(d / "data") + " --dump-state " + Quote(d / "dump.json") + " --autoplay-log " +
+                 Quote(d / "input.txt") + " >/dev/null 2>&1");
+}
+
+TEST(Autoplay, WinsTheSmallLevelAtFullSkillWhateverTheSeedAndOnlyThroughInput) {
+    testsupport::TempDir dir;
+    for (int seed : {1, 2, 3}) {
+        std::string name = "seed" + std::to_string(seed);
+        ASSERT_EQ(Play(dir, name, 1, seed), 0) << name;
+        auto dump = ReadJson(dir.path() / name / "dump.json");
+        const nlohmann::json* driver = Driver(dump);
+        ASSERT_NE(driver, nullptr) << name;
+        EXPECT_EQ((*driver)["status"], "Completed") << name;
+        EXPECT_EQ((*driver)["isWin"], true) << name;
+        EXPECT_GT((*driver)["endTime"].get<double>(), 0) << name;
+    }
+    // Everything the bot did is in its input: played back as a script without the bot,
+    // the same seed gives the same game, byte for byte.
+    auto run = dir.path() / "seed1";
+    std::string input = dir.Read("seed1/input.txt");
+    EXPECT_NE(input.find(" tap "), std::string::npos);
+    EXPECT_NE(input.find(" quit"), std::string::npos) << "a headless bot run ends a moment after the level";
+    ASSERT_EQ(Shell("\"" MARBLECHAIN_BINARY "\" --headless --level 1 --seed 1 --content-dir " + Quote(kLevels) +
+                    " --data-dir " + Quote(run / "replay-data") + " --script " + Quote(run / "input.txt") +
+                    " --dump-state " + Quote(run / "replay.json") + " >/dev/null 2>&1"),
+              0);
+    EXPECT_EQ(dir.Read("seed1/replay.json"), dir.Read("seed1/dump.json"));
+}
+
+TEST(Autoplay, TheReportSaysWhatTheRunsGave) {
+    testsupport::TempDir dir;
+    auto out = dir.path() / "report";
+    auto dumps = dir.path() / "dumps";
+    ASSERT_EQ(Shell("python3 " + Quote(kRoot + "/tools/level-report") + " --levels 1-2 --seeds 2 --skill 0.5 --jobs 2" +
+                    " --seconds 300 --no-chart --binary \"" MARBLECHAIN_BINARY "\" --content-dir " + Quote(kLevels) +
+                    " --keep-dumps " + Quote(dumps) + " --out " + Quote(out) + " >/dev/null 2>&1"),
+              0);
+    auto report = ReadJson(dir.path() / "report.json");
+    ASSERT_EQ(report["levels"].size(), 2u);
+    for (const auto& level : report["levels"]) {
+        const int n = level["level"];
+        int wins = 0, timeouts = 0;
+        double stars = 0, seconds = 0, fallen = 0, boosters = 0;
+        for (int seed : {1, 2}) {
+            auto dump = ReadJson(dumps / ("level" + std::to_string(n) + "-seed" + std::to_string(seed) + ".json"));
+            const nlohmann::json* d = Driver(dump);
+            ASSERT_NE(d, nullptr);
+            bool done = (*d)["status"] == "Completed";
+            bool won = done && (*d)["isWin"].get<bool>();
+            wins += won;
+            timeouts += !done;
+            stars += won ? (*d)["numStars"].get<double>() : 0;
+            seconds += done ? (*d)["endTime"].get<double>() : 300;
+            fallen += (*d)["numBallFallHoles"].get<double>();
+            boosters += (*d)["numBoostersUsed"].get<double>();
+        }
+        EXPECT_EQ(level["runs"], 2) << n;
+        EXPECT_EQ(level["wins"], wins) << n;
+        EXPECT_EQ(level["timeouts"], timeouts) << n;
+        EXPECT_NEAR(level["winRate"].get<double>(), wins / 2.0, 1e-3) << n;
+        EXPECT_NEAR(level["stars"].get<double>(), stars / 2, 1e-3) << n;
+        EXPECT_NEAR(level["seconds"].get<double>(), seconds / 2, 1e-3) << n;
+        EXPECT_NEAR(level["fallen"].get<double>(), fallen / 2, 1e-3) << n;
+        EXPECT_NEAR(level["boosters"].get<double>(), boosters / 2, 1e-3) << n;
+    }
+    // The kept dumps are the runs' own: one run again gives the same dump.
+    ASSERT_EQ(Play(dir, "again", 2, 2, " 0.5"), 0);
+    std::ifstream kept(dumps / "level2-seed2.json");
+    std::string keptText((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_EQ(dir.Read("again/dump.json"), keptText);
+}
+
+}  // namespace
