@@ -3,6 +3,7 @@
 #include "chain/ChainTypes.h"
 #include "core/CoreTypes.h"
 #include "core/LevelLoader.h"
+#include "level/LevelFairness.h"
 #include "level/LevelTypes.h"
 #include "meta/CPlayerPrefs.h"
 #include "meta/CUtils.h"
@@ -48,7 +49,7 @@ std::vector<std::string> CheckGameContent(platform::Engine& engine) {
     } catch (const platform::ContentError& e) {
         problems.push_back(e.what());
     }
-    for (auto& p : core::CheckLevels(engine.content())) problems.push_back(std::move(p));
+    for (auto& p : level::CheckLevels(engine.content())) problems.push_back(std::move(p));
     return problems;
 }
 

@@ -41,7 +41,7 @@ const char* UsageText() {
            "  --level N           store N as the level to play and open the play scene (unless --scene)\n"
            "  --audio-log FILE    write every sound played, stopped or changed, one JSON line each\n"
            "  --check-content     load every content file, print each problem, exit non-zero on any\n"
-           "  --check-levels      load every level file, print each problem, exit non-zero on any\n"
+           "  --check-levels      load every level file and check it is fair to play, print each problem, exit non-zero on any\n"
            "  --ruby N            set the ruby balance to N before the first scene\n"
            "  --unlock-level N    unlock the levels up to N (1 and up) before the first scene\n"
            "  --clear-prefs       delete the whole save before the first scene (before --ruby and --unlock-level)\n"

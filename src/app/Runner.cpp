@@ -11,6 +11,7 @@
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "core/LevelLoader.h"
+#include "level/LevelFairness.h"
 #include "meta/DevelopmentOnly.h"
 #include "meta/LevelController.h"
 #include "platform/Audio.h"
@@ -122,7 +123,7 @@ int Run(const Options& o) {
     if (o.checkLevels) {
         // Template problems belong to --check-content; the levels need the template names.
         engine.content().Check();
-        auto problems = core::CheckLevels(engine.content());
+        auto problems = level::CheckLevels(engine.content());
         for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
         if (problems.empty()) std::fprintf(stdout, "levels are fine\n");
         return problems.empty() ? 0 : 1;

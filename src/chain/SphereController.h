@@ -68,6 +68,8 @@ public:
     static Sphere* Spawn(std::optional<Type> type);
     static Sphere* SpawnRandom();
     static int GetNormalRandom();
+    // Colours in play in this level (Attacks.numColors, at most the scene's colour templates).
+    static int NumColours();
     static void Add2ListTypes(Type t);
     static void RemoveFromListTypes(Type t);
     static void ChangeSphereType(Sphere& ball, Type t);

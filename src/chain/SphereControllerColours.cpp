@@ -20,8 +20,10 @@ namespace {
 constexpr float kOtherColourWeight = 100;
 }  // namespace
 
+int SphereController::NumColours() { return ColourCount(attacks.numColors); }
+
 int SphereController::GetNormalRandom() {
-    const int n = ColourCount();
+    const int n = ColourCount(attacks.numColors);
     if (n <= 0) return 0;
     const std::array<float, 5> weights = {static_cast<float>(attacks.sameBallCoef), kOtherColourWeight,
                                           kOtherColourWeight, kOtherColourWeight, kOtherColourWeight};

@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers the SphereController sources share.
+#include <algorithm>
+
 #include "core/MonoUtils.h"
 #include "platform/Engine.h"
 
@@ -7,9 +9,10 @@ namespace chain::controller_detail {
 
 inline float Now() { return platform::Time::time(); }
 
-inline int ColourCount() {
+// The colours the level plays with: its own count, at most the scene's colour templates.
+inline int ColourCount(int levelColours) {
     auto* mono = core::MonoUtils::instance;
-    return mono ? static_cast<int>(mono->spheres.size()) : 0;
+    return mono ? std::min(static_cast<int>(mono->spheres.size()), levelColours) : 0;
 }
 
 }  // namespace chain::controller_detail

@@ -190,8 +190,8 @@ void SphereController::OnBombTouchSphere(Sphere& target, bool closesFlight) {
         if (m->type == Type::Ghost) continue;
         m->willExplode = true;
         if (m->type == Type::Hidden || m->type == Type::Black) {
-            // The first four colours only.
-            int c = platform::Random::Range(0, 4);
+            // The first four colours only, and only colours of the level.
+            int c = platform::Random::Range(0, std::max(1, std::min(4, NumColours())));
             SetColourLook(*m, c);
             ChangeSphereType(*m, static_cast<Type>(c));
         }

@@ -103,7 +103,7 @@ platform::Task SphereController::SpawnSequence() {
 }
 
 platform::Task SphereController::SpawnRandomWave(core::Attack wave) {
-    lastSphere = platform::Random::Range(0, std::max(1, ColourCount()));
+    lastSphere = platform::Random::Range(0, std::max(1, ColourCount(attacks.numColors)));
     int count = platform::Random::Range(wave.ballFrom, wave.ballTo + 1);
     std::vector<int> candidates;
     for (int k = 2; k <= count; ++k) candidates.push_back(k);
@@ -143,7 +143,7 @@ platform::Task SphereController::SpawnRandomWave(core::Attack wave) {
 }
 
 platform::Task SphereController::SpawnListedWave(core::Attack wave) {
-    const std::vector<core::BallToken> tokens = core::ParseListBalls(wave.listBalls, engine().random());
+    const std::vector<core::BallToken> tokens = core::ParseListBalls(wave.listBalls, engine().random(), attacks.numColors);
     for (size_t t = 0; t < tokens.size(); ++t) {
         Sphere* s = nullptr;
         if (t == 0) {
@@ -209,7 +209,7 @@ Sphere* SphereController::Spawn(std::optional<Type> type) {
         platform::Log::Error("no MonoUtils in the scene to spawn marbles from");
         return nullptr;
     }
-    const int n = ColourCount();
+    const int n = ColourCount(attacks.numColors);
     if (!type) {
         int c = currentTypes.empty()
                     ? platform::Random::Range(0, n)

@@ -149,6 +149,7 @@ Attacks ReadLevel(const platform::Content& content, const platform::JsonFile& fi
     bool numPathsOk = r.Read("numPaths", level.numPaths);
     r.Read("maxSameBalls", level.maxSameBalls);
     r.Read("sameBallCoef", level.sameBallCoef);
+    bool colorsOk = r.Read("numColors", level.numColors);
     if (const json* ic = r.Take("itemConfig")) {
         if (!ic->is_object()) r.Problem("itemConfig", "expected an object, found " + platform::detail::JsonTypeName(*ic));
         else ReadItemConfig(file, *ic, level.itemConfig, problems);
@@ -190,6 +191,9 @@ Attacks ReadLevel(const platform::Content& content, const platform::JsonFile& fi
     r.CheckUnknown();
 
     if (level.speed <= 0) r.Problem("speed", "must be positive");
+    if (colorsOk && (level.numColors < kMinColors || level.numColors > kMaxColors))
+        r.Problem("numColors", std::to_string(level.numColors) + " is out of range (" + std::to_string(kMinColors) + " to " +
+                                   std::to_string(kMaxColors) + ")");
     if (numPathsOk && (level.numPaths < 1 || level.numPaths > kMaxPaths))
         r.Problem("numPaths", std::to_string(level.numPaths) + " is out of range (1 to " + std::to_string(kMaxPaths) + ")");
     if (quadOk && !level.quad.empty() && !content.HasTemplate(level.quad.name))

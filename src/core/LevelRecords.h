@@ -40,6 +40,9 @@ struct Attacks {
     int numPaths = 1;
     int maxSameBalls = 4;
     int sameBallCoef = 200;
+    // Colours in play: the first numColors of Sphere1 .. Sphere5. Every random colour of the
+    // level (the colour generator, "n" tokens, colour marbles, recoloured marbles) is one of them.
+    int numColors = kMaxColors;
     // Held by value: a level file without "itemConfig" gets the record's own defaults.
     ItemConfig itemConfig;
     std::vector<Attack> attacks;

@@ -1,5 +1,7 @@
 #include "core/ListBalls.h"
 
+#include <algorithm>
+
 #include "core/Const.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
@@ -34,7 +36,7 @@ std::vector<std::string> SplitListBalls(std::string_view text) {
     return tokens;
 }
 
-std::vector<BallToken> ParseListBalls(std::string_view listBalls, platform::RandomSource& random) {
+std::vector<BallToken> ParseListBalls(std::string_view listBalls, platform::RandomSource& random, int colours) {
     std::vector<BallToken> balls;
     for (std::string& token : SplitListBalls(listBalls)) {
         BallToken ball;
@@ -44,7 +46,7 @@ std::vector<BallToken> ParseListBalls(std::string_view listBalls, platform::Rand
                 break;
             }
         if (token.find('n') != std::string::npos) {
-            ball.type = static_cast<SphereDefs::Type>(random.Range(0, 5));
+            ball.type = static_cast<SphereDefs::Type>(random.Range(0, std::clamp(colours, 1, kMaxColors)));
             ball.randomNormal = true;
         }
         if (auto i = token.find('i'); i != std::string::npos) {

@@ -3,7 +3,7 @@
 // whitespace character (two separators in a row give an empty token); each token is one
 // ball, front of the chain first:
 //   1. the whole token is looked up in Const::ballTypeStrings (exact match);
-//   2. a token containing "n" becomes a uniformly random colour Sphere1..Sphere5;
+//   2. a token containing "n" becomes a uniformly random colour of the level's colours;
 //   3. the digit right after the first "i" is the ball's ice layer count.
 // A ball whose kind stays unset takes its colour from the chain's colour generator.
 #include <optional>
@@ -29,9 +29,9 @@ struct BallToken {
 // The tokens of a listBalls text, before any random draw.
 std::vector<std::string> SplitListBalls(std::string_view listBalls);
 
-// All three steps; "n" colours are drawn from random. Throws platform::ContentError when
+// All three steps; "n" colours are drawn from random among the first colours. Throws platform::ContentError when
 // a token's first "i" is not followed by a decimal digit (the loader rejects such levels).
-std::vector<BallToken> ParseListBalls(std::string_view listBalls, platform::RandomSource& random);
+std::vector<BallToken> ParseListBalls(std::string_view listBalls, platform::RandomSource& random, int colours = kMaxColors);
 
 // The problem with a listBalls text, or nothing when every token reads.
 std::optional<std::string> ListBallsError(std::string_view listBalls);

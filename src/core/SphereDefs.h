@@ -9,6 +9,9 @@
 
 namespace core {
 
+// Normal colours a level may use: Sphere1 .. Sphere5.
+inline constexpr int kMaxColors = 5;
+
 struct SphereDefs {
     // The numeric values index colour tables and ball templates; never renumber.
     enum class Type : int {

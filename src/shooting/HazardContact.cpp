@@ -1,5 +1,6 @@
 #include "shooting/HazardContact.h"
 
+#include <algorithm>
 #include <string>
 
 #include "chain/Sphere.h"
@@ -166,8 +167,8 @@ bool HazardContact::OnEnter(Sphere& self, platform::Collider& other) {
         return true;
     }
     if (o.CompareTag("thunder5") && moving && !pusher && !ghost) {
-        // Sphere2..Sphere5: never the first colour.
-        const int colour = platform::Random::Range(1, 5);
+        // Sphere2..Sphere5 (those the level plays with): never the first colour.
+        const int colour = platform::Random::Range(1, std::max(2, SphereController::NumColours()));
         SphereController::SetColourLook(self, colour);
         SphereController::ChangeSphereType(self, static_cast<Type>(colour));
         if (self.status == Status::Moving) self.hiddenType = static_cast<Type>(SphereController::GetNormalRandom());

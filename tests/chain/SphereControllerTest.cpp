@@ -180,6 +180,44 @@ TEST_F(SpawnFixture, TheSecondPathsFirstWaveComesFourToSevenSecondsLater) {
     EXPECT_GE(delays.size(), 2u) << "drawn, not fixed";
 }
 
+// A level of fewer colours draws every random colour among its own: the generator (random
+// waves, hidden marbles), "n" tokens and colour marbles, and the census fallback.
+TEST_F(SpawnFixture, EveryRandomColourIsOneOfTheLevelsColours) {
+    for (int colours : {2, 3, 4}) {
+        SCOPED_TRACE(colours);
+        Boot(static_cast<uint64_t>(colours));
+        ctrls.clear();
+        core::Attacks level = OneWave({.ballFrom = 24, .ballTo = 24, .numHidden = 6});
+        level.attacks.push_back({.listBalls = "n n n n n n n n n n ni1 ni2 h h h"});
+        level.numColors = colours;
+        StartLevel(level);
+        ASSERT_TRUE(StepUntil([&] { return ctrls[0]->completeSpawning; }, 40.0f));
+        std::set<int> seen;
+        for (Sphere* b : Balls(*ctrls[0])) {
+            if (b->type == Type::Pusher) continue;
+            Type shown = b->type == Type::Hidden ? b->hiddenType : b->type;
+            ASSERT_TRUE(Sphere::IsNormal(shown));
+            seen.insert(static_cast<int>(shown));
+        }
+        std::set<int> all;
+        for (int c = 0; c < colours; ++c) all.insert(c);
+        EXPECT_EQ(seen, all);
+        for (int i = 0; i < 40; ++i) {
+            Sphere* c = SphereController::Spawn(Type::Color);
+            ASSERT_TRUE(c);
+            EXPECT_LT(c->colorIndex, colours);
+            c->MyDestroy();
+        }
+        SphereController::currentTypes.clear();
+        for (int i = 0; i < 40; ++i) {
+            Sphere* b = SphereController::Spawn(std::nullopt);
+            ASSERT_TRUE(b);
+            EXPECT_LT(static_cast<int>(b->type), colours);
+            b->MyDestroy();
+        }
+    }
+}
+
 TEST(ColourGenerator, NeverRepeatsAColourFiveTimesThroughOffsetZero) {
     platform::Engine engine({.seed = 11, .echoLog = false});
     chaintest::ResetChainStatics();

@@ -56,6 +56,7 @@ TEST_F(LevelLoaderTest, MissingFieldsTakeTheRecordDefaults) {
     EXPECT_EQ(a.numPaths, 1);
     EXPECT_EQ(a.maxSameBalls, 4);
     EXPECT_EQ(a.sameBallCoef, 200);
+    EXPECT_EQ(a.numColors, 5);
     EXPECT_EQ(a.itemConfig.maxItems, 5);
     EXPECT_FLOAT_EQ(a.itemConfig.randomCoef, 30);
     EXPECT_EQ(a.itemConfig.minExplodeBalls, 4);
@@ -87,7 +88,7 @@ TEST_F(LevelLoaderTest, LevelsAreReadAgainstTheLoadedTemplates) {
 
 TEST_F(LevelLoaderTest, EveryFieldIsRead) {
     dir.Write("levels/Level_4.json", R"({"format": 1, "speed": 1.25, "numPaths": 2, "maxSameBalls": 3,
-      "sameBallCoef": 150, "itemConfig": {"maxItems": 7, "randomCoef": 12.5, "minExplodeBalls": 6, "gapTime": 3},
+      "sameBallCoef": 150, "numColors": 3, "itemConfig": {"maxItems": 7, "randomCoef": 12.5, "minExplodeBalls": 6, "gapTime": 3},
       "attacks": [{"listBalls": "1 ni2", "delay": 1.5},
                   {"ballFrom": 3, "ballTo": 9, "numHidden": 1, "numBlack": 2, "numGhost": 3}],
       "shooterType": "Left", "cannonPosition": [0.5, -4.8, 0], "quad": "Board", "paths": "TwoPaths", "score": 4100,
@@ -98,6 +99,7 @@ TEST_F(LevelLoaderTest, EveryFieldIsRead) {
     EXPECT_EQ(a.numPaths, 2);
     EXPECT_EQ(a.maxSameBalls, 3);
     EXPECT_EQ(a.sameBallCoef, 150);
+    EXPECT_EQ(a.numColors, 3);
     EXPECT_EQ(a.itemConfig.maxItems, 7);
     EXPECT_FLOAT_EQ(a.itemConfig.randomCoef, 12.5f);
     EXPECT_EQ(a.itemConfig.minExplodeBalls, 6);
@@ -136,7 +138,7 @@ TEST_F(LevelLoaderTest, ProblemsNameFileWaveAndField) {
         {R"("paths": "OnePath", "itemConfig": {"gapTime": true})",
          f + "itemConfig.gapTime: expected a number, found a boolean true"},
         {R"("paths": "OnePath", "sped": 1)",
-         f + "sped: unknown field (fields: format, speed, numPaths, maxSameBalls, sameBallCoef, itemConfig, attacks, "
+         f + "sped: unknown field (fields: format, speed, numPaths, maxSameBalls, sameBallCoef, numColors, itemConfig, attacks, "
              "shooterType, cannonPosition, quad, paths, score)"},
         {R"("paths": "OnePath", "attacks": [{"listBalls": "1", "numGhosts": 2}])",
          f + "attacks[0].numGhosts: unknown field (fields: listBalls, ballFrom, ballTo, delay, numHidden, numBlack, "
@@ -153,6 +155,8 @@ TEST_F(LevelLoaderTest, ProblemsNameFileWaveAndField) {
         {R"("paths": "Paths_Nope")", f + "paths: unknown template \"Paths_Nope\""},
         {R"("quad": "Board")", f + "paths: missing: a level needs a path set template"},
         {R"("paths": "OnePath", "numPaths": 3)", f + "numPaths: 3 is out of range (1 to 2)"},
+        {R"("paths": "OnePath", "numColors": 1)", f + "numColors: 1 is out of range (2 to 5)"},
+        {R"("paths": "OnePath", "numColors": 6)", f + "numColors: 6 is out of range (2 to 5)"},
         {R"("paths": "OnePath", "attacks": [{"ballFrom": 5, "ballTo": 4}])", f + "attacks[0].ballTo: is smaller than ballFrom"},
         {R"("paths": "OnePath", "attacks": [{}])", f + "attacks[0].ballFrom: a random wave needs at least 1 ball"},
         {R"("paths": "OnePath", "attacks": {"listBalls": "1"})", f + "attacks: expected an array of waves, found an object"},
@@ -213,7 +217,7 @@ TEST_F(LevelLoaderTest, HostileValuesAreProblemsWithShortMessages) {
         {R"("paths": "OnePath", "speed": )" + nested60,
          f + "speed: expected a number, found an array " + std::string(37, '[') + "..."},
         {R"("paths": "OnePath", ")" + huge + "\": 1", f + std::string(57, 'x') + "...: unknown field (fields: format, "
-                                                        "speed, numPaths, maxSameBalls, sameBallCoef, itemConfig, attacks, "
+                                                        "speed, numPaths, maxSameBalls, sameBallCoef, numColors, itemConfig, attacks, "
                                                         "shooterType, cannonPosition, quad, paths, score)"},
         {R"("paths": ")" + huge + "\"", f + "paths: unknown template \"" + std::string(57, 'x') + "...\""},
     };

@@ -1,0 +1,89 @@
+// What --check-levels asks of a level beyond reading: the launcher reaches every part of
+// every path, no path comes near the launcher, listed colours are the level's own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/LevelLoader.h"
+#include "level/LevelFairness.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "support/Harness.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The fixtures of tests/data/fairness over the shipped templates.
+struct Fixtures {
+    platform::Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR,
+                             .overrideContentDir = MARBLECHAIN_TEST_DATA "/fairness",
+                             .seed = 1,
+                             .echoLog = false}};
+    Fixtures() { support::StartGame(engine); }
+
+    std::vector<std::string> Problems(const std::string& name) {
+        platform::JsonFile file = engine.content().ReadJsonFile("levels/" + name + ".json");
+        std::vector<std::string> read;
+        core::Attacks level = core::ReadLevel(engine.content(), file, read);
+        EXPECT_EQ(read, std::vector<std::string>{}) << name << " must read without problems";
+        return level::CheckFairness(engine.content(), file, level);
+    }
+};
+
+}  // namespace
+
+TEST(LevelFairness, GoodFixturesHaveNoProblems) {
+    Fixtures f;
+    for (const char* name : {"rotate_clear", "up_clear", "left_clear", "colours_within", "twin_clear"})
+        EXPECT_EQ(f.Problems(name), std::vector<std::string>{}) << name;
+}
+
+TEST(LevelFairness, BadFixturesNameTheirFieldAndWhere) {
+    Fixtures f;
+    struct Case {
+        const char* name;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {"off_board", {"levels/off_board.json:6: paths: path 0 of \"Fair_Wide\" runs off the board at (3.30, 2.00): "
+                       "the launcher cannot reach a marble there"}},
+        {"near_launcher", {"levels/near_launcher.json:5: cannonPosition: path 0 of \"Fair_Low\" passes 0.80 from the "
+                           "launcher at (0.00, -4.80), at (-0.04, -4.00) (keep 1.26)"}},
+        {"scene_launcher", {"levels/scene_launcher.json:5: paths: path 0 of \"Fair_Centre\" passes 0.04 from the launcher "
+                            "at (0.00, 0.00), at (0.00, 0.04) (keep 1.26)"}},
+        {"second_path", {"levels/second_path.json:6: cannonPosition: path 1 of \"Fair_Twin\" passes 0.78 from the launcher "
+                         "at (0.00, -4.80), at (0.50, -4.20) (keep 1.26)"}},
+        {"up_behind", {"levels/up_behind.json:5: shooterType: the Up launcher slides along its row through (0.00, 1.50) and "
+                       "fires one way; path 0 of \"Fair_Line\" comes to (-1.93, 0.00), behind it (keep 1.26 ahead)"}},
+        {"right_close", {"levels/right_close.json:5: shooterType: the Right launcher slides along its column through "
+                         "(-2.50, 0.00) and fires one way; path 0 of \"Fair_Line\" comes to (-1.93, 0.00), 0.57 from it "
+                         "(keep 1.26 ahead)"}},
+        {"twin_hidden", {"levels/twin_hidden.json:7: paths: path 0 of \"Fair_Stack\": its last 3.00 before the hole lie "
+                         "behind path 1: no straight shot reaches that chain's front past the other chain"}},
+        {"colour_beyond", {"levels/colour_beyond.json:7: attacks[1].listBalls: colour 4 is not one of the level's 3 "
+                           "colours (numColors)"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(f.Problems(c.name), c.problems) << c.name;
+}
+
+// The level check runs the fairness rules over every level that reads, and only those.
+TEST(LevelFairness, CheckLevelsAddsFairnessOfLevelsThatRead) {
+    testsupport::TempDir dir;
+    dir.Write("templates/paths.json", R"({"format": 1, "templates": {
+      "Low": {"tag": "Paths", "components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[-1, -4.5, 0], [1, -4.5, 0]]}]}
+    }})");
+    dir.Write("levels/Level_1.json", R"({"format": 1, "cannonPosition": [0, -4.8, 0], "paths": "Low"})");
+    dir.Write("levels/Level_2.json", R"({"format": 1, "speed": 0, "cannonPosition": [0, -4.8, 0], "paths": "Low"})");
+    auto engine = support::StartGameEngine({.contentDir = dir.path(), .echoLog = false});
+    const std::vector<std::string> problems = level::CheckLevels(engine->content());
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0], "levels/Level_2.json:1: speed: must be positive");
+    EXPECT_EQ(problems[1].rfind("levels/Level_1.json:1: cannonPosition: path 0 of \"Low\" passes 0.30 from the launcher", 0), 0u)
+        << problems[1];
+}
+
+TEST(ShippedLevels, AreFair) {
+    auto engine = support::StartGameEngine();
+    EXPECT_EQ(level::CheckLevels(engine->content()), std::vector<std::string>{});
+}
