@@ -14,7 +14,8 @@ if [ "${1:-}" = "--web" ]; then
   "$here/web.sh" build
   out="$here/build-web/test"
   rm -rf "$out" && mkdir -p "$out"
-  cmake --build "$here/build" -j "${JOBS:-4}" --target marblechain
+  # The desktop build to compare with (nothing to do after ./test.sh).
+  "$here/tools/setup.sh" build
   (cd "$here/tests/web" && npm ci --no-audit --no-fund --silent)
   # The same seed and script in the desktop build's window (on a virtual display), whose
   # frames are drawn as the browser's are.
