@@ -31,6 +31,9 @@ const bool kStaticsKept = platform::ProcessState::Keep(Sphere::a, Sphere::target
 namespace {
 // Far above the rounding of speed arithmetic, far below any speed a level runs at.
 constexpr float kSpeedTolerance = 1e-5f;
+// How near the first waypoint a head counts as standing at the entry: a rolling head
+// steps past the point and back, up to a frame's travel.
+constexpr float kEntryReach = 0.26f;
 const std::vector<Vector3> kNoWaypoints;
 // Shadows fall to the lower right of their ball.
 constexpr Vector3 kShadowOffset{0.07f, -0.07f, 0};
@@ -301,6 +304,7 @@ void Sphere::MyUpdate() {
         if (isPausing) return;
         if (needBackwarding) BeginBackwarding();
         if (UpdateLeaderPosition(speed)) UpdateRotation(speed);
+        if (_direction == -1 && reversal && pathIndex == 0) EndRollBackAtEntry();
         return;
     }
     speed = l->speed;
@@ -312,6 +316,20 @@ void Sphere::MyUpdate() {
     if (!p) return;
     transform().SetPosition(*p);
     if (!isPausing) UpdateRotation(speed);
+}
+
+// A roll-back that found nothing behind it has reached the entry: it can go no further,
+// and a roll-back that never ends keeps the launcher from firing for good. The part stops
+// there like any part with nothing behind it.
+void Sphere::EndRollBackAtEntry() {
+    const auto& w = waypoints();
+    if (w.empty() || Vector3::Distance(transform().position(), w[0]) > kEntryReach) return;
+    for (Sphere* m = this; m; m = m->follower()) {
+        m->reversal.reset();
+        m->SetSpeedAtOnce(0);
+        m->tweeningTo.reset();
+        m->SetDirection(1);
+    }
 }
 
 bool Sphere::UpdateLeaderPosition(float s) {

@@ -143,6 +143,7 @@ public:
     void MyUpdate();
     // Moves a head along its path; false when it fell into the hole.
     bool UpdateLeaderPosition(float speed);
+    void EndRollBackAtEntry();
     void BreakIce();
     // All ice off at once, cover and all (the hammer, thawing, the ultimate shot).
     void RemoveIce();

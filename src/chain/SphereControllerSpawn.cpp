@@ -121,8 +121,13 @@ platform::Task SphereController::SpawnRandomWave(core::Attack wave) {
             --count;
         } else if (!LastBallJoining(spheres)) {
             float d = DistanceToLast();
-            if (d >= kRoom && count != 1) {
-                Spawn(true);
+            if (d >= kRoom) {
+                // Behind a gap the pusher comes in on its own too: hung on a part that
+                // stopped there, nothing would ever move that part again.
+                if (count == 1)
+                    Spawn(true, Type::Pusher);
+                else
+                    Spawn(true);
                 --count;
             } else if (d >= kSpacing) {
                 std::optional<Type> kind;
@@ -173,7 +178,8 @@ platform::Task SphereController::SpawnListedWave(core::Attack wave) {
         }
         if (s) s->iceLayer = tokens[t].iceLayer;
     }
-    if (!spheres.empty()) Spawn(false, Type::Pusher);
+    // The pusher follows the last ball, unless an explosion has just left a gap behind it.
+    if (!spheres.empty()) Spawn(DistanceToLast() >= kRoom, Type::Pusher);
 }
 
 float SphereController::GetSlowDownTime() const {

@@ -55,6 +55,26 @@ TEST_F(SpawnFixture, ARandomWaveOfOneIsAHeadAndAPusher) {
     EXPECT_EQ(ctrls[0]->listPushers.size(), 1u);
 }
 
+// A pusher that comes behind a gap (an explosion took the balls near the entry) rolls in
+// as a head: hung on the stopped part ahead, it could never move that part again, and the
+// level would stand still for good.
+TEST_F(SpawnFixture, APusherBehindAGapRollsInAndMovesTheStoppedPartAgain) {
+    Boot();
+    StartLevel(OneWave({.ballFrom = 1, .ballTo = 1}));
+    ASSERT_TRUE(StepUntil([&] { return ctrls[0]->spheres.size() == 1; }, 10.0f));
+    Sphere* head = Balls(*ctrls[0])[0];
+    engine->Step(kDt);  // its roll-in starts on its first frame
+    // Far from the entry in a frame or two, before the pusher has its place behind it.
+    head->tweeningTo.reset();
+    head->SetSpeedAtOnce(80);
+    ASSERT_TRUE(StepUntil([&] { return ctrls[0]->spheres.size() == 2; }, 1.0f));
+    ctrls[0]->Stop(*head);
+    const platform::Vector3 stoppedAt = head->transform().position();
+    support::StepSeconds(*engine, 4);
+    EXPECT_GT(platform::Vector3::Distance(head->transform().position(), stoppedAt), 0.3f) << "the part never moves again";
+    EXPECT_EQ(Balls(*ctrls[0]).back()->type, Type::Pusher);
+}
+
 TEST_F(SpawnFixture, AChainThatEmptiesAtTheLastCountGetsNoPusher) {
     Boot();
     StartLevel(OneWave({.ballFrom = 1, .ballTo = 1}));

@@ -159,3 +159,19 @@ TEST_F(Effects, AHeadThatTookOverDuringTheBackwardTurnsForwardAtItsEnd) {
     EXPECT_EQ(second->direction(), 1);
     EXPECT_FLOAT_EQ(second->speed, 1.0f) << "back at the level speed";
 }
+
+// A roll-back with nothing behind it reaches the entry: it ends there, the part stands,
+// and the launcher (which waits for every roll-back) may fire again.
+TEST_F(Effects, ARollBackWithNothingBehindEndsAtTheEntry) {
+    auto entry = std::make_shared<core::GameState::Entry>(core::GameState::State::Reversing);
+    ctrl->DoReverse(*second, entry);
+    entry.reset();
+    engine->Step(kDt);
+    ASSERT_TRUE(core::GameState::IsReversing());
+    EXPECT_EQ(head->direction(), -1);
+    Seconds(3);
+    EXPECT_FALSE(core::GameState::IsReversing()) << "a roll-back that never ends";
+    EXPECT_EQ(head->direction(), 1);
+    EXPECT_FLOAT_EQ(head->speed, 0.0f);
+    EXPECT_TRUE(core::GameState::IsNormal());
+}
