@@ -216,8 +216,9 @@ void BaBossManager2::Follow(int) { --lives; }
 void BaBossManager2::Complete() {
     Vector3 p = TakeBody();
     if (auto* relay = BaConBosss::instance) relay->ChangeBoss();
+    // The fliers pay the bonus. Nothing reads the score here (the relay goes on), so the
+    // bonus is not added at once as well: that would pay this boss twice.
     if (auto* driver = level::MainController::instance) driver->GiveCompliment(p, kDeathBonus);
-    if (auto* score = level::ScoreNumber::instance) score->AddScore(kDeathBonus);
 }
 
 // --- registration ---

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -94,6 +96,82 @@ bool Behind(Shooter type, Vector3 cannon, Vector3 p, const std::vector<Vector3>&
     return false;
 }
 
+// How finely the way between a boss's points is sampled.
+constexpr float kBossStep = 0.1f;
+
+// A boss that loses a life to each marble passing through it, and the points it stands at.
+struct ContactBoss {
+    std::string name;
+    std::vector<Vector3> stops;  // where it starts, its marker points and the way between them
+};
+
+// The life managers a marble hurts by passing through; the others follow chain counters.
+bool HurtByMarbles(const std::string& type) {
+    return type == "BossManager" || type == "BossManagerDacBiet" || type == "BaBossManager1";
+}
+
+// The contact bosses among the board's children, read as the board's file writes them. A
+// movement names its points by child name; the board stands at its root position.
+std::vector<ContactBoss> ContactBosses(const platform::Content& content, const std::string& board) {
+    std::vector<ContactBoss> out;
+    const std::optional<std::string> file = content.TemplateFile(board);
+    if (!file) return out;
+    json doc;
+    try {
+        doc = content.ReadJson(*file);
+    } catch (const platform::ContentError&) {
+        return out;
+    }
+    const json& root = doc["templates"][board];
+    auto children = root.find("children");
+    if (children == root.end() || !children->is_array()) return out;
+    const Vector3 origin = content.TemplatePosition(board).value_or(Vector3{});
+    auto place = [&](const json& o) {
+        auto it = o.find("position");
+        try {
+            return origin + (it == o.end() ? Vector3{} : platform::detail::ParseValue<Vector3>(*it));
+        } catch (const platform::ContentError&) {
+            return origin;
+        }
+    };
+    auto named = [&](const std::string& name) -> const json* {
+        for (const json& c : *children)
+            if (c.is_object() && c.value("name", "") == name) return &c;
+        return nullptr;
+    };
+    for (const json& child : *children) {
+        if (!child.is_object() || !child.contains("components") || !child["components"].is_array()) continue;
+        const json& components = child["components"];
+        bool contact = false;
+        for (const json& c : components) contact |= c.is_object() && HurtByMarbles(c.value("type", ""));
+        if (!contact) continue;
+        ContactBoss& boss = out.emplace_back();
+        boss.name = child.value("name", "");
+        boss.stops.push_back(place(child));
+        for (const json& c : components) {
+            if (!c.is_object()) continue;
+            std::vector<Vector3> round;  // A, B and C as the movement goes round them
+            for (const char* field : {"A", "B", "C", "startPoint", "startPos", "currentPos"}) {
+                auto it = c.find(field);
+                if (it == c.end() || !it->is_string()) continue;
+                const json* point = named(it->get<std::string>());
+                if (!point) continue;
+                boss.stops.push_back(place(*point));
+                if (field[1] == '\0') round.push_back(place(*point));
+            }
+            // A boss that walks or glides between its points can be hit on the way.
+            const std::string type = c.value("type", "");
+            if ((type == "Move" || type == "BossMoi" || type == "MoveLaser") && round.size() > 1)
+                for (size_t i = 0; i < round.size(); ++i) {
+                    const Vector3 a = round[i], b = round[(i + 1) % round.size()];
+                    const int steps = std::max(1, static_cast<int>(std::ceil(Vector3::Distance(a, b) / kBossStep)));
+                    for (int k = 1; k < steps; ++k) boss.stops.push_back(a + (b - a) * (static_cast<float>(k) / steps));
+                }
+        }
+    }
+    return out;
+}
+
 const char* ShooterName(Shooter type) {
     for (const auto& [name, value] : platform::EnumNames<Shooter>::values)
         if (value == type) return name;
@@ -157,6 +235,23 @@ std::vector<std::string> CheckFairness(const platform::Content& content, const p
             if (!seen)
                 problems.push_back(at("paths") + path + ": its last " + Number(kHoleEnd) + " before the hole lie behind path " +
                                    std::to_string(1 - k) + ": no straight shot reaches that chain's front past the other chain");
+        }
+    }
+
+    // A boss hurt by marbles passing through it must be in a straight shot past the rows at
+    // some point it stands at: the chains keep coming, so rows in the way never clear for good.
+    if (!level.quad.empty()) {
+        for (const ContactBoss& boss : ContactBosses(content, level.quad.name)) {
+            bool seen = false;
+            for (const Vector3& stop : boss.stops) {
+                bool clear = true;
+                for (const auto& w : waypoints) clear = clear && !Behind(level.shooterType, cannon, stop, w);
+                seen = seen || clear;
+            }
+            if (!seen)
+                problems.push_back(at("quad") + "the boss " + platform::detail::Quote(boss.name) + " of " +
+                                   platform::detail::Quote(level.quad.name) + " stands behind the rows everywhere it goes (" +
+                                   Point(boss.stops.front()) + " first): no straight shot reaches it past the chains");
         }
     }
 

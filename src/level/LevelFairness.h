@@ -8,6 +8,8 @@
 //   - on a two-path board, some of the last kHoleEnd of each path lies in a straight shot
 //     from the launcher that no marble of the other path blocks (the other chain keeps
 //     coming, so it must not hide this chain's front for good);
+//   - a boss the board carries that loses life to marbles passing through it stands, at
+//     some point it stops at, in a straight shot that passes no path's marbles;
 //   - every colour a listed wave names is one of the level's numColors.
 // Problems read "FILE:LINE: field: message" like every level problem.
 #include <string>

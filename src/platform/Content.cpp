@@ -568,6 +568,12 @@ std::optional<Vector3> Content::TemplatePosition(std::string_view templateName) 
     return t->second.position;
 }
 
+std::optional<std::string> Content::TemplateFile(std::string_view templateName) const {
+    auto t = templates_.find(templateName);
+    if (t == templates_.end()) return std::nullopt;
+    return t->second.file;
+}
+
 std::vector<nlohmann::json> Content::RootComponents(std::string_view templateName, std::string_view typeName) const {
     std::vector<nlohmann::json> out;
     std::function<void(std::string_view, int)> collect = [&](std::string_view name, int depth) {

@@ -101,6 +101,8 @@ public:
     const SceneSpec* Scene(int index) const;
     // The position a template's root is written with, if it has one.
     std::optional<Vector3> TemplatePosition(std::string_view templateName) const;
+    // The file a template is written in, as List names it; none for an unknown template.
+    std::optional<std::string> TemplateFile(std::string_view templateName) const;
     // The components of one type on a template's root as building it leaves them, each as
     // its fields are written: those of the template it is built from first, then its own,
     // with its override's fields replacing those they name on the first of them. Empty for

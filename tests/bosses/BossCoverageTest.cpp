@@ -107,9 +107,8 @@ TEST(BossCoverage, HintLevelsCarryTheFeatureTheirHintShows) {
 
 // The boss's death bonus counts in the score the result reads, so a boss level's target
 // must be high enough that the bonus alone earns one star, not three, and low enough that
-// it always earns that one. The relay's bosses leave 80000 in the score by the time its
-// last boss is reported: each pays 20000 as fliers, and the second's 20000 is never taken
-// off again.
+// it always earns that one. The relay's bosses leave 60000 in the score by the time its
+// last boss is reported: each pays its 20000 as fliers.
 TEST(BossCoverage, ABossWinWithoutPointsEarnsOneStar) {
     platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
     app::RegisterGameTypes(engine.registry());
@@ -128,7 +127,7 @@ TEST(BossCoverage, ABossWinWithoutPointsEarnsOneStar) {
         int level;
         int bonus;  // what the boss's death leaves in the score the completion reads
     };
-    for (const Case c : {Case{10, 20000}, Case{20, 20000}, Case{25, 20000}, Case{27, 20000}, Case{30, 80000},
+    for (const Case c : {Case{10, 20000}, Case{20, 20000}, Case{25, 20000}, Case{27, 20000}, Case{30, 60000},
                          Case{60, 20000}, Case{70, 20000}, Case{80, 20000}, Case{100, 20000}, Case{110, 20000},
                          Case{120, 20000}, Case{130, 20000}}) {
         const int target = core::LoadLevel(engine.content(), c.level).score;

@@ -224,10 +224,15 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
         if (!p.Play(*shooter)) p.Step();
     }
     const int playScore = level::ScoreNumber::instance ? level::ScoreNumber::instance->Number() : -1;
+    std::string livesLeft;
+    for (auto* o : p.engine.AllObjects())
+        for (auto* boss : o->GetComponents<bosses::BossLife>())
+            if (o->activeInHierarchy()) livesLeft += " " + std::to_string(boss->lives);
     const std::string tally = "boss shots " + std::to_string(p.bossShots) + ", chain shots " + std::to_string(p.chainShots) +
                               ", swaps " + std::to_string(p.swaps) + ", thrown " + std::to_string(p.throwaways) +
                               ", fallen " + std::to_string(driver->numBallFallHoles) +
-                              ", paths done " + std::to_string(driver->numCompletePaths) + ", score " +
+                              ", paths done " + std::to_string(driver->numCompletePaths) + ", boss lives left" +
+                              (livesLeft.empty() ? std::string(" none") : livesLeft) + ", score " +
                               std::to_string(playScore) + ", at " +
                               std::to_string(platform::Time::time()) + " s";
     EXPECT_EQ(p.chainFault, "") << tally;
@@ -375,15 +380,15 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BossShots, ::testing::Values(10, 20, 25, 27, 3
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,
-                         ::testing::Values(BossLevel{10, 7, 150, 6, 0}, BossLevel{20, 1, 240, 0, 0},
+                         ::testing::Values(BossLevel{10, 7, 150, 9, 0}, BossLevel{20, 1, 240, 0, 0},
                                            // Seeds whose shots once joined behind a wave still coming in.
                                            BossLevel{20, 3, 240, 0, 0, true}, BossLevel{20, 7, 240, 0, 0, true},
                                            BossLevel{20, 10, 240, 0, 0, true},
-                                           BossLevel{25, 7, 240, 0, 0}, BossLevel{27, 7, 180, 7, 0},
-                                           BossLevel{30, 7, 300, 7, 1}, BossLevel{60, 7, 240, 0, 0},
+                                           BossLevel{25, 7, 240, 0, 0}, BossLevel{27, 7, 180, 13, 0},
+                                           BossLevel{30, 7, 300, 9, 1}, BossLevel{60, 7, 240, 0, 0},
                                            BossLevel{70, 7, 240, 0, 0}, BossLevel{80, 7, 240, 0, 0},
-                                           BossLevel{100, 7, 280, 0, 0}, BossLevel{110, 7, 240, 8, 0},
-                                           BossLevel{120, 7, 240, 8, 0}, BossLevel{130, 7, 240, 10, 0}),
+                                           BossLevel{100, 7, 280, 0, 0}, BossLevel{110, 7, 240, 18, 0},
+                                           BossLevel{120, 7, 240, 16, 0}, BossLevel{130, 7, 240, 16, 0}),
                          [](const ::testing::TestParamInfo<BossLevel>& info) {
                              std::string name = "Level" + std::to_string(info.param.level);
                              if (info.param.seedInName) name += "Seed" + std::to_string(info.param.seed);

@@ -224,12 +224,16 @@ TEST_F(BossLife, TheRelayHandsOverAfterThreeSecondsAndReportsAPathAfterTwo) {
     EXPECT_TRUE(secondBody->activeSelf()) << "3 s after the hand-over";
     EXPECT_EQ(Count("BombExplosion"), 0) << "the blast lasts 3 s";
 
+    EXPECT_EQ(score->Number(), 20000) << "boss 1's fliers paid its bonus";
+
     // Boss 2: black runs.
     EXPECT_EQ(chain::SphereController::a, 1);
     chain::SphereController::a = 0;
     Step();
     EXPECT_EQ(relay.soBoss, 1);
+    EXPECT_EQ(score->Number(), 20000) << "nothing reads the score here: the bonus comes with the fliers only";
     Run(3.1f);
+    EXPECT_EQ(score->Number(), 40000) << "boss 2 pays its bonus once";
     EXPECT_TRUE(thirdBody->activeSelf());
 
     // Boss 3: the last one reports one more completed path 2 s after its death.
@@ -243,6 +247,7 @@ TEST_F(BossLife, TheRelayHandsOverAfterThreeSecondsAndReportsAPathAfterTwo) {
     EXPECT_EQ(driver->numCompletePaths, 1);
     EXPECT_TRUE(driver->completed()) << "a one-path level is won";
     EXPECT_TRUE(driver->isWin);
+    EXPECT_EQ(score->Number(), 60000) << "three bosses, three bonuses";
 
     relay.ChangeBoss();
     Run(3.5f);

@@ -1,5 +1,6 @@
 // What --check-levels asks of a level beyond reading: the launcher reaches every part of
-// every path, no path comes near the launcher, listed colours are the level's own.
+// every path, no path comes near the launcher, a boss hurt by marbles is in sight somewhere
+// it goes, listed colours are the level's own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +36,8 @@ struct Fixtures {
 
 TEST(LevelFairness, GoodFixturesHaveNoProblems) {
     Fixtures f;
-    for (const char* name : {"rotate_clear", "up_clear", "left_clear", "colours_within", "twin_clear"})
+    for (const char* name : {"rotate_clear", "up_clear", "left_clear", "colours_within", "twin_clear", "boss_seen",
+                             "boss_glides", "counter_boss_hidden"})
         EXPECT_EQ(f.Problems(name), std::vector<std::string>{}) << name;
 }
 
@@ -61,6 +63,10 @@ TEST(LevelFairness, BadFixturesNameTheirFieldAndWhere) {
                          "(keep 1.26 ahead)"}},
         {"twin_hidden", {"levels/twin_hidden.json:7: paths: path 0 of \"Fair_Stack\": its last 3.00 before the hole lie "
                          "behind path 1: no straight shot reaches that chain's front past the other chain"}},
+        {"boss_hidden", {"levels/boss_hidden.json:6: quad: the boss \"Boss\" of \"Fair_BossHidden\" stands behind the rows "
+                         "everywhere it goes ((0.00, 3.00) first): no straight shot reaches it past the chains"}},
+        {"boss_hops", {"levels/boss_hops.json:7: quad: the boss \"Boss\" of \"Fair_BossHops\" stands behind the rows "
+                       "everywhere it goes ((-3.00, 3.00) first): no straight shot reaches it past the chains"}},
         {"colour_beyond", {"levels/colour_beyond.json:7: attacks[1].listBalls: colour 4 is not one of the level's 3 "
                            "colours (numColors)"}},
     };
