@@ -114,7 +114,7 @@ void BM_PlayFrameSoftware(benchmark::State& state) {
     }
     auto& render = board.engine->render();
     {
-        platform::sdl::Rasterizer rasterizer(renderer, render.pictures(), render.fontPath, board.engine->log());
+        platform::sdl::Rasterizer rasterizer(renderer, render.pictures(), render.fontPath, board.engine->log(), surface);
         rasterizer.Prepare();  // the picture atlas, as the window makes it before its first frame
         rasterizer.Draw(render.BuildFrame(), {});
         platform::sdl::Rasterizer::Stats stats;
@@ -129,6 +129,7 @@ void BM_PlayFrameSoftware(benchmark::State& state) {
         state.counters["cachedItems"] = stats.cachedItems;
         state.counters["skipped"] = stats.skipped;
         state.counters["stretched"] = stats.stretched;
+        state.counters["own"] = stats.own;
         state.counters["items"] = static_cast<double>(render.lastFrame().items.size());
     }
     SDL_DestroyRenderer(renderer);

@@ -26,12 +26,103 @@ Viewport FitViewport(Vector2 logical, int outputWidth, int outputHeight) {
             (static_cast<float>(outputHeight) - logical.y * scale) / 2};
 }
 
-Rasterizer::Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log)
+Rasterizer::Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log, SDL_Surface* target)
     : renderer_(renderer), pictures_(pictures), log_(log), fonts_(std::move(fontPath), log) {
     shelves_.size = kAtlasPage;
     textShelves_.size = kTextPage;
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SetTarget(target);
+}
+
+void Rasterizer::SetTarget(SDL_Surface* target) {
+    target_ = nullptr;
+    if (!software_ || !target || SDL_MUSTLOCK(target) || target->format->BytesPerPixel != 4 || target->pitch % 4 != 0)
+        return;
+    // The top byte of XRGB8888 is never read, so the same loops serve it.
+    const Uint32 format = target->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) target_ = target;
+}
+
+void Rasterizer::Settle() {
+    if (!sdlPending_) return;
+    SDL_RenderFlush(renderer_);
+    sdlPending_ = false;
+}
+
+void Rasterizer::Mirror(SDL_Texture* texture, int w, int h, const void* pixels, int pitch) {
+    if (!software_ || !texture) return;
+    Image& image = images_[texture];
+    image.held.assign(static_cast<size_t>(w) * h, 0);
+    if (pixels)
+        for (int j = 0; j < h; ++j)
+            std::memcpy(&image.held[static_cast<size_t>(j) * w], static_cast<const uint8_t*>(pixels) + static_cast<size_t>(j) * pitch,
+                        static_cast<size_t>(w) * 4);
+    image.pixels = image.held.data();
+    image.width = w;
+    image.height = h;
+    image.pitch = w;
+}
+
+void Rasterizer::Upload(SDL_Texture* texture, const SDL_Rect& rect, const void* pixels, int pitch) {
+    SDL_UpdateTexture(texture, &rect, pixels, pitch);
+    auto found = images_.find(texture);
+    if (found == images_.end() || found->second.held.empty()) return;
+    Image& image = found->second;
+    for (int j = 0; j < rect.h; ++j)
+        std::memcpy(&image.held[static_cast<size_t>(rect.y + j) * image.pitch + rect.x],
+                    static_cast<const uint8_t*>(pixels) + static_cast<size_t>(j) * pitch, static_cast<size_t>(rect.w) * 4);
+}
+
+bool Rasterizer::OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, SDL_RendererFlip flip,
+                         bool solidWhite) {
+    if (!Own()) return false;
+    auto found = images_.find(texture);
+    if (found == images_.end()) return false;
+    const Image& image = found->second;
+    const SDL_Rect s = src ? *src : SDL_Rect{0, 0, image.width, image.height};
+    // The whole pixels SDL's software renderer would cover.
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    if (static_cast<int>(dst.w) != s.w || static_cast<int>(dst.h) != s.h) return false;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    soft::Tint tint;
+    SDL_GetTextureBlendMode(texture, &mode);
+    SDL_GetTextureColorMod(texture, &tint.r, &tint.g, &tint.b);
+    SDL_GetTextureAlphaMod(texture, &tint.a);
+    if (mode != SDL_BLENDMODE_BLEND && !(mode == SDL_BLENDMODE_NONE && tint.Plain() && flip == SDL_FLIP_NONE)) return false;
+    ++stats_.own;
+    SDL_Rect area{0, 0, target_->w, target_->h};
+    if (clipRect_.w >= 0 && !SDL_IntersectRect(&area, &clipRect_, &area)) return true;
+    const int x0 = std::max(x, area.x), y0 = std::max(y, area.y);
+    const int x1 = std::min(x + s.w, area.x + area.w), y1 = std::min(y + s.h, area.y + area.h);
+    if (x0 >= x1 || y0 >= y1) return true;
+    Settle();
+    auto* out = static_cast<uint32_t*>(target_->pixels);
+    const size_t pitch = static_cast<size_t>(target_->pitch / 4);
+    const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+    const int n = x1 - x0;
+    for (int row = y0; row < y1; ++row) {
+        const int sy = s.y + (flipY ? s.h - 1 - (row - y) : row - y);
+        const uint32_t* line = image.pixels + static_cast<size_t>(sy) * image.pitch;
+        uint32_t* to = out + static_cast<size_t>(row) * pitch + x0;
+        if (mode == SDL_BLENDMODE_NONE)
+            std::memcpy(to, line + s.x + (x0 - x), static_cast<size_t>(n) * 4);
+        else if (solidWhite)
+            soft::FillRow(to, n, tint);
+        else if (flipX)
+            soft::BlendRowMirrored(to, line + s.x + s.w - 1 - (x0 - x), n, tint);
+        else
+            soft::BlendRow(to, line + s.x + (x0 - x), n, tint);
+    }
+    return true;
+}
+
+void Rasterizer::OwnFill(const SDL_Rect& rect, uint32_t argb) {
+    SDL_Rect area{0, 0, target_->w, target_->h};
+    if (!SDL_IntersectRect(&area, &rect, &area)) return;
+    auto* out = static_cast<uint32_t*>(target_->pixels);
+    const size_t pitch = static_cast<size_t>(target_->pitch / 4);
+    for (int row = area.y; row < area.y + area.h; ++row) std::fill_n(out + static_cast<size_t>(row) * pitch + area.x, area.w, argb);
 }
 
 namespace {
@@ -87,17 +178,21 @@ void Rasterizer::Prepare() {
 
 void Rasterizer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle,
                       const SDL_FPoint* pivot, SDL_RendererFlip flip) {
-    if (angle == 0 && flip == SDL_FLIP_NONE && src && software_ && CopyStretched(texture, *src, *dst)) return;
+    // Our own loops flip the stretched copy; SDL is left its own way of flipping.
+    if (angle == 0 && (flip == SDL_FLIP_NONE || Own()) && src && software_ && CopyStretched(texture, *src, *dst, flip))
+        return;
     ++stats_.drawCalls;
     if (texture != lastTexture_) ++stats_.textureSwitches;
     lastTexture_ = texture;
+    if (angle == 0 && OwnCopy(texture, src, *dst, flip, false)) return;
     if (angle == 0 && flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(renderer_, texture, src, dst);
     else
         SDL_RenderCopyExF(renderer_, texture, src, dst, angle, pivot, flip);
+    sdlPending_ = true;
 }
 
-bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip) {
     size_t page = 0;
     while (page < pages_.size() && pages_[page].get() != texture) ++page;
     if (page >= pageCopies_.size()) return false;
@@ -116,7 +211,10 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
         Stretched made;
         SDL_Rect placed{0, 0, dw, dh};
         if (big) {
-            if (bigStretched_.size() >= kBigStretched) bigStretched_.clear();
+            if (bigStretched_.size() >= kBigStretched) {
+                for (const auto& [unused, old] : bigStretched_) Forget(old.own.get());
+                bigStretched_.clear();
+            }
             made.own.reset(SDL_CreateTexture(renderer_, kPageFormat, SDL_TEXTUREACCESS_STATIC, dw, dh));
             if (!made.own) return false;
             SDL_SetTextureBlendMode(made.own.get(), SDL_BLENDMODE_BLEND);
@@ -139,7 +237,14 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
                                                                 SDL_FreeSurface);
         SDL_Rect area = src;
         if (!from || !to || SDL_SoftStretchLinear(from.get(), &area, to.get(), nullptr) != 0) return false;
-        SDL_UpdateTexture(made.texture, &placed, to->pixels, to->pitch);
+        if (made.own)
+            Mirror(made.own.get(), dw, dh, nullptr, 0);
+        Upload(made.texture, placed, to->pixels, to->pitch);
+        made.solidWhite = true;
+        for (int j = 0; j < dh && made.solidWhite; ++j) {
+            const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(j) * to->pitch);
+            made.solidWhite = std::all_of(line, line + dw, [](uint32_t p) { return p == 0xffffffffu; });
+        }
         made.rect = placed;
         it = cache.emplace(key, std::move(made)).first;
     }
@@ -154,7 +259,12 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
     ++stats_.stretched;
     if (from != lastTexture_) ++stats_.textureSwitches;
     lastTexture_ = from;
-    SDL_RenderCopyF(renderer_, from, &it->second.rect, &whole);
+    if (OwnCopy(from, &it->second.rect, whole, flip, it->second.solidWhite)) return true;
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer_, from, &it->second.rect, &whole);
+    else
+        SDL_RenderCopyExF(renderer_, from, &it->second.rect, &whole, 0, nullptr, flip);
+    sdlPending_ = true;
     return true;
 }
 
@@ -167,10 +277,16 @@ void Rasterizer::SetClip(const SDL_Rect& clip) {
 void Rasterizer::DrawBackground(const DrawList& list) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipRect_ = {0, 0, -1, -1};
+    const Color& bg = list.background;
+    if (Own()) {
+        Settle();
+        OwnFill({0, 0, target_->w, target_->h}, 0xff000000u);
+        OwnFill(viewportRect_, 0xff000000u | uint32_t(Channel(bg.r)) << 16 | uint32_t(Channel(bg.g)) << 8 | Channel(bg.b));
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const Color& bg = list.background;
     SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
     SDL_RenderFillRect(renderer_, &viewportRect_);
 }
@@ -205,6 +321,7 @@ size_t Rasterizer::DrawLayer(const DrawList& list, const Frame& frame) {
         }
         if (still >= kMinCachedItems && SDL_RenderTargetSupported(renderer_)) {
             if (!layer_ || layerW_ != frame.outputW || layerH_ != frame.outputH) {
+                Forget(layer_.get());
                 layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                                frame.outputW, frame.outputH));
                 layerW_ = frame.outputW;
@@ -214,10 +331,21 @@ size_t Rasterizer::DrawLayer(const DrawList& list, const Frame& frame) {
                     SDL_SetTextureScaleMode(layer_.get(), SDL_ScaleModeNearest);
                 }
             }
+            Settle();
             if (layer_ && SDL_SetRenderTarget(renderer_, layer_.get()) == 0) {
+                // SDL draws the layer (once per change); our loops copy it every frame.
+                buildingLayer_ = true;
                 DrawBackground(list);
                 DrawItems(list, 0, still, frame.view);
+                buildingLayer_ = false;
+                if (software_) {
+                    Mirror(layer_.get(), frame.outputW, frame.outputH, nullptr, 0);
+                    Image& image = images_[layer_.get()];
+                    if (SDL_RenderReadPixels(renderer_, nullptr, kPageFormat, image.held.data(), frame.outputW * 4) != 0)
+                        Forget(layer_.get());
+                }
                 SDL_SetRenderTarget(renderer_, nullptr);
+                sdlPending_ = false;
                 layerItems_.assign(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(still));
                 layerTexts_ = list.texts;
                 layerFrame_ = frame;
@@ -251,6 +379,7 @@ void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
     DrawItems(list, first, list.items.size(), view);
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipRect_ = {0, 0, -1, -1};
+    Settle();
 }
 
 bool Rasterizer::Clip(const DrawItem& item, const Viewport& view) {
@@ -297,7 +426,12 @@ const Rasterizer::Slot* Rasterizer::PictureSlot(const Picture& picture, size_t l
             SDL_SetTextureBlendMode(page.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(page.get(), SDL_ScaleModeLinear);
             pages_.push_back(std::move(page));
-            if (software_) pageCopies_.emplace_back(static_cast<size_t>(kAtlasPage) * kAtlasPage * 4, 0);
+            if (software_) {
+                pageCopies_.emplace_back(static_cast<size_t>(kAtlasPage) * kAtlasPage * 4, 0);
+                Image& image = images_[page.get()];
+                image.pixels = reinterpret_cast<const uint32_t*>(pageCopies_.back().data());
+                image.width = image.height = image.pitch = kAtlasPage;
+            }
             shelves_ = {kAtlasPage};
             shelves_.Place(w, h, x, y);
             atlasPage_ = pages_.back().get();
@@ -327,6 +461,14 @@ const Rasterizer::Slot* Rasterizer::PictureSlot(const Picture& picture, size_t l
         TexturePtr t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, l.width, l.height));
         if (t) {
             SDL_UpdateTexture(t.get(), nullptr, l.rgba.data(), l.width * 4);
+            if (software_) {
+                std::vector<uint32_t> argb(static_cast<size_t>(l.width) * l.height);
+                for (size_t i = 0; i < argb.size(); ++i) {
+                    const uint8_t* p = &l.rgba[i * 4];
+                    argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                }
+                Mirror(t.get(), l.width, l.height, argb.data(), l.width * 4);
+            }
             SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
             slot = {t.get(), 0, 0};
@@ -411,12 +553,14 @@ SDL_Texture* Rasterizer::TextPage() {
         if (textPage_) {
             SDL_SetTextureBlendMode(textPage_.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(textPage_.get(), SDL_ScaleModeLinear);
+            Mirror(textPage_.get(), kTextPage, kTextPage, nullptr, 0);
         }
     }
     return textPage_.get();
 }
 
 void Rasterizer::ClearTextPage() {
+    for (const auto& [unused, text] : texts_) Forget(text.own.get());
     texts_.clear();
     textUse_.clear();
     stretched_.clear();
@@ -460,17 +604,19 @@ const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixe
             std::memcpy(&padded[static_cast<size_t>(j + 1) * w + 1], static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(j) * surface->pitch,
                         static_cast<size_t>(entry.width) * 4);
         SDL_Rect r{x, y, w, h};
-        SDL_UpdateTexture(textPage_.get(), &r, padded.data(), w * 4);
+        Upload(textPage_.get(), r, padded.data(), w * 4);
         entry.texture = textPage_.get();
         entry.rect = {x + 1, y + 1, entry.width, entry.height};
     } else {
         // Too big to share the page.
         if (texts_.size() >= kTextCacheSize) {
+            Forget(texts_.at(textUse_.back()).own.get());
             texts_.erase(textUse_.back());
             textUse_.pop_back();
         }
         entry.own.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
         if (!entry.own) return nullptr;
+        Mirror(entry.own.get(), entry.width, entry.height, surface->pixels, surface->pitch);
         SDL_SetTextureBlendMode(entry.own.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.own.get(), SDL_ScaleModeLinear);
         entry.texture = entry.own.get();

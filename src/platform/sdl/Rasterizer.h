@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 #include "platform/DrawList.h"
 #include "platform/sdl/FontCache.h"
+#include "platform/sdl/SoftBlit.h"
 
 namespace platform {
 class Log;
@@ -53,7 +55,11 @@ public:
     // A layer this short is drawn as it is; caching it would cost more than it saves.
     static constexpr size_t kMinCachedItems = 4;
 
-    Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log);
+    // `target`, for a software renderer, is the surface it draws into: with it, copies and
+    // fills are blended straight into its pixels by our own loops (see SoftBlit.h), and
+    // SDL's software renderer is left only what those do not cover.
+    Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log,
+               SDL_Surface* target = nullptr);
     Rasterizer(const Rasterizer&) = delete;
     Rasterizer& operator=(const Rasterizer&) = delete;
 
@@ -62,6 +68,9 @@ public:
     // Packs every picture's copies into the atlas now, tallest first, so no first sight of
     // one stalls a frame and the pages fill tightly. Without it pictures join on first use.
     void Prepare();
+    // The software renderer's surface, when it changes (a window's, after a resize);
+    // nullptr, or a surface of another kind, leaves everything to SDL.
+    void SetTarget(SDL_Surface* target);
     // Forgets the cached still layer, so the next frame draws everything afresh.
     void DropLayer() { layerItems_.clear(); }
 
@@ -73,6 +82,7 @@ public:
         int cachedItems = 0;  // items the still layer stood for
         int skipped = 0;      // items invisible: transparent or wholly outside their clip
         int stretched = 0;    // copies drawn from a stretched copy made earlier
+        int own = 0;          // copies and fills our own loops drew into the target
     };
     const Stats& stats() const { return stats_; }
 
@@ -128,6 +138,19 @@ private:
     bool Visible(const SDL_FRect& box, float rotation) const;
     void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle, const SDL_FPoint* pivot,
               SDL_RendererFlip flip);
+    // A copy our own loops can draw into the target: not turned, drawn at its own size
+    // in whole pixels, from a texture whose pixels we keep. False leaves it to SDL.
+    bool OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, SDL_RendererFlip flip, bool solidWhite);
+    // Fills a rectangle of the target (clipped) with an opaque colour.
+    void OwnFill(const SDL_Rect& rect, uint32_t argb);
+    bool Own() const { return target_ != nullptr && !buildingLayer_; }
+    // SDL's queued drawing reaches the target before ours does.
+    void Settle();
+    // Sets a texture's pixels, and our copy of them under the software renderer.
+    void Upload(SDL_Texture* texture, const SDL_Rect& rect, const void* pixels, int pitch);
+    // Keeps a copy of a texture's pixels (ARGB8888, rows `pitch` bytes apart).
+    void Mirror(SDL_Texture* texture, int w, int h, const void* pixels, int pitch);
+    void Forget(const SDL_Texture* texture) { images_.erase(texture); }
     void DrawBackground(const DrawList& list);
     // Draws the cached still layer when it still stands for the frame's first items,
     // making it afresh from what stood still since the last frame when it does not;
@@ -159,11 +182,12 @@ private:
         SDL_Texture* texture = nullptr;  // the page, or `own` for a big one
         TexturePtr own;
         SDL_Rect rect{};
+        bool solidWhite = false;  // every pixel opaque white: a fill in the tint
     };
     static constexpr size_t kBigStretched = 8;  // big stretched copies kept at most
     std::map<StretchKey, Stretched> stretched_;
     std::map<StretchKey, Stretched> bigStretched_;
-    bool CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+    bool CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip);
     TexturePtr textPage_;
     Shelves textShelves_;
     std::map<TextKey, CachedText> texts_;
@@ -182,6 +206,18 @@ private:
     std::string previousTexts_;
     Frame previousFrame_;
     const DrawList* list_ = nullptr;  // the list being drawn
+
+    // Under the software renderer: the pixels of every texture (atlas pages by reference
+    // to pageCopies_, the rest held here), and the surface drawn into.
+    struct Image {
+        const uint32_t* pixels = nullptr;
+        int width = 0, height = 0, pitch = 0;  // pitch in pixels
+        std::vector<uint32_t> held;
+    };
+    std::unordered_map<const SDL_Texture*, Image> images_;
+    SDL_Surface* target_ = nullptr;
+    bool buildingLayer_ = false;  // SDL draws into the layer texture meanwhile
+    bool sdlPending_ = false;     // SDL has drawing queued that ours must wait for
 };
 
 }  // namespace platform::sdl
