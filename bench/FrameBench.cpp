@@ -130,6 +130,8 @@ void BM_PlayFrameSoftware(benchmark::State& state) {
         state.counters["skipped"] = stats.skipped;
         state.counters["stretched"] = stats.stretched;
         state.counters["own"] = stats.own;
+        state.counters["covered"] = stats.covered;
+        state.counters["pixels"] = static_cast<double>(stats.pixels);
         state.counters["items"] = static_cast<double>(render.lastFrame().items.size());
     }
     SDL_DestroyRenderer(renderer);

@@ -75,7 +75,7 @@ void Rasterizer::Upload(SDL_Texture* texture, const SDL_Rect& rect, const void* 
 }
 
 bool Rasterizer::OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, SDL_RendererFlip flip,
-                         bool solidWhite) {
+                         bool solidWhite, const SDL_Rect* opaque) {
     if (!Own()) return false;
     auto found = images_.find(texture);
     if (found == images_.end()) return false;
@@ -85,44 +85,221 @@ bool Rasterizer::OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FR
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     if (static_cast<int>(dst.w) != s.w || static_cast<int>(dst.h) != s.h) return false;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    soft::Tint tint;
+    Command c;
     SDL_GetTextureBlendMode(texture, &mode);
-    SDL_GetTextureColorMod(texture, &tint.r, &tint.g, &tint.b);
-    SDL_GetTextureAlphaMod(texture, &tint.a);
-    if (mode != SDL_BLENDMODE_BLEND && !(mode == SDL_BLENDMODE_NONE && tint.Plain() && flip == SDL_FLIP_NONE)) return false;
-    ++stats_.own;
-    SDL_Rect area{0, 0, target_->w, target_->h};
-    if (clipRect_.w >= 0 && !SDL_IntersectRect(&area, &clipRect_, &area)) return true;
-    const int x0 = std::max(x, area.x), y0 = std::max(y, area.y);
-    const int x1 = std::min(x + s.w, area.x + area.w), y1 = std::min(y + s.h, area.y + area.h);
-    if (x0 >= x1 || y0 >= y1) return true;
-    Settle();
-    auto* out = static_cast<uint32_t*>(target_->pixels);
-    const size_t pitch = static_cast<size_t>(target_->pitch / 4);
-    const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
-    const int n = x1 - x0;
-    for (int row = y0; row < y1; ++row) {
-        const int sy = s.y + (flipY ? s.h - 1 - (row - y) : row - y);
-        const uint32_t* line = image.pixels + static_cast<size_t>(sy) * image.pitch;
-        uint32_t* to = out + static_cast<size_t>(row) * pitch + x0;
-        if (mode == SDL_BLENDMODE_NONE)
-            std::memcpy(to, line + s.x + (x0 - x), static_cast<size_t>(n) * 4);
-        else if (solidWhite)
-            soft::FillRow(to, n, tint);
-        else if (flipX)
-            soft::BlendRowMirrored(to, line + s.x + s.w - 1 - (x0 - x), n, tint);
-        else
-            soft::BlendRow(to, line + s.x + (x0 - x), n, tint);
+    SDL_GetTextureColorMod(texture, &c.tint.r, &c.tint.g, &c.tint.b);
+    SDL_GetTextureAlphaMod(texture, &c.tint.a);
+    if (mode != SDL_BLENDMODE_BLEND && !(mode == SDL_BLENDMODE_NONE && c.tint.Plain() && flip == SDL_FLIP_NONE)) return false;
+    c.kind = mode == SDL_BLENDMODE_NONE ? Command::Kind::Replace : solidWhite ? Command::Kind::Fill : Command::Kind::Blend;
+    c.image = &image;
+    c.src = s;
+    c.x = x;
+    c.y = y;
+    c.flip = flip;
+    SDL_Rect box{x, y, s.w, s.h};
+    if (!Area(box, c.area)) return true;
+    // What it covers with opaque pixels, for what lies under it.
+    if (c.kind == Command::Kind::Replace || (c.kind == Command::Kind::Fill && c.tint.a == 255))
+        c.opaque = c.area;
+    else if (opaque && c.tint.a == 255 && flip == SDL_FLIP_NONE && opaque->w > 0) {
+        SDL_Rect o{x + opaque->x, y + opaque->y, opaque->w, opaque->h};
+        if (!SDL_IntersectRect(&o, &c.area, &c.opaque)) c.opaque = {};
     }
+    commands_.push_back(c);
     return true;
 }
 
+bool Rasterizer::Area(const SDL_Rect& box, SDL_Rect& area) const {
+    SDL_Rect a{0, 0, target_->w, target_->h};
+    if (clipRect_.w >= 0 && !SDL_IntersectRect(&a, &clipRect_, &a)) return false;
+    return SDL_IntersectRect(&a, &box, &area) == SDL_TRUE;
+}
+
 void Rasterizer::OwnFill(const SDL_Rect& rect, uint32_t argb) {
-    SDL_Rect area{0, 0, target_->w, target_->h};
-    if (!SDL_IntersectRect(&area, &rect, &area)) return;
+    Command c;
+    c.kind = Command::Kind::Fill;
+    c.tint = {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb), 255};
+    SDL_Rect whole{0, 0, target_->w, target_->h};
+    if (!SDL_IntersectRect(&whole, &rect, &c.area)) return;
+    c.opaque = c.area;
+    commands_.push_back(c);
+}
+
+void Rasterizer::SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                         const SDL_FPoint* pivot, SDL_RendererFlip flip) {
+    if (!Own()) {
+        if (angle == 0 && flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(renderer_, texture, src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, texture, src, &dst, angle, pivot, flip);
+        sdlPending_ = true;
+        return;
+    }
+    // Kept in its place among ours; what it may reach, turned, is the circle round its corners.
+    Command c;
+    c.kind = Command::Kind::Sdl;
+    c.texture = texture;
+    c.hasSrc = src != nullptr;
+    if (src) c.src = *src;
+    c.dst = dst;
+    c.angle = angle;
+    c.hasPivot = pivot != nullptr;
+    if (pivot) c.pivot = *pivot;
+    c.flip = flip;
+    c.clip = clipRect_;
+    SDL_GetTextureColorMod(texture, &c.tint.r, &c.tint.g, &c.tint.b);
+    SDL_GetTextureAlphaMod(texture, &c.tint.a);
+    const float cx = dst.x + (pivot ? pivot->x : dst.w / 2), cy = dst.y + (pivot ? pivot->y : dst.h / 2);
+    const float reach = std::hypot(std::max(cx - dst.x, dst.x + dst.w - cx), std::max(cy - dst.y, dst.y + dst.h - cy)) + 2;
+    SDL_Rect box{static_cast<int>(std::floor(cx - reach)), static_cast<int>(std::floor(cy - reach)), 0, 0};
+    box.w = static_cast<int>(std::ceil(cx + reach)) - box.x;
+    box.h = static_cast<int>(std::ceil(cy + reach)) - box.y;
+    if (!Area(box, c.area)) c.area = {};
+    commands_.push_back(c);
+}
+
+namespace {
+// The biggest rectangle of wholly opaque pixels (rows of heights, each closed off by a stack).
+SDL_Rect OpaqueRect(const uint32_t* pixels, int w, int h, int pitch) {
+    std::vector<int> heights(static_cast<size_t>(w), 0), open;
+    SDL_Rect best{};
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* line = pixels + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < w; ++x) heights[x] = (line[x] >> 24) == 255 ? heights[x] + 1 : 0;
+        open.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int height = x < w ? heights[x] : 0;
+            while (!open.empty() && heights[open.back()] >= height) {
+                const int top = heights[open.back()];
+                open.pop_back();
+                const int left = open.empty() ? 0 : open.back() + 1;
+                if (top * (x - left) > best.w * best.h) best = {left, y - top + 1, x - left, top};
+            }
+            open.push_back(x);
+        }
+    }
+    return best;
+}
+
+// a less b, in at most four rectangles.
+int Subtract(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&a, &b, &in)) {
+        out[0] = a;
+        return 1;
+    }
+    int n = 0;
+    if (in.y > a.y) out[n++] = {a.x, a.y, a.w, in.y - a.y};
+    if (in.y + in.h < a.y + a.h) out[n++] = {a.x, in.y + in.h, a.w, a.y + a.h - in.y - in.h};
+    if (in.x > a.x) out[n++] = {a.x, in.y, in.x - a.x, in.h};
+    if (in.x + in.w < a.x + a.w) out[n++] = {in.x + in.w, in.y, a.x + a.w - in.x - in.w, in.h};
+    return n;
+}
+
+bool Inside(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+}
+}  // namespace
+
+void Rasterizer::RunCommands() {
+    // Back to front: what later opaque pixels wholly cover is never drawn, and big
+    // copies are drawn only round the biggest of those covers.
+    constexpr size_t kCovers = 8;
+    constexpr int kSmall = 64 * 64;  // smaller copies are only dropped whole, never cut
+    std::vector<SDL_Rect>& covers = covers_;
+    covers.clear();
+    pieces_.clear();
+    // Pieces are gathered back to front, then each command reads its own range.
+    std::vector<std::pair<uint32_t, uint32_t>>& ranges = ranges_;
+    ranges.assign(commands_.size(), {0, 0});
+    for (size_t i = commands_.size(); i-- > 0;) {
+        const Command& c = commands_[i];
+        if (c.area.w <= 0 || c.area.h <= 0) continue;
+        bool hidden = false;
+        for (const SDL_Rect& cover : covers)
+            if (Inside(c.area, cover)) {
+                hidden = true;
+                break;
+            }
+        if (hidden) {
+            ++stats_.covered;
+            continue;
+        }
+        const auto first = static_cast<uint32_t>(pieces_.size());
+        pieces_.push_back(c.area);
+        if (c.kind != Command::Kind::Sdl && c.area.w * c.area.h >= kSmall) {
+            for (const SDL_Rect& cover : covers) {
+                SDL_Rect cut[4];
+                for (size_t p = first; p < pieces_.size();) {
+                    int n = Subtract(pieces_[p], cover, cut);
+                    if (n == 1 && SDL_RectEquals(&cut[0], &pieces_[p])) {
+                        ++p;
+                        continue;
+                    }
+                    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(p));
+                    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(p), cut, cut + n);
+                    p += static_cast<size_t>(n);
+                }
+                if (pieces_.size() - first > 16) break;
+            }
+        }
+        ranges[i] = {first, static_cast<uint32_t>(pieces_.size())};
+        if (c.opaque.w * c.opaque.h >= kSmall) {
+            if (covers.size() < kCovers) {
+                covers.push_back(c.opaque);
+            } else {
+                auto smallest = std::min_element(covers.begin(), covers.end(),
+                                                 [](const SDL_Rect& a, const SDL_Rect& b) { return a.w * a.h < b.w * b.h; });
+                if (smallest->w * smallest->h < c.opaque.w * c.opaque.h) *smallest = c.opaque;
+            }
+        }
+    }
     auto* out = static_cast<uint32_t*>(target_->pixels);
     const size_t pitch = static_cast<size_t>(target_->pitch / 4);
-    for (int row = area.y; row < area.y + area.h; ++row) std::fill_n(out + static_cast<size_t>(row) * pitch + area.x, area.w, argb);
+    SDL_Rect sdlClip{0, 0, -1, -1};
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        const auto [first, last] = ranges[i];
+        if (first == last) continue;
+        if (c.kind == Command::Kind::Sdl) {
+            if (!SDL_RectEquals(&sdlClip, &c.clip)) {
+                sdlClip = c.clip;
+                SDL_RenderSetClipRect(renderer_, c.clip.w < 0 ? nullptr : &c.clip);
+            }
+            SDL_SetTextureColorMod(c.texture, c.tint.r, c.tint.g, c.tint.b);
+            SDL_SetTextureAlphaMod(c.texture, c.tint.a);
+            if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
+                SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
+            else
+                SDL_RenderCopyExF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle,
+                                  c.hasPivot ? &c.pivot : nullptr, c.flip);
+            sdlPending_ = true;
+            continue;
+        }
+        Settle();
+        ++stats_.own;
+        const bool flipX = (c.flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (c.flip & SDL_FLIP_VERTICAL) != 0;
+        for (uint32_t p = first; p < last; ++p) {
+            const SDL_Rect& r = pieces_[p];
+            stats_.pixels += static_cast<int64_t>(r.w) * r.h;
+            for (int row = r.y; row < r.y + r.h; ++row) {
+                uint32_t* to = out + static_cast<size_t>(row) * pitch + r.x;
+                if (c.kind == Command::Kind::Fill) {
+                    soft::FillRow(to, r.w, c.tint);
+                    continue;
+                }
+                const int sy = c.src.y + (flipY ? c.src.h - 1 - (row - c.y) : row - c.y);
+                const uint32_t* line = c.image->pixels + static_cast<size_t>(sy) * c.image->pitch;
+                if (c.kind == Command::Kind::Replace)
+                    std::memcpy(to, line + c.src.x + (r.x - c.x), static_cast<size_t>(r.w) * 4);
+                else if (flipX)
+                    soft::BlendRowMirrored(to, line + c.src.x + c.src.w - 1 - (r.x - c.x), r.w, c.tint);
+                else
+                    soft::BlendRow(to, line + c.src.x + (r.x - c.x), r.w, c.tint);
+            }
+        }
+    }
+    commands_.clear();
 }
 
 namespace {
@@ -184,12 +361,8 @@ void Rasterizer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect
     ++stats_.drawCalls;
     if (texture != lastTexture_) ++stats_.textureSwitches;
     lastTexture_ = texture;
-    if (angle == 0 && OwnCopy(texture, src, *dst, flip, false)) return;
-    if (angle == 0 && flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(renderer_, texture, src, dst);
-    else
-        SDL_RenderCopyExF(renderer_, texture, src, dst, angle, pivot, flip);
-    sdlPending_ = true;
+    if (angle == 0 && OwnCopy(texture, src, *dst, flip, false, nullptr)) return;
+    SdlCopy(texture, src, *dst, angle, pivot, flip);
 }
 
 bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip) {
@@ -245,6 +418,8 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
             const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(j) * to->pitch);
             made.solidWhite = std::all_of(line, line + dw, [](uint32_t p) { return p == 0xffffffffu; });
         }
+        if (software_ && !made.solidWhite)
+            made.opaque = OpaqueRect(static_cast<const uint32_t*>(to->pixels), dw, dh, to->pitch / 4);
         made.rect = placed;
         it = cache.emplace(key, std::move(made)).first;
     }
@@ -259,19 +434,15 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
     ++stats_.stretched;
     if (from != lastTexture_) ++stats_.textureSwitches;
     lastTexture_ = from;
-    if (OwnCopy(from, &it->second.rect, whole, flip, it->second.solidWhite)) return true;
-    if (flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(renderer_, from, &it->second.rect, &whole);
-    else
-        SDL_RenderCopyExF(renderer_, from, &it->second.rect, &whole, 0, nullptr, flip);
-    sdlPending_ = true;
+    if (OwnCopy(from, &it->second.rect, whole, flip, it->second.solidWhite, &it->second.opaque)) return true;
+    SdlCopy(from, &it->second.rect, whole, 0, nullptr, flip);
     return true;
 }
 
 void Rasterizer::SetClip(const SDL_Rect& clip) {
     if (SDL_RectEquals(&clip, &clipRect_)) return;
     clipRect_ = clip;
-    SDL_RenderSetClipRect(renderer_, &clip);
+    if (!Own()) SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 void Rasterizer::DrawBackground(const DrawList& list) {
@@ -279,7 +450,6 @@ void Rasterizer::DrawBackground(const DrawList& list) {
     clipRect_ = {0, 0, -1, -1};
     const Color& bg = list.background;
     if (Own()) {
-        Settle();
         OwnFill({0, 0, target_->w, target_->h}, 0xff000000u);
         OwnFill(viewportRect_, 0xff000000u | uint32_t(Channel(bg.r)) << 16 | uint32_t(Channel(bg.g)) << 8 | Channel(bg.b));
         return;
@@ -377,6 +547,7 @@ void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
     size_t first = DrawLayer(list, frame);
     if (first == 0) DrawBackground(list);
     DrawItems(list, first, list.items.size(), view);
+    if (Own()) RunCommands();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipRect_ = {0, 0, -1, -1};
     Settle();

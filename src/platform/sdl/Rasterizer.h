@@ -83,6 +83,8 @@ public:
         int skipped = 0;      // items invisible: transparent or wholly outside their clip
         int stretched = 0;    // copies drawn from a stretched copy made earlier
         int own = 0;          // copies and fills our own loops drew into the target
+        int64_t pixels = 0;   // pixels those wrote
+        int covered = 0;      // copies left out: opaque pixels drawn later hide them wholly
     };
     const Stats& stats() const { return stats_; }
 
@@ -140,9 +142,19 @@ private:
               SDL_RendererFlip flip);
     // A copy our own loops can draw into the target: not turned, drawn at its own size
     // in whole pixels, from a texture whose pixels we keep. False leaves it to SDL.
-    bool OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, SDL_RendererFlip flip, bool solidWhite);
-    // Fills a rectangle of the target (clipped) with an opaque colour.
+    // `opaque`, when known, is the part of the copy (from its corner) whose pixels are all
+    // opaque. The copy is only noted down; RunCommands draws the frame's notes.
+    bool OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, SDL_RendererFlip flip, bool solidWhite,
+                 const SDL_Rect* opaque);
+    // Fills a rectangle of the target with an opaque colour.
     void OwnFill(const SDL_Rect& rect, uint32_t argb);
+    // A copy SDL draws: at once, or noted down among ours when our loops draw the frame.
+    void SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle, const SDL_FPoint* pivot,
+                 SDL_RendererFlip flip);
+    // The part of a box of the target the current clip lets through; false for none.
+    bool Area(const SDL_Rect& box, SDL_Rect& area) const;
+    // Draws the noted copies in order, leaving out what later opaque ones cover.
+    void RunCommands();
     bool Own() const { return target_ != nullptr && !buildingLayer_; }
     // SDL's queued drawing reaches the target before ours does.
     void Settle();
@@ -183,6 +195,7 @@ private:
         TexturePtr own;
         SDL_Rect rect{};
         bool solidWhite = false;  // every pixel opaque white: a fill in the tint
+        SDL_Rect opaque{};        // the biggest wholly opaque rectangle in it
     };
     static constexpr size_t kBigStretched = 8;  // big stretched copies kept at most
     std::map<StretchKey, Stretched> stretched_;
@@ -216,6 +229,28 @@ private:
     };
     std::unordered_map<const SDL_Texture*, Image> images_;
     SDL_Surface* target_ = nullptr;
+    // One frame's drawing under our loops, noted down in order.
+    struct Command {
+        enum class Kind : uint8_t { Blend, Fill, Replace, Sdl };
+        Kind kind = Kind::Blend;
+        const Image* image = nullptr;
+        SDL_Rect src{};
+        int x = 0, y = 0;   // where the source's corner lands
+        SDL_Rect area{};    // what it may touch: its box, clipped
+        SDL_Rect opaque{};  // what it covers with opaque pixels
+        soft::Tint tint;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        // For SDL's copies.
+        SDL_Texture* texture = nullptr;
+        bool hasSrc = false, hasPivot = false;
+        SDL_FRect dst{};
+        double angle = 0;
+        SDL_FPoint pivot{};
+        SDL_Rect clip{};
+    };
+    std::vector<Command> commands_;
+    std::vector<SDL_Rect> covers_, pieces_;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges_;
     bool buildingLayer_ = false;  // SDL draws into the layer texture meanwhile
     bool sdlPending_ = false;     // SDL has drawing queued that ours must wait for
 };

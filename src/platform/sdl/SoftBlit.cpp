@@ -4,6 +4,12 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__GNUC__)
+#define MARBLECHAIN_INLINE inline __attribute__((always_inline))
+#else
+#define MARBLECHAIN_INLINE inline
+#endif
+
 namespace platform::sdl::soft {
 
 namespace {
@@ -47,7 +53,7 @@ inline __m128i SpreadAlpha(__m128i p) {
 inline __m128i AlphaLanes() { return _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0); }
 
 // Two widened pixels each of src and dst, as BlendPlain.
-inline __m128i Plain2(__m128i s, __m128i d) {
+MARBLECHAIN_INLINE __m128i Plain2(__m128i s, __m128i d) {
     const __m128i full = _mm_set1_epi16(255);
     const __m128i a = SpreadAlpha(s);
     const __m128i weight = _mm_or_si128(_mm_andnot_si128(AlphaLanes(), a), _mm_and_si128(AlphaLanes(), full));
@@ -56,7 +62,7 @@ inline __m128i Plain2(__m128i s, __m128i d) {
 }
 
 // Two widened pixels each of src and dst, as BlendTinted.
-inline __m128i Tinted2(__m128i s, __m128i d, __m128i tint) {
+MARBLECHAIN_INLINE __m128i Tinted2(__m128i s, __m128i d, __m128i tint) {
     const __m128i full = _mm_set1_epi16(255);
     s = Div255x8(_mm_mullo_epi16(s, tint));
     const __m128i a = SpreadAlpha(s);
@@ -68,7 +74,7 @@ inline __m128i Tinted2(__m128i s, __m128i d, __m128i tint) {
 inline __m128i TintLanes(Tint t) { return _mm_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b); }
 
 // Four pixels of src over four of dst.
-inline void Blend4(uint32_t* dst, __m128i s, bool plain, __m128i tint) {
+MARBLECHAIN_INLINE void Blend4(uint32_t* dst, __m128i s, bool plain, __m128i tint) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
     const __m128i sa = _mm_and_si128(s, alpha);
