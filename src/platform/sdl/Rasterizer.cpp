@@ -75,11 +75,14 @@ void Rasterizer::Upload(SDL_Texture* texture, const SDL_Rect& rect, const void* 
 }
 
 bool Rasterizer::OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, SDL_RendererFlip flip,
-                         bool solidWhite, const SDL_Rect* opaque) {
+                         bool solidWhite, const SDL_Rect* opaque, const Image* pixels) {
     if (!Own()) return false;
-    auto found = images_.find(texture);
-    if (found == images_.end()) return false;
-    const Image& image = found->second;
+    if (!pixels) {
+        auto found = images_.find(texture);
+        if (found == images_.end()) return false;
+        pixels = &found->second;
+    }
+    const Image& image = *pixels;
     const SDL_Rect s = src ? *src : SDL_Rect{0, 0, image.width, image.height};
     // The whole pixels SDL's software renderer would cover.
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
@@ -200,6 +203,10 @@ bool Inside(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
 }
 }  // namespace
+
+void Rasterizer::RunPending() {
+    if (!commands_.empty()) RunCommands();
+}
 
 void Rasterizer::RunCommands() {
     // Back to front: what later opaque pixels wholly cover is never drawn, and big
@@ -385,6 +392,7 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
         SDL_Rect placed{0, 0, dw, dh};
         if (big) {
             if (bigStretched_.size() >= kBigStretched) {
+                RunPending();
                 for (const auto& [unused, old] : bigStretched_) Forget(old.own.get());
                 bigStretched_.clear();
             }
@@ -418,8 +426,20 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
             const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(j) * to->pitch);
             made.solidWhite = std::all_of(line, line + dw, [](uint32_t p) { return p == 0xffffffffu; });
         }
-        if (software_ && !made.solidWhite)
+        if (software_ && !made.solidWhite) {
             made.opaque = OpaqueRect(static_cast<const uint32_t*>(to->pixels), dw, dh, to->pitch / 4);
+            // Our loops read a copy of their own: rows next to each other stay in the cache
+            // together, where the page's rows lie a page width apart.
+            if (!big) {
+                made.image.held.resize(static_cast<size_t>(dw) * dh);
+                for (int j = 0; j < dh; ++j)
+                    std::memcpy(&made.image.held[static_cast<size_t>(j) * dw], static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(j) * to->pitch,
+                                static_cast<size_t>(dw) * 4);
+                made.image.pixels = made.image.held.data();
+                made.image.width = made.image.pitch = dw;
+                made.image.height = dh;
+            }
+        }
         made.rect = placed;
         it = cache.emplace(key, std::move(made)).first;
     }
@@ -434,7 +454,10 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
     ++stats_.stretched;
     if (from != lastTexture_) ++stats_.textureSwitches;
     lastTexture_ = from;
-    if (OwnCopy(from, &it->second.rect, whole, flip, it->second.solidWhite, &it->second.opaque)) return true;
+    const Stretched& made = it->second;
+    const bool compact = !made.image.held.empty();
+    const SDL_Rect area = compact ? SDL_Rect{0, 0, made.rect.w, made.rect.h} : made.rect;
+    if (OwnCopy(from, &area, whole, flip, made.solidWhite, &made.opaque, compact ? &made.image : nullptr)) return true;
     SdlCopy(from, &it->second.rect, whole, 0, nullptr, flip);
     return true;
 }
@@ -731,6 +754,7 @@ SDL_Texture* Rasterizer::TextPage() {
 }
 
 void Rasterizer::ClearTextPage() {
+    RunPending();
     for (const auto& [unused, text] : texts_) Forget(text.own.get());
     texts_.clear();
     textUse_.clear();
@@ -781,6 +805,7 @@ const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixe
     } else {
         // Too big to share the page.
         if (texts_.size() >= kTextCacheSize) {
+            RunPending();
             Forget(texts_.at(textUse_.back()).own.get());
             texts_.erase(textUse_.back());
             textUse_.pop_back();

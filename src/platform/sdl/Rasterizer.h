@@ -89,6 +89,12 @@ public:
     const Stats& stats() const { return stats_; }
 
 private:
+    // Pixels our loops read, ARGB8888.
+    struct Image {
+        const uint32_t* pixels = nullptr;
+        int width = 0, height = 0, pitch = 0;  // pitch in pixels
+        std::vector<uint32_t> held;
+    };
     struct TextKey {
         std::string text;
         int pixels;
@@ -144,8 +150,9 @@ private:
     // in whole pixels, from a texture whose pixels we keep. False leaves it to SDL.
     // `opaque`, when known, is the part of the copy (from its corner) whose pixels are all
     // opaque. The copy is only noted down; RunCommands draws the frame's notes.
+    // `pixels`, when given, stands for the texture's own (src is then in them).
     bool OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, SDL_RendererFlip flip, bool solidWhite,
-                 const SDL_Rect* opaque);
+                 const SDL_Rect* opaque, const Image* pixels = nullptr);
     // Fills a rectangle of the target with an opaque colour.
     void OwnFill(const SDL_Rect& rect, uint32_t argb);
     // A copy SDL draws: at once, or noted down among ours when our loops draw the frame.
@@ -155,6 +162,8 @@ private:
     bool Area(const SDL_Rect& box, SDL_Rect& area) const;
     // Draws the noted copies in order, leaving out what later opaque ones cover.
     void RunCommands();
+    // Draws what is noted so far: before pixels the notes read are overwritten or freed.
+    void RunPending();
     bool Own() const { return target_ != nullptr && !buildingLayer_; }
     // SDL's queued drawing reaches the target before ours does.
     void Settle();
@@ -196,6 +205,7 @@ private:
         SDL_Rect rect{};
         bool solidWhite = false;  // every pixel opaque white: a fill in the tint
         SDL_Rect opaque{};        // the biggest wholly opaque rectangle in it
+        Image image;              // its pixels on their own, for our loops
     };
     static constexpr size_t kBigStretched = 8;  // big stretched copies kept at most
     std::map<StretchKey, Stretched> stretched_;
@@ -222,11 +232,6 @@ private:
 
     // Under the software renderer: the pixels of every texture (atlas pages by reference
     // to pageCopies_, the rest held here), and the surface drawn into.
-    struct Image {
-        const uint32_t* pixels = nullptr;
-        int width = 0, height = 0, pitch = 0;  // pitch in pixels
-        std::vector<uint32_t> held;
-    };
     std::unordered_map<const SDL_Texture*, Image> images_;
     SDL_Surface* target_ = nullptr;
     // One frame's drawing under our loops, noted down in order.
