@@ -50,39 +50,43 @@ inline __m128i SpreadAlpha(__m128i p) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
 }
 
-inline __m128i AlphaLanes() { return _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0); }
+// 255 in each pixel's alpha lane.
+inline __m128i FullAlpha() { return _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0); }
 
 // Two widened pixels each of src and dst, as BlendPlain.
 MARBLECHAIN_INLINE __m128i Plain2(__m128i s, __m128i d) {
-    const __m128i full = _mm_set1_epi16(255);
     const __m128i a = SpreadAlpha(s);
-    const __m128i weight = _mm_or_si128(_mm_andnot_si128(AlphaLanes(), a), _mm_and_si128(AlphaLanes(), full));
-    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, weight), 8),
-                         _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
+    // The alpha lane weighs the source by 255 (a is at most 255, so or-ing it in is exact).
+    const __m128i weight = _mm_or_si128(a, FullAlpha());
+    const __m128i inverse = _mm_xor_si128(a, _mm_set1_epi16(255));
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, weight), 8), _mm_srli_epi16(_mm_mullo_epi16(d, inverse), 8));
 }
 
 // Two widened pixels each of src and dst, as BlendTinted.
 MARBLECHAIN_INLINE __m128i Tinted2(__m128i s, __m128i d, __m128i tint) {
-    const __m128i full = _mm_set1_epi16(255);
     s = Div255x8(_mm_mullo_epi16(s, tint));
     const __m128i a = SpreadAlpha(s);
     // Colour lanes premultiplied; the alpha lane stays a.
-    const __m128i weight = _mm_or_si128(_mm_andnot_si128(AlphaLanes(), a), _mm_and_si128(AlphaLanes(), full));
-    return _mm_add_epi16(Div255x8(_mm_mullo_epi16(s, weight)), Div255x8(_mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
+    const __m128i weight = _mm_or_si128(a, FullAlpha());
+    const __m128i inverse = _mm_xor_si128(a, _mm_set1_epi16(255));
+    return _mm_add_epi16(Div255x8(_mm_mullo_epi16(s, weight)), Div255x8(_mm_mullo_epi16(d, inverse)));
 }
 
 inline __m128i TintLanes(Tint t) { return _mm_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b); }
 
-// Four pixels of src over four of dst.
-MARBLECHAIN_INLINE void Blend4(uint32_t* dst, __m128i s, bool plain, __m128i tint) {
+// Four pixels of src over four of dst. `solid`: the tint leaves opaque pixels opaque.
+MARBLECHAIN_INLINE void Blend4(uint32_t* dst, __m128i s, bool plain, bool solid, __m128i tint) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
     const __m128i sa = _mm_and_si128(s, alpha);
     const __m128i clear = _mm_cmpeq_epi32(sa, zero);
-    const int clearBits = _mm_movemask_epi8(clear);
-    if (plain && clearBits == 0xffff) return;  // most of a round picture's box
+    // Clear pixels leave dst as it is, tinted or not: most of a round picture's box.
+    if (_mm_movemask_epi8(clear) == 0xffff) return;
     const __m128i opaque = _mm_cmpeq_epi32(sa, alpha);
-    if (plain && _mm_movemask_epi8(opaque) == 0xffff) {  // most of a panel
+    if (solid && _mm_movemask_epi8(opaque) == 0xffff) {  // most of a panel: dst is not read
+        if (!plain)
+            s = _mm_packus_epi16(Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), tint)),
+                                 Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), tint)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s);
         return;
     }
@@ -112,7 +116,8 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, Tint tint) {
     const bool plain = tint.Plain();
 #if defined(__SSE2__)
     const __m128i lanes = TintLanes(tint);
-    for (; i + 4 <= n; i += 4) Blend4(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), plain, lanes);
+    const bool solid = tint.a == 255;
+    for (; i + 4 <= n; i += 4) Blend4(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), plain, solid, lanes);
 #endif
     for (; i < n; ++i) dst[i] = plain ? BlendPlain(dst[i], src[i]) : BlendTinted(dst[i], src[i], tint);
 }
@@ -122,9 +127,10 @@ void BlendRowMirrored(uint32_t* dst, const uint32_t* srcLast, int n, Tint tint) 
     const bool plain = tint.Plain();
 #if defined(__SSE2__)
     const __m128i lanes = TintLanes(tint);
+    const bool solid = tint.a == 255;
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcLast - i - 3));
-        Blend4(dst + i, _mm_shuffle_epi32(s, _MM_SHUFFLE(0, 1, 2, 3)), plain, lanes);
+        Blend4(dst + i, _mm_shuffle_epi32(s, _MM_SHUFFLE(0, 1, 2, 3)), plain, solid, lanes);
     }
 #endif
     for (; i < n; ++i) dst[i] = plain ? BlendPlain(dst[i], *(srcLast - i)) : BlendTinted(dst[i], *(srcLast - i), tint);
