@@ -1,7 +1,14 @@
 #include "platform/sdl/SoftBlit.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// Eight pixels at a time where the processor has AVX2, chosen as the program runs.
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define MARBLECHAIN_AVX2 1
+#include <immintrin.h>
 #endif
 
 #if defined(__GNUC__)
@@ -105,6 +112,101 @@ MARBLECHAIN_INLINE void Blend4(uint32_t* dst, __m128i s, bool plain, bool solid,
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
 }
 #endif
+
+#if defined(MARBLECHAIN_AVX2)
+#define MARBLECHAIN_WIDE inline __attribute__((always_inline, target("avx2")))
+
+MARBLECHAIN_WIDE __m256i Div255x16(__m256i x) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+MARBLECHAIN_WIDE __m256i SpreadAlpha16(__m256i p) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+MARBLECHAIN_WIDE __m256i FullAlpha16() { return _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0); }
+
+// As Plain2 and Tinted2, four pixels a register. Unpacking and packing both work within
+// each 128-bit half, so the pixels come back in their order.
+MARBLECHAIN_WIDE __m256i Plain4(__m256i s, __m256i d) {
+    const __m256i a = SpreadAlpha16(s);
+    const __m256i weight = _mm256_or_si256(a, FullAlpha16());
+    const __m256i inverse = _mm256_xor_si256(a, _mm256_set1_epi16(255));
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s, weight), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(d, inverse), 8));
+}
+
+MARBLECHAIN_WIDE __m256i Tinted4(__m256i s, __m256i d, __m256i tint) {
+    s = Div255x16(_mm256_mullo_epi16(s, tint));
+    const __m256i a = SpreadAlpha16(s);
+    const __m256i weight = _mm256_or_si256(a, FullAlpha16());
+    const __m256i inverse = _mm256_xor_si256(a, _mm256_set1_epi16(255));
+    return _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(s, weight)), Div255x16(_mm256_mullo_epi16(d, inverse)));
+}
+
+MARBLECHAIN_WIDE void Blend8(uint32_t* dst, __m256i s, bool plain, bool solid, __m256i tint) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i sa = _mm256_and_si256(s, alpha);
+    const __m256i clear = _mm256_cmpeq_epi32(sa, zero);
+    if (_mm256_movemask_epi8(clear) == -1) return;
+    const __m256i opaque = _mm256_cmpeq_epi32(sa, alpha);
+    if (solid && _mm256_movemask_epi8(opaque) == -1) {
+        if (!plain)
+            s = _mm256_packus_epi16(Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), tint)),
+                                    Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), tint)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
+        return;
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
+    const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
+    __m256i out;
+    if (plain) {
+        out = _mm256_packus_epi16(Plain4(sl, dl), Plain4(sh, dh));
+        out = _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_andnot_si256(opaque, out));
+        out = _mm256_or_si256(_mm256_and_si256(clear, d), _mm256_andnot_si256(clear, out));
+    } else {
+        out = _mm256_packus_epi16(Tinted4(sl, dl, tint), Tinted4(sh, dh, tint));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+}
+
+// The first n - n % 8 pixels of a row; `reversed` reads src right to left from srcLast.
+__attribute__((target("avx2"))) int BlendWide(uint32_t* dst, const uint32_t* src, int n, Tint t, bool reversed) {
+    const bool plain = t.Plain(), solid = t.a == 255;
+    const __m256i tint = _mm256_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b);
+    const __m256i backwards = _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s;
+        if (reversed)
+            s = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - i - 7)), backwards);
+        else
+            s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        Blend8(dst + i, s, plain, solid, tint);
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int FillWide(uint32_t* dst, int n, __m128i source, __m128i inverse) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i s = _mm256_broadcastsi128_si256(source), inv = _mm256_broadcastsi128_si256(inverse);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i lo = _mm256_add_epi16(s, Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv)));
+        const __m256i hi = _mm256_add_epi16(s, Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+bool Wide() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#endif
 }  // namespace
 
 uint32_t BlendPixel(uint32_t dst, uint32_t src, Tint tint) {
@@ -114,6 +216,9 @@ uint32_t BlendPixel(uint32_t dst, uint32_t src, Tint tint) {
 void BlendRow(uint32_t* dst, const uint32_t* src, int n, Tint tint) {
     int i = 0;
     const bool plain = tint.Plain();
+#if defined(MARBLECHAIN_AVX2)
+    if (n >= 8 && Wide()) i = BlendWide(dst, src, n, tint, false);
+#endif
 #if defined(__SSE2__)
     const __m128i lanes = TintLanes(tint);
     const bool solid = tint.a == 255;
@@ -125,6 +230,9 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, Tint tint) {
 void BlendRowMirrored(uint32_t* dst, const uint32_t* srcLast, int n, Tint tint) {
     int i = 0;
     const bool plain = tint.Plain();
+#if defined(MARBLECHAIN_AVX2)
+    if (n >= 8 && Wide()) i = BlendWide(dst, srcLast, n, tint, true);
+#endif
 #if defined(__SSE2__)
     const __m128i lanes = TintLanes(tint);
     const bool solid = tint.a == 255;
@@ -139,8 +247,7 @@ void BlendRowMirrored(uint32_t* dst, const uint32_t* srcLast, int n, Tint tint) 
 void FillRow(uint32_t* dst, int n, Tint c) {
     if (c.a == 0) return;
     if (c.a == 255) {
-        const uint32_t v = 0xff000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
-        for (int i = 0; i < n; ++i) dst[i] = v;
+        std::fill_n(dst, n, 0xff000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
         return;
     }
     // A white source tinted by the colour: the same sums as BlendTinted, the source's
@@ -151,6 +258,9 @@ void FillRow(uint32_t* dst, int n, Tint c) {
     auto share = [&](uint8_t v) { return static_cast<short>(Div255(uint32_t(v) * c.a)); };
     const __m128i source = _mm_set_epi16(c.a, share(c.r), share(c.g), share(c.b), c.a, share(c.r), share(c.g), share(c.b));
     const __m128i inverse = _mm_set1_epi16(static_cast<short>(255 - c.a));
+#if defined(MARBLECHAIN_AVX2)
+    if (n >= 8 && Wide()) i = FillWide(dst, n, source, inverse);
+#endif
     for (; i + 4 <= n; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         const __m128i lo = _mm_add_epi16(source, Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse)));
