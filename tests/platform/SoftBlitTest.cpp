@@ -200,3 +200,32 @@ TEST_F(FrameTest, OurLoopsDrawTheFrameSdlDraws) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(FrameTest, TextsThatOutgrowTheirPageMidFrameStillDrawAsSdlDraws) {
+    // More texts than the page keeps: it is emptied and filled again while earlier texts'
+    // copies wait to be drawn. Turned copies among them, clipped and not, keep their place.
+    Add("rounded_rect", {120, 160}, {200, 280}, {0.2f, 0.3f, 0.4f, 1});
+    for (int i = 0; i < static_cast<int>(sdl::Rasterizer::kTextCacheSize) + 40; ++i) {
+        DrawItem text;
+        text.kind = DrawItem::Kind::Text;
+        text.center = {static_cast<float>(20 + (i * 37) % 200), static_cast<float>(10 + (i * 13) % 300)};
+        text.fontSize = 10;
+        text.color = {1, 1, static_cast<float>(i % 3) / 2, 0.9f};
+        list.AddText(text, "t" + std::to_string(i));
+        if (i % 60 == 0) {
+            DrawItem& turned = Add("arrow", text.center, {30, 20}, {1, 0.5f, 0.5f, 1});
+            turned.rotation = static_cast<float>(i);
+            turned.clipped = i % 120 == 0;
+            turned.clip = {text.center.x - 10, text.center.y - 10, 20, 20};
+        }
+    }
+    sdl::Rasterizer::Stats bySdl, byOurs;
+    const std::vector<uint32_t> want = Draw(false, bySdl), got = Draw(true, byOurs);
+    int differ = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+        if (want[i] != got[i] && differ++ < 5)
+            ADD_FAILURE() << "pixel " << i % 240 << "," << i / 240 << ": SDL " << std::hex << want[i] << ", ours " << got[i];
+    EXPECT_EQ(differ, 0);
+}
+}  // namespace

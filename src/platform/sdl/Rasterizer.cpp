@@ -306,6 +306,8 @@ void Rasterizer::RunCommands() {
             }
         }
     }
+    // Whoever draws next finds SDL without a clip, as it was.
+    if (sdlClip.w >= 0) SDL_RenderSetClipRect(renderer_, nullptr);
     commands_.clear();
 }
 
