@@ -229,3 +229,77 @@ TEST_F(FrameTest, TextsThatOutgrowTheirPageMidFrameStillDrawAsSdlDraws) {
     EXPECT_EQ(differ, 0);
 }
 }  // namespace
+
+namespace {
+TEST_F(FrameTest, LaterFramesDrawOnlyWhatChangedYetShowWhatSdlDrawsAfresh) {
+    // The board that stands still (the cached layer), then a marble that moves every frame,
+    // as rolling ones do, so the layer keeps to the board; then what the cases change.
+    for (int i = 0; i < 5; ++i) Add("rounded_rect", {24.0f + 48 * i, 300}, {40, 30}, {0.2f, 0.4f, 0.3f, 1});
+    Add("circle", {20, 20}, {20, 20}, {1, 1, 1, 1});
+    Add("rounded_rect", {120, 160}, {200, 220}, {0.3f, 0.3f, 0.5f, 1}).sliceSize = 16;
+    Add("circle", {80, 100}, {60, 60}, {1, 0, 0, 1});
+    Add("circle", {110, 110}, {60, 60}, {0, 1, 0, 0.7f});
+    Add("arrow", {160, 220}, {50, 40}, {1, 1, 1, 1}).rotation = 20;
+    Add("glow", {60, 240}, {70, 70}, {1, 0.8f, 0.2f, 0.6f});
+    DrawItem text;
+    text.kind = DrawItem::Kind::Text;
+    text.center = {120, 30};
+    text.fontSize = 18;
+    text.color = {1, 1, 1, 1};
+    list.AddText(text, "Score 10");
+
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 240, 320, 32, SDL_PIXELFORMAT_ARGB8888));
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateSoftwareRenderer(target.get()));
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    auto& render = engine.render();
+    sdl::Rasterizer rasterizer(renderer.get(), render.pictures(), render.fontPath, engine.log(), target.get());
+    auto roll = [this] { list.items[5].center.x = list.items[5].center.x == 20 ? 23 : 20; };
+    for (int i = 0; i < 3; ++i) {  // the layer made and settled
+        roll();
+        rasterizer.Draw(list, {});
+    }
+
+    struct Change {
+        const char* what;
+        void (*apply)(DrawList&);
+        bool small;  // a small part of the screen to draw again
+    };
+    const Change changes[] = {
+        {"only the rolling marble", [](DrawList&) {}, true},
+        {"a marble moves", [](DrawList& l) { l.items[7].center.x += 7; }, true},
+        {"a marble changes colour", [](DrawList& l) { l.items[8].color = {0, 0, 1, 0.7f}; }, true},
+        {"the turned arrow turns on", [](DrawList& l) { l.items[9].rotation += 15; }, true},
+        {"two marbles change places in the order", [](DrawList& l) { std::swap(l.items[7], l.items[8]); }, false},
+        {"a marble goes", [](DrawList& l) { l.items[7].color.a = 0; }, true},
+        {"a text changes",
+         [](DrawList& l) {
+             DrawItem t = l.items.back();
+             l.items.pop_back();
+             l.AddText(t, "Score 20");
+         },
+         false},
+        {"the panel moves", [](DrawList& l) { l.items[6].center.y += 3; }, false},
+        {"the board changes", [](DrawList& l) { l.items[0].color = {1, 1, 1, 1}; }, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        roll();
+        c.apply(list);
+        rasterizer.Draw(list, {});
+        SDL_RenderFlush(renderer.get());
+        const int64_t drawn = rasterizer.stats().pixels;
+        sdl::Rasterizer::Stats bySdl;
+        const std::vector<uint32_t> want = Draw(false, bySdl);
+        int differ = 0;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 240; ++x)
+                if (At(target.get(), x, y) != want[static_cast<size_t>(y) * 240 + x] && differ++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": SDL " << std::hex << want[static_cast<size_t>(y) * 240 + x]
+                                  << ", ours " << At(target.get(), x, y);
+        EXPECT_EQ(differ, 0);
+        if (c.small) {
+            EXPECT_LT(drawn, 240 * 320 / 2) << "only the changed part is drawn again";
+        }
+    }
+}
+}  // namespace

@@ -52,6 +52,7 @@ void Rasterizer::Settle() {
 
 void Rasterizer::Mirror(SDL_Texture* texture, int w, int h, const void* pixels, int pitch) {
     if (!software_ || !texture) return;
+    ++generation_;
     Image& image = images_[texture];
     image.held.assign(static_cast<size_t>(w) * h, 0);
     if (pixels)
@@ -205,7 +206,124 @@ bool Inside(const SDL_Rect& a, const SDL_Rect& b) {
 }  // namespace
 
 void Rasterizer::RunPending() {
-    if (!commands_.empty()) RunCommands();
+    if (commands_.empty()) return;
+    split_ = true;
+    RunCommands();
+}
+
+namespace {
+uint64_t Pair(int a, int b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); }
+uint64_t Bits(float a, float b) {
+    uint32_t x = 0, y = 0;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    return uint64_t(x) << 32 | y;
+}
+}  // namespace
+
+Rasterizer::CommandKey Rasterizer::KeyOf(const Command& c) {
+    CommandKey k{};
+    k[0] = uint64_t(c.kind) | uint64_t(c.flip) << 8 | uint64_t(c.hasSrc) << 16 | uint64_t(c.hasPivot) << 17 |
+           uint64_t(c.tint.r) << 24 | uint64_t(c.tint.g) << 32 | uint64_t(c.tint.b) << 40 | uint64_t(c.tint.a) << 48;
+    k[1] = c.kind == Command::Kind::Sdl ? reinterpret_cast<uintptr_t>(c.texture) : reinterpret_cast<uintptr_t>(c.image);
+    k[2] = Pair(c.src.x, c.src.y);
+    k[3] = Pair(c.src.w, c.src.h);
+    k[4] = Pair(c.x, c.y);
+    k[5] = Pair(c.area.x, c.area.y);
+    k[6] = Pair(c.area.w, c.area.h);
+    if (c.kind == Command::Kind::Sdl) {
+        k[7] = Bits(c.dst.x, c.dst.y);
+        k[8] = Bits(c.dst.w, c.dst.h);
+        std::memcpy(&k[9], &c.angle, 8);
+        k[10] = Bits(c.pivot.x, c.pivot.y);
+        k[11] = Pair(c.clip.x, c.clip.y);
+        k[12] = Pair(c.clip.w, c.clip.h);
+    }
+    return k;
+}
+
+void Rasterizer::FindChanges(bool whole) {
+    // What stands as it stood last frame, in the same order, is on the target already:
+    // only the tiles that something left, reached or changed in are drawn again.
+    constexpr int kTile = 16;
+    const int tilesX = (target_->w + kTile - 1) / kTile, tilesY = (target_->h + kTile - 1) / kTile;
+    dirty_.clear();
+    keys_.clear();
+    for (size_t i = 0; i < commands_.size(); ++i) keys_.emplace_back(KeyOf(commands_[i]), static_cast<uint32_t>(i));
+    const Drawn now{target_, target_->pixels, target_->w, target_->h, target_->pitch, generation_};
+    whole = whole || !(now == drawn_) || previousKeys_.empty();
+    std::vector<uint8_t>& tiles = tiles_;
+    if (!whole) {
+        tiles.assign(static_cast<size_t>(tilesX) * tilesY, 0);
+        auto mark = [&](const SDL_Rect& a) {
+            if (a.w <= 0 || a.h <= 0) return;
+            for (int ty = a.y / kTile; ty <= (a.y + a.h - 1) / kTile; ++ty)
+                std::fill_n(&tiles[static_cast<size_t>(ty) * tilesX + a.x / kTile], (a.x + a.w - 1) / kTile - a.x / kTile + 1, 1);
+        };
+        std::vector<std::pair<CommandKey, uint32_t>> sorted = keys_;
+        std::sort(sorted.begin(), sorted.end());
+        // previousKeys_ is kept sorted. Equal keys pair off in order; each command's match
+        // must come after the one before it, or two have changed places.
+        matched_.assign(commands_.size(), UINT32_MAX);
+        size_t a = 0, b = 0;
+        while (a < sorted.size() || b < previousKeys_.size()) {
+            if (b == previousKeys_.size() || (a < sorted.size() && sorted[a].first < previousKeys_[b].first)) {
+                mark(commands_[sorted[a++].second].area);
+            } else if (a == sorted.size() || previousKeys_[b].first < sorted[a].first) {
+                mark(previousAreas_[previousKeys_[b++].second]);
+            } else {
+                matched_[sorted[a++].second] = previousKeys_[b++].second;
+            }
+        }
+        uint32_t last = 0;
+        for (uint32_t m : matched_) {
+            if (m == UINT32_MAX) continue;
+            if (m < last) {
+                whole = true;
+                break;
+            }
+            last = m;
+        }
+        const auto changed = static_cast<size_t>(std::count(tiles.begin(), tiles.end(), 1));
+        if (changed * 10 > tiles.size() * 7) whole = true;  // most of it: cheaper as one
+    }
+    if (whole) {
+        dirty_.push_back({0, 0, target_->w, target_->h});
+    } else {
+        // Runs of changed tiles along each row, a run joined to the one above it when
+        // they span the same columns.
+        std::map<std::pair<int, int>, size_t> above, here;
+        for (int ty = 0; ty < tilesY; ++ty) {
+            here.clear();
+            for (int tx = 0; tx < tilesX;) {
+                if (!tiles[static_cast<size_t>(ty) * tilesX + tx]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < tilesX && tiles[static_cast<size_t>(ty) * tilesX + end]) ++end;
+                SDL_Rect r{tx * kTile, ty * kTile, std::min(end * kTile, target_->w) - tx * kTile,
+                           std::min((ty + 1) * kTile, target_->h) - ty * kTile};
+                if (auto up = above.find({tx, end}); up != above.end()) {
+                    dirty_[up->second].h += r.h;
+                    here[{tx, end}] = up->second;
+                } else {
+                    here[{tx, end}] = dirty_.size();
+                    dirty_.push_back(r);
+                }
+                tx = end;
+            }
+            std::swap(above, here);
+        }
+    }
+    drawn_ = now;
+}
+
+void Rasterizer::KeepKeys() {
+    previousKeys_ = keys_;
+    std::sort(previousKeys_.begin(), previousKeys_.end());
+    previousAreas_.clear();
+    for (const Command& c : commands_) previousAreas_.push_back(c.area);
 }
 
 void Rasterizer::RunCommands() {
@@ -216,6 +334,10 @@ void Rasterizer::RunCommands() {
     std::vector<SDL_Rect>& covers = covers_;
     covers.clear();
     pieces_.clear();
+    // A frame drawn in more than one run is drawn whole, and not compared with the next.
+    FindChanges(split_);
+    if (split_) previousKeys_.clear();
+    else KeepKeys();
     // Pieces are gathered back to front, then each command reads its own range.
     std::vector<std::pair<uint32_t, uint32_t>>& ranges = ranges_;
     ranges.assign(commands_.size(), {0, 0});
@@ -233,7 +355,10 @@ void Rasterizer::RunCommands() {
             continue;
         }
         const auto first = static_cast<uint32_t>(pieces_.size());
-        pieces_.push_back(c.area);
+        for (const SDL_Rect& d : dirty_) {
+            SDL_Rect piece;
+            if (SDL_IntersectRect(&c.area, &d, &piece)) pieces_.push_back(piece);
+        }
         if (c.kind != Command::Kind::Sdl && c.area.w * c.area.h >= kSmall) {
             for (const SDL_Rect& cover : covers) {
                 SDL_Rect cut[4];
@@ -247,7 +372,7 @@ void Rasterizer::RunCommands() {
                     pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(p), cut, cut + n);
                     p += static_cast<size_t>(n);
                 }
-                if (pieces_.size() - first > 16) break;
+                if (pieces_.size() - first > 64) break;
             }
         }
         ranges[i] = {first, static_cast<uint32_t>(pieces_.size())};
@@ -269,17 +394,20 @@ void Rasterizer::RunCommands() {
         const auto [first, last] = ranges[i];
         if (first == last) continue;
         if (c.kind == Command::Kind::Sdl) {
-            if (!SDL_RectEquals(&sdlClip, &c.clip)) {
-                sdlClip = c.clip;
-                SDL_RenderSetClipRect(renderer_, c.clip.w < 0 ? nullptr : &c.clip);
-            }
+            // Once for each piece, clipped to it (each piece lies within the copy's clip).
             SDL_SetTextureColorMod(c.texture, c.tint.r, c.tint.g, c.tint.b);
             SDL_SetTextureAlphaMod(c.texture, c.tint.a);
-            if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
-                SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
-            else
-                SDL_RenderCopyExF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle,
-                                  c.hasPivot ? &c.pivot : nullptr, c.flip);
+            for (uint32_t p = first; p < last; ++p) {
+                if (!SDL_RectEquals(&sdlClip, &pieces_[p])) {
+                    sdlClip = pieces_[p];
+                    SDL_RenderSetClipRect(renderer_, &sdlClip);
+                }
+                if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
+                    SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
+                else
+                    SDL_RenderCopyExF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle,
+                                      c.hasPivot ? &c.pivot : nullptr, c.flip);
+            }
             sdlPending_ = true;
             continue;
         }
@@ -572,7 +700,12 @@ void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
     size_t first = DrawLayer(list, frame);
     if (first == 0) DrawBackground(list);
     DrawItems(list, first, list.items.size(), view);
-    if (Own()) RunCommands();
+    if (Own()) {
+        RunCommands();
+        split_ = false;
+    } else {
+        previousKeys_.clear();  // the next frame of ours finds the target as SDL left it
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipRect_ = {0, 0, -1, -1};
     Settle();
@@ -756,6 +889,7 @@ SDL_Texture* Rasterizer::TextPage() {
 }
 
 void Rasterizer::ClearTextPage() {
+    ++generation_;
     RunPending();
     for (const auto& [unused, text] : texts_) Forget(text.own.get());
     texts_.clear();

@@ -7,6 +7,7 @@
 // an unknown one a magenta square.
 // Text: laid out in the box `center` +- `size` / 2, aligned left, centred or right in it and
 // centred vertically; a box of no width anchors the text at `center`.
+#include <array>
 #include <list>
 #include <map>
 #include <memory>
@@ -171,7 +172,10 @@ private:
     void Upload(SDL_Texture* texture, const SDL_Rect& rect, const void* pixels, int pitch);
     // Keeps a copy of a texture's pixels (ARGB8888, rows `pitch` bytes apart).
     void Mirror(SDL_Texture* texture, int w, int h, const void* pixels, int pitch);
-    void Forget(const SDL_Texture* texture) { images_.erase(texture); }
+    void Forget(const SDL_Texture* texture) {
+        ++generation_;
+        images_.erase(texture);
+    }
     void DrawBackground(const DrawList& list);
     // Draws the cached still layer when it still stands for the frame's first items,
     // making it afresh from what stood still since the last frame when it does not;
@@ -254,6 +258,27 @@ private:
         SDL_Rect clip{};
     };
     std::vector<Command> commands_;
+    // Last frame's notes, to draw again only what changed: each note's fields as numbers.
+    using CommandKey = std::array<uint64_t, 13>;
+    static CommandKey KeyOf(const Command& c);
+    // Fills dirty_ with the parts of the target to draw this frame (all of it when `whole`).
+    void FindChanges(bool whole);
+    void KeepKeys();
+    std::vector<std::pair<CommandKey, uint32_t>> keys_, previousKeys_;  // previous: sorted
+    std::vector<SDL_Rect> previousAreas_, dirty_;
+    std::vector<uint32_t> matched_;
+    std::vector<uint8_t> tiles_;
+    // What the target holds: drawn by us into this surface, with these pixels.
+    struct Drawn {
+        const SDL_Surface* surface = nullptr;
+        const void* pixels = nullptr;
+        int w = 0, h = 0, pitch = 0;
+        uint64_t generation = 0;
+        bool operator==(const Drawn&) const = default;
+    };
+    Drawn drawn_;
+    uint64_t generation_ = 0;  // counts changes to pixels that notes read
+    bool split_ = false;       // this frame's notes were drawn in more than one run
     std::vector<SDL_Rect> covers_, pieces_;
     std::vector<std::pair<uint32_t, uint32_t>> ranges_;
     bool buildingLayer_ = false;  // SDL draws into the layer texture meanwhile
