@@ -72,6 +72,9 @@ public:
     // The software renderer's surface, when it changes (a window's, after a resize);
     // nullptr, or a surface of another kind, leaves everything to SDL.
     void SetTarget(SDL_Surface* target);
+    // The target's pixels may no longer be the last frame's (a window's surface made
+    // anew): the next frame is drawn whole.
+    void Invalidate() { drawn_ = {}; }
     // Forgets the cached still layer, so the next frame draws everything afresh.
     void DropLayer() { layerItems_.clear(); }
 

@@ -213,6 +213,8 @@ private:
             case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
             case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
             case SDL_WINDOWEVENT:
+                // A surface made again may sit where the old one did; never trust what it holds.
+                rasterizer_.Invalidate();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
 #ifdef __EMSCRIPTEN__
