@@ -2,7 +2,8 @@
 // track, the HUD and the booster footer, a shot in the air and the pause dialog open over
 // it all. BM_PlayFrameDrawList builds the draw list alone; BM_PlayFrameSoftware builds it
 // and draws it at 720 x 1280 with SDL's software renderer onto an offscreen surface,
-// counting draw calls and texture switches. Budgets in docs/performance.md.
+// counting draw calls and texture switches; BM_PlayFrameSoftwareRolling the same with
+// every marble moving two pixels a frame. Budgets in docs/performance.md.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -76,9 +77,10 @@ struct PlayFrame {
         engine->Instantiate("Sphere1", {0.3f, -2.5f, 0});
     }
 
-    // What a frame of play changes: every added marble shifts a hair and turns.
-    void Sway() {
-        float d = (frame++ % 2 == 0 ? 1.0f : -1.0f) * 0.001f;
+    // What a frame of play changes: every added marble shifts a hair (a tenth of a pixel)
+    // and turns; `step` moves them further, as a chain rolling at speed would.
+    void Sway(float step = 0.001f) {
+        float d = (frame++ % 2 == 0 ? 1.0f : -1.0f) * step;
         for (auto* t : marbles) {
             t->SetLocalPosition(t->localPosition() + platform::Vector3{d, 0, 0});
             t->SetLocalRotation(t->localRotation() * platform::Quaternion::Euler({0, 0, 3}));
@@ -104,7 +106,8 @@ void BM_PlayFrameDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameDrawList)->Unit(benchmark::kMicrosecond);
 
-void BM_PlayFrameSoftware(benchmark::State& state) {
+// `step`: how far the marbles sway each frame, in world units (100 pixels a unit).
+void DrawSoftware(benchmark::State& state, float step) {
     PlayFrame& board = Board();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
@@ -114,12 +117,12 @@ void BM_PlayFrameSoftware(benchmark::State& state) {
     }
     auto& render = board.engine->render();
     {
-        platform::sdl::Rasterizer rasterizer(renderer, render.pictures(), render.fontPath, board.engine->log());
+        platform::sdl::Rasterizer rasterizer(renderer, render.pictures(), render.fontPath, board.engine->log(), surface);
         rasterizer.Prepare();  // the picture atlas, as the window makes it before its first frame
         rasterizer.Draw(render.BuildFrame(), {});
         platform::sdl::Rasterizer::Stats stats;
         for (auto _ : state) {
-            board.Sway();
+            board.Sway(step);
             rasterizer.Draw(render.BuildFrame(), {});
             SDL_RenderFlush(renderer);
             stats = rasterizer.stats();
@@ -129,10 +132,20 @@ void BM_PlayFrameSoftware(benchmark::State& state) {
         state.counters["cachedItems"] = stats.cachedItems;
         state.counters["skipped"] = stats.skipped;
         state.counters["stretched"] = stats.stretched;
+        state.counters["own"] = stats.own;
+        state.counters["covered"] = stats.covered;
+        state.counters["pixels"] = static_cast<double>(stats.pixels);
         state.counters["items"] = static_cast<double>(render.lastFrame().items.size());
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }
+// The marbles shift a tenth of a pixel: most land on the pixels they covered before, and
+// what stays as it was on the target is not drawn again.
+void BM_PlayFrameSoftware(benchmark::State& state) { DrawSoftware(state, 0.001f); }
 BENCHMARK(BM_PlayFrameSoftware)->Unit(benchmark::kMillisecond);
+
+// Every marble moves two pixels every frame, as in a chain rolling in.
+void BM_PlayFrameSoftwareRolling(benchmark::State& state) { DrawSoftware(state, 0.02f); }
+BENCHMARK(BM_PlayFrameSoftwareRolling)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -39,7 +39,7 @@ bool RenderOffscreen(const DrawList& list, Pictures& pictures, const std::string
         return false;
     }
     {
-        Rasterizer rasterizer(renderer.get(), pictures, fontPath, log);
+        Rasterizer rasterizer(renderer.get(), pictures, fontPath, log, surface.get());
         rasterizer.Draw(list, {});
         SDL_RenderFlush(renderer.get());
     }

@@ -26,12 +26,417 @@ Viewport FitViewport(Vector2 logical, int outputWidth, int outputHeight) {
             (static_cast<float>(outputHeight) - logical.y * scale) / 2};
 }
 
-Rasterizer::Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log)
+Rasterizer::Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log, SDL_Surface* target)
     : renderer_(renderer), pictures_(pictures), log_(log), fonts_(std::move(fontPath), log) {
     shelves_.size = kAtlasPage;
     textShelves_.size = kTextPage;
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SetTarget(target);
+}
+
+void Rasterizer::SetTarget(SDL_Surface* target) {
+    target_ = nullptr;
+    if (!software_ || !target || SDL_MUSTLOCK(target) || target->format->BytesPerPixel != 4 || target->pitch % 4 != 0)
+        return;
+    // The top byte of XRGB8888 is never read, so the same loops serve it.
+    const Uint32 format = target->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) target_ = target;
+}
+
+void Rasterizer::Settle() {
+    if (!sdlPending_) return;
+    SDL_RenderFlush(renderer_);
+    sdlPending_ = false;
+}
+
+void Rasterizer::Mirror(SDL_Texture* texture, int w, int h, const void* pixels, int pitch) {
+    if (!software_ || !texture) return;
+    ++generation_;
+    Image& image = images_[texture];
+    image.held.assign(static_cast<size_t>(w) * h, 0);
+    if (pixels)
+        for (int j = 0; j < h; ++j)
+            std::memcpy(&image.held[static_cast<size_t>(j) * w], static_cast<const uint8_t*>(pixels) + static_cast<size_t>(j) * pitch,
+                        static_cast<size_t>(w) * 4);
+    image.pixels = image.held.data();
+    image.width = w;
+    image.height = h;
+    image.pitch = w;
+}
+
+void Rasterizer::Upload(SDL_Texture* texture, const SDL_Rect& rect, const void* pixels, int pitch) {
+    SDL_UpdateTexture(texture, &rect, pixels, pitch);
+    auto found = images_.find(texture);
+    if (found == images_.end() || found->second.held.empty()) return;
+    Image& image = found->second;
+    for (int j = 0; j < rect.h; ++j)
+        std::memcpy(&image.held[static_cast<size_t>(rect.y + j) * image.pitch + rect.x],
+                    static_cast<const uint8_t*>(pixels) + static_cast<size_t>(j) * pitch, static_cast<size_t>(rect.w) * 4);
+}
+
+bool Rasterizer::OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, SDL_RendererFlip flip,
+                         bool solidWhite, const SDL_Rect* opaque, const Image* pixels) {
+    if (!Own()) return false;
+    if (!pixels) {
+        auto found = images_.find(texture);
+        if (found == images_.end()) return false;
+        pixels = &found->second;
+    }
+    const Image& image = *pixels;
+    const SDL_Rect s = src ? *src : SDL_Rect{0, 0, image.width, image.height};
+    // The whole pixels SDL's software renderer would cover.
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    if (static_cast<int>(dst.w) != s.w || static_cast<int>(dst.h) != s.h) return false;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    Command c;
+    SDL_GetTextureBlendMode(texture, &mode);
+    SDL_GetTextureColorMod(texture, &c.tint.r, &c.tint.g, &c.tint.b);
+    SDL_GetTextureAlphaMod(texture, &c.tint.a);
+    if (mode != SDL_BLENDMODE_BLEND && !(mode == SDL_BLENDMODE_NONE && c.tint.Plain() && flip == SDL_FLIP_NONE)) return false;
+    c.kind = mode == SDL_BLENDMODE_NONE ? Command::Kind::Replace : solidWhite ? Command::Kind::Fill : Command::Kind::Blend;
+    c.image = &image;
+    c.src = s;
+    c.x = x;
+    c.y = y;
+    c.flip = flip;
+    SDL_Rect box{x, y, s.w, s.h};
+    if (!Area(box, c.area)) return true;
+    // What it covers with opaque pixels, for what lies under it.
+    if (c.kind == Command::Kind::Replace || (c.kind == Command::Kind::Fill && c.tint.a == 255))
+        c.opaque = c.area;
+    else if (opaque && c.tint.a == 255 && flip == SDL_FLIP_NONE && opaque->w > 0) {
+        SDL_Rect o{x + opaque->x, y + opaque->y, opaque->w, opaque->h};
+        if (!SDL_IntersectRect(&o, &c.area, &c.opaque)) c.opaque = {};
+    }
+    commands_.push_back(c);
+    return true;
+}
+
+bool Rasterizer::Area(const SDL_Rect& box, SDL_Rect& area) const {
+    SDL_Rect a{0, 0, target_->w, target_->h};
+    if (clipRect_.w >= 0 && !SDL_IntersectRect(&a, &clipRect_, &a)) return false;
+    return SDL_IntersectRect(&a, &box, &area) == SDL_TRUE;
+}
+
+void Rasterizer::OwnFill(const SDL_Rect& rect, uint32_t argb) {
+    Command c;
+    c.kind = Command::Kind::Fill;
+    c.tint = {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb), 255};
+    SDL_Rect whole{0, 0, target_->w, target_->h};
+    if (!SDL_IntersectRect(&whole, &rect, &c.area)) return;
+    c.opaque = c.area;
+    commands_.push_back(c);
+}
+
+void Rasterizer::SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                         const SDL_FPoint* pivot, SDL_RendererFlip flip) {
+    if (!Own()) {
+        if (angle == 0 && flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(renderer_, texture, src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, texture, src, &dst, angle, pivot, flip);
+        sdlPending_ = true;
+        return;
+    }
+    // Kept in its place among ours; what it may reach, turned, is the circle round its corners.
+    Command c;
+    c.kind = Command::Kind::Sdl;
+    c.texture = texture;
+    c.hasSrc = src != nullptr;
+    if (src) c.src = *src;
+    c.dst = dst;
+    c.angle = angle;
+    c.hasPivot = pivot != nullptr;
+    if (pivot) c.pivot = *pivot;
+    c.flip = flip;
+    c.clip = clipRect_;
+    SDL_GetTextureColorMod(texture, &c.tint.r, &c.tint.g, &c.tint.b);
+    SDL_GetTextureAlphaMod(texture, &c.tint.a);
+    const float cx = dst.x + (pivot ? pivot->x : dst.w / 2), cy = dst.y + (pivot ? pivot->y : dst.h / 2);
+    const float reach = std::hypot(std::max(cx - dst.x, dst.x + dst.w - cx), std::max(cy - dst.y, dst.y + dst.h - cy)) + 2;
+    SDL_Rect box{static_cast<int>(std::floor(cx - reach)), static_cast<int>(std::floor(cy - reach)), 0, 0};
+    box.w = static_cast<int>(std::ceil(cx + reach)) - box.x;
+    box.h = static_cast<int>(std::ceil(cy + reach)) - box.y;
+    if (!Area(box, c.area)) c.area = {};
+    commands_.push_back(c);
+}
+
+namespace {
+// The biggest rectangle of wholly opaque pixels (rows of heights, each closed off by a stack).
+SDL_Rect OpaqueRect(const uint32_t* pixels, int w, int h, int pitch) {
+    std::vector<int> heights(static_cast<size_t>(w), 0), open;
+    SDL_Rect best{};
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* line = pixels + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < w; ++x) heights[x] = (line[x] >> 24) == 255 ? heights[x] + 1 : 0;
+        open.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int height = x < w ? heights[x] : 0;
+            while (!open.empty() && heights[open.back()] >= height) {
+                const int top = heights[open.back()];
+                open.pop_back();
+                const int left = open.empty() ? 0 : open.back() + 1;
+                if (top * (x - left) > best.w * best.h) best = {left, y - top + 1, x - left, top};
+            }
+            open.push_back(x);
+        }
+    }
+    return best;
+}
+
+// a less b, in at most four rectangles.
+int Subtract(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&a, &b, &in)) {
+        out[0] = a;
+        return 1;
+    }
+    int n = 0;
+    if (in.y > a.y) out[n++] = {a.x, a.y, a.w, in.y - a.y};
+    if (in.y + in.h < a.y + a.h) out[n++] = {a.x, in.y + in.h, a.w, a.y + a.h - in.y - in.h};
+    if (in.x > a.x) out[n++] = {a.x, in.y, in.x - a.x, in.h};
+    if (in.x + in.w < a.x + a.w) out[n++] = {in.x + in.w, in.y, a.x + a.w - in.x - in.w, in.h};
+    return n;
+}
+
+bool Inside(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+}
+}  // namespace
+
+void Rasterizer::RunPending() {
+    if (commands_.empty()) return;
+    split_ = true;
+    RunCommands();
+}
+
+namespace {
+uint64_t Pair(int a, int b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); }
+uint64_t Bits(float a, float b) {
+    uint32_t x = 0, y = 0;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    return uint64_t(x) << 32 | y;
+}
+}  // namespace
+
+Rasterizer::CommandKey Rasterizer::KeyOf(const Command& c) {
+    CommandKey k{};
+    k[0] = uint64_t(c.kind) | uint64_t(c.flip) << 8 | uint64_t(c.hasSrc) << 16 | uint64_t(c.hasPivot) << 17 |
+           uint64_t(c.tint.r) << 24 | uint64_t(c.tint.g) << 32 | uint64_t(c.tint.b) << 40 | uint64_t(c.tint.a) << 48;
+    k[1] = c.kind == Command::Kind::Sdl ? reinterpret_cast<uintptr_t>(c.texture) : reinterpret_cast<uintptr_t>(c.image);
+    k[2] = Pair(c.src.x, c.src.y);
+    k[3] = Pair(c.src.w, c.src.h);
+    k[4] = Pair(c.x, c.y);
+    k[5] = Pair(c.area.x, c.area.y);
+    k[6] = Pair(c.area.w, c.area.h);
+    if (c.kind == Command::Kind::Sdl) {
+        k[7] = Bits(c.dst.x, c.dst.y);
+        k[8] = Bits(c.dst.w, c.dst.h);
+        std::memcpy(&k[9], &c.angle, 8);
+        k[10] = Bits(c.pivot.x, c.pivot.y);
+        k[11] = Pair(c.clip.x, c.clip.y);
+        k[12] = Pair(c.clip.w, c.clip.h);
+    }
+    return k;
+}
+
+void Rasterizer::FindChanges(bool whole) {
+    // What stands as it stood last frame, in the same order, is on the target already:
+    // only the tiles that something left, reached or changed in are drawn again.
+    constexpr int kTile = 16;
+    const int tilesX = (target_->w + kTile - 1) / kTile, tilesY = (target_->h + kTile - 1) / kTile;
+    dirty_.clear();
+    keys_.clear();
+    for (size_t i = 0; i < commands_.size(); ++i) keys_.emplace_back(KeyOf(commands_[i]), static_cast<uint32_t>(i));
+    const Drawn now{target_, target_->pixels, target_->w, target_->h, target_->pitch, generation_};
+    whole = whole || !(now == drawn_) || previousKeys_.empty();
+    std::vector<uint8_t>& tiles = tiles_;
+    if (!whole) {
+        tiles.assign(static_cast<size_t>(tilesX) * tilesY, 0);
+        auto mark = [&](const SDL_Rect& a) {
+            if (a.w <= 0 || a.h <= 0) return;
+            for (int ty = a.y / kTile; ty <= (a.y + a.h - 1) / kTile; ++ty)
+                std::fill_n(&tiles[static_cast<size_t>(ty) * tilesX + a.x / kTile], (a.x + a.w - 1) / kTile - a.x / kTile + 1, 1);
+        };
+        std::vector<std::pair<CommandKey, uint32_t>> sorted = keys_;
+        std::sort(sorted.begin(), sorted.end());
+        // previousKeys_ is kept sorted. Equal keys pair off in order; each command's match
+        // must come after the one before it, or two have changed places.
+        matched_.assign(commands_.size(), UINT32_MAX);
+        size_t a = 0, b = 0;
+        while (a < sorted.size() || b < previousKeys_.size()) {
+            if (b == previousKeys_.size() || (a < sorted.size() && sorted[a].first < previousKeys_[b].first)) {
+                mark(commands_[sorted[a++].second].area);
+            } else if (a == sorted.size() || previousKeys_[b].first < sorted[a].first) {
+                mark(previousAreas_[previousKeys_[b++].second]);
+            } else {
+                matched_[sorted[a++].second] = previousKeys_[b++].second;
+            }
+        }
+        uint32_t last = 0;
+        for (uint32_t m : matched_) {
+            if (m == UINT32_MAX) continue;
+            if (m < last) {
+                whole = true;
+                break;
+            }
+            last = m;
+        }
+        const auto changed = static_cast<size_t>(std::count(tiles.begin(), tiles.end(), 1));
+        if (changed * 10 > tiles.size() * 7) whole = true;  // most of it: cheaper as one
+    }
+    if (whole) {
+        dirty_.push_back({0, 0, target_->w, target_->h});
+    } else {
+        // Runs of changed tiles along each row, a run joined to the one above it when
+        // they span the same columns.
+        std::map<std::pair<int, int>, size_t> above, here;
+        for (int ty = 0; ty < tilesY; ++ty) {
+            here.clear();
+            for (int tx = 0; tx < tilesX;) {
+                if (!tiles[static_cast<size_t>(ty) * tilesX + tx]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < tilesX && tiles[static_cast<size_t>(ty) * tilesX + end]) ++end;
+                SDL_Rect r{tx * kTile, ty * kTile, std::min(end * kTile, target_->w) - tx * kTile,
+                           std::min((ty + 1) * kTile, target_->h) - ty * kTile};
+                if (auto up = above.find({tx, end}); up != above.end()) {
+                    dirty_[up->second].h += r.h;
+                    here[{tx, end}] = up->second;
+                } else {
+                    here[{tx, end}] = dirty_.size();
+                    dirty_.push_back(r);
+                }
+                tx = end;
+            }
+            std::swap(above, here);
+        }
+    }
+    drawn_ = now;
+}
+
+void Rasterizer::KeepKeys() {
+    previousKeys_ = keys_;
+    std::sort(previousKeys_.begin(), previousKeys_.end());
+    previousAreas_.clear();
+    for (const Command& c : commands_) previousAreas_.push_back(c.area);
+}
+
+void Rasterizer::RunCommands() {
+    // Back to front: what later opaque pixels wholly cover is never drawn, and big
+    // copies are drawn only round the biggest of those covers.
+    constexpr size_t kCovers = 8;
+    constexpr int kSmall = 64 * 64;  // smaller copies are only dropped whole, never cut
+    std::vector<SDL_Rect>& covers = covers_;
+    covers.clear();
+    pieces_.clear();
+    // A frame drawn in more than one run is drawn whole, and not compared with the next.
+    FindChanges(split_);
+    if (split_) previousKeys_.clear();
+    else KeepKeys();
+    // Pieces are gathered back to front, then each command reads its own range.
+    std::vector<std::pair<uint32_t, uint32_t>>& ranges = ranges_;
+    ranges.assign(commands_.size(), {0, 0});
+    for (size_t i = commands_.size(); i-- > 0;) {
+        const Command& c = commands_[i];
+        if (c.area.w <= 0 || c.area.h <= 0) continue;
+        bool hidden = false;
+        for (const SDL_Rect& cover : covers)
+            if (Inside(c.area, cover)) {
+                hidden = true;
+                break;
+            }
+        if (hidden) {
+            ++stats_.covered;
+            continue;
+        }
+        const auto first = static_cast<uint32_t>(pieces_.size());
+        for (const SDL_Rect& d : dirty_) {
+            SDL_Rect piece;
+            if (SDL_IntersectRect(&c.area, &d, &piece)) pieces_.push_back(piece);
+        }
+        if (c.kind != Command::Kind::Sdl && c.area.w * c.area.h >= kSmall) {
+            for (const SDL_Rect& cover : covers) {
+                SDL_Rect cut[4];
+                for (size_t p = first; p < pieces_.size();) {
+                    int n = Subtract(pieces_[p], cover, cut);
+                    if (n == 1 && SDL_RectEquals(&cut[0], &pieces_[p])) {
+                        ++p;
+                        continue;
+                    }
+                    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(p));
+                    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(p), cut, cut + n);
+                    p += static_cast<size_t>(n);
+                }
+                if (pieces_.size() - first > 64) break;
+            }
+        }
+        ranges[i] = {first, static_cast<uint32_t>(pieces_.size())};
+        if (c.opaque.w * c.opaque.h >= kSmall) {
+            if (covers.size() < kCovers) {
+                covers.push_back(c.opaque);
+            } else {
+                auto smallest = std::min_element(covers.begin(), covers.end(),
+                                                 [](const SDL_Rect& a, const SDL_Rect& b) { return a.w * a.h < b.w * b.h; });
+                if (smallest->w * smallest->h < c.opaque.w * c.opaque.h) *smallest = c.opaque;
+            }
+        }
+    }
+    auto* out = static_cast<uint32_t*>(target_->pixels);
+    const size_t pitch = static_cast<size_t>(target_->pitch / 4);
+    SDL_Rect sdlClip{0, 0, -1, -1};
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        const auto [first, last] = ranges[i];
+        if (first == last) continue;
+        if (c.kind == Command::Kind::Sdl) {
+            // Once for each piece, clipped to it (each piece lies within the copy's clip).
+            SDL_SetTextureColorMod(c.texture, c.tint.r, c.tint.g, c.tint.b);
+            SDL_SetTextureAlphaMod(c.texture, c.tint.a);
+            for (uint32_t p = first; p < last; ++p) {
+                if (!SDL_RectEquals(&sdlClip, &pieces_[p])) {
+                    sdlClip = pieces_[p];
+                    SDL_RenderSetClipRect(renderer_, &sdlClip);
+                }
+                if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
+                    SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
+                else
+                    SDL_RenderCopyExF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle,
+                                      c.hasPivot ? &c.pivot : nullptr, c.flip);
+            }
+            sdlPending_ = true;
+            continue;
+        }
+        Settle();
+        ++stats_.own;
+        const bool flipX = (c.flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (c.flip & SDL_FLIP_VERTICAL) != 0;
+        for (uint32_t p = first; p < last; ++p) {
+            const SDL_Rect& r = pieces_[p];
+            stats_.pixels += static_cast<int64_t>(r.w) * r.h;
+            for (int row = r.y; row < r.y + r.h; ++row) {
+                uint32_t* to = out + static_cast<size_t>(row) * pitch + r.x;
+                if (c.kind == Command::Kind::Fill) {
+                    soft::FillRow(to, r.w, c.tint);
+                    continue;
+                }
+                const int sy = c.src.y + (flipY ? c.src.h - 1 - (row - c.y) : row - c.y);
+                const uint32_t* line = c.image->pixels + static_cast<size_t>(sy) * c.image->pitch;
+                if (c.kind == Command::Kind::Replace)
+                    std::memcpy(to, line + c.src.x + (r.x - c.x), static_cast<size_t>(r.w) * 4);
+                else if (flipX)
+                    soft::BlendRowMirrored(to, line + c.src.x + c.src.w - 1 - (r.x - c.x), r.w, c.tint);
+                else
+                    soft::BlendRow(to, line + c.src.x + (r.x - c.x), r.w, c.tint);
+            }
+        }
+    }
+    // Whoever draws next finds SDL without a clip, as it was.
+    if (sdlClip.w >= 0) SDL_RenderSetClipRect(renderer_, nullptr);
+    commands_.clear();
 }
 
 namespace {
@@ -87,17 +492,17 @@ void Rasterizer::Prepare() {
 
 void Rasterizer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle,
                       const SDL_FPoint* pivot, SDL_RendererFlip flip) {
-    if (angle == 0 && flip == SDL_FLIP_NONE && src && software_ && CopyStretched(texture, *src, *dst)) return;
+    // Our own loops flip the stretched copy; SDL is left its own way of flipping.
+    if (angle == 0 && (flip == SDL_FLIP_NONE || Own()) && src && software_ && CopyStretched(texture, *src, *dst, flip))
+        return;
     ++stats_.drawCalls;
     if (texture != lastTexture_) ++stats_.textureSwitches;
     lastTexture_ = texture;
-    if (angle == 0 && flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(renderer_, texture, src, dst);
-    else
-        SDL_RenderCopyExF(renderer_, texture, src, dst, angle, pivot, flip);
+    if (angle == 0 && OwnCopy(texture, src, *dst, flip, false, nullptr)) return;
+    SdlCopy(texture, src, *dst, angle, pivot, flip);
 }
 
-bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip) {
     size_t page = 0;
     while (page < pages_.size() && pages_[page].get() != texture) ++page;
     if (page >= pageCopies_.size()) return false;
@@ -116,7 +521,11 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
         Stretched made;
         SDL_Rect placed{0, 0, dw, dh};
         if (big) {
-            if (bigStretched_.size() >= kBigStretched) bigStretched_.clear();
+            if (bigStretched_.size() >= kBigStretched) {
+                RunPending();
+                for (const auto& [unused, old] : bigStretched_) Forget(old.own.get());
+                bigStretched_.clear();
+            }
             made.own.reset(SDL_CreateTexture(renderer_, kPageFormat, SDL_TEXTUREACCESS_STATIC, dw, dh));
             if (!made.own) return false;
             SDL_SetTextureBlendMode(made.own.get(), SDL_BLENDMODE_BLEND);
@@ -139,7 +548,28 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
                                                                 SDL_FreeSurface);
         SDL_Rect area = src;
         if (!from || !to || SDL_SoftStretchLinear(from.get(), &area, to.get(), nullptr) != 0) return false;
-        SDL_UpdateTexture(made.texture, &placed, to->pixels, to->pitch);
+        if (made.own)
+            Mirror(made.own.get(), dw, dh, nullptr, 0);
+        Upload(made.texture, placed, to->pixels, to->pitch);
+        made.solidWhite = true;
+        for (int j = 0; j < dh && made.solidWhite; ++j) {
+            const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(j) * to->pitch);
+            made.solidWhite = std::all_of(line, line + dw, [](uint32_t p) { return p == 0xffffffffu; });
+        }
+        if (software_ && !made.solidWhite) {
+            made.opaque = OpaqueRect(static_cast<const uint32_t*>(to->pixels), dw, dh, to->pitch / 4);
+            // Our loops read a copy of their own: rows next to each other stay in the cache
+            // together, where the page's rows lie a page width apart.
+            if (!big) {
+                made.image.held.resize(static_cast<size_t>(dw) * dh);
+                for (int j = 0; j < dh; ++j)
+                    std::memcpy(&made.image.held[static_cast<size_t>(j) * dw], static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(j) * to->pitch,
+                                static_cast<size_t>(dw) * 4);
+                made.image.pixels = made.image.held.data();
+                made.image.width = made.image.pitch = dw;
+                made.image.height = dh;
+            }
+        }
         made.rect = placed;
         it = cache.emplace(key, std::move(made)).first;
     }
@@ -154,23 +584,32 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
     ++stats_.stretched;
     if (from != lastTexture_) ++stats_.textureSwitches;
     lastTexture_ = from;
-    SDL_RenderCopyF(renderer_, from, &it->second.rect, &whole);
+    const Stretched& made = it->second;
+    const bool compact = !made.image.held.empty();
+    const SDL_Rect area = compact ? SDL_Rect{0, 0, made.rect.w, made.rect.h} : made.rect;
+    if (OwnCopy(from, &area, whole, flip, made.solidWhite, &made.opaque, compact ? &made.image : nullptr)) return true;
+    SdlCopy(from, &it->second.rect, whole, 0, nullptr, flip);
     return true;
 }
 
 void Rasterizer::SetClip(const SDL_Rect& clip) {
     if (SDL_RectEquals(&clip, &clipRect_)) return;
     clipRect_ = clip;
-    SDL_RenderSetClipRect(renderer_, &clip);
+    if (!Own()) SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 void Rasterizer::DrawBackground(const DrawList& list) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipRect_ = {0, 0, -1, -1};
+    const Color& bg = list.background;
+    if (Own()) {
+        OwnFill({0, 0, target_->w, target_->h}, 0xff000000u);
+        OwnFill(viewportRect_, 0xff000000u | uint32_t(Channel(bg.r)) << 16 | uint32_t(Channel(bg.g)) << 8 | Channel(bg.b));
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const Color& bg = list.background;
     SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
     SDL_RenderFillRect(renderer_, &viewportRect_);
 }
@@ -205,6 +644,7 @@ size_t Rasterizer::DrawLayer(const DrawList& list, const Frame& frame) {
         }
         if (still >= kMinCachedItems && SDL_RenderTargetSupported(renderer_)) {
             if (!layer_ || layerW_ != frame.outputW || layerH_ != frame.outputH) {
+                Forget(layer_.get());
                 layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                                frame.outputW, frame.outputH));
                 layerW_ = frame.outputW;
@@ -214,10 +654,21 @@ size_t Rasterizer::DrawLayer(const DrawList& list, const Frame& frame) {
                     SDL_SetTextureScaleMode(layer_.get(), SDL_ScaleModeNearest);
                 }
             }
+            Settle();
             if (layer_ && SDL_SetRenderTarget(renderer_, layer_.get()) == 0) {
+                // SDL draws the layer (once per change); our loops copy it every frame.
+                buildingLayer_ = true;
                 DrawBackground(list);
                 DrawItems(list, 0, still, frame.view);
+                buildingLayer_ = false;
+                if (software_) {
+                    Mirror(layer_.get(), frame.outputW, frame.outputH, nullptr, 0);
+                    Image& image = images_[layer_.get()];
+                    if (SDL_RenderReadPixels(renderer_, nullptr, kPageFormat, image.held.data(), frame.outputW * 4) != 0)
+                        Forget(layer_.get());
+                }
                 SDL_SetRenderTarget(renderer_, nullptr);
+                sdlPending_ = false;
                 layerItems_.assign(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(still));
                 layerTexts_ = list.texts;
                 layerFrame_ = frame;
@@ -249,8 +700,15 @@ void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
     size_t first = DrawLayer(list, frame);
     if (first == 0) DrawBackground(list);
     DrawItems(list, first, list.items.size(), view);
+    if (Own()) {
+        RunCommands();
+        split_ = false;
+    } else {
+        previousKeys_.clear();  // the next frame of ours finds the target as SDL left it
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipRect_ = {0, 0, -1, -1};
+    Settle();
 }
 
 bool Rasterizer::Clip(const DrawItem& item, const Viewport& view) {
@@ -297,7 +755,12 @@ const Rasterizer::Slot* Rasterizer::PictureSlot(const Picture& picture, size_t l
             SDL_SetTextureBlendMode(page.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(page.get(), SDL_ScaleModeLinear);
             pages_.push_back(std::move(page));
-            if (software_) pageCopies_.emplace_back(static_cast<size_t>(kAtlasPage) * kAtlasPage * 4, 0);
+            if (software_) {
+                pageCopies_.emplace_back(static_cast<size_t>(kAtlasPage) * kAtlasPage * 4, 0);
+                Image& image = images_[page.get()];
+                image.pixels = reinterpret_cast<const uint32_t*>(pageCopies_.back().data());
+                image.width = image.height = image.pitch = kAtlasPage;
+            }
             shelves_ = {kAtlasPage};
             shelves_.Place(w, h, x, y);
             atlasPage_ = pages_.back().get();
@@ -327,6 +790,14 @@ const Rasterizer::Slot* Rasterizer::PictureSlot(const Picture& picture, size_t l
         TexturePtr t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, l.width, l.height));
         if (t) {
             SDL_UpdateTexture(t.get(), nullptr, l.rgba.data(), l.width * 4);
+            if (software_) {
+                std::vector<uint32_t> argb(static_cast<size_t>(l.width) * l.height);
+                for (size_t i = 0; i < argb.size(); ++i) {
+                    const uint8_t* p = &l.rgba[i * 4];
+                    argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                }
+                Mirror(t.get(), l.width, l.height, argb.data(), l.width * 4);
+            }
             SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
             slot = {t.get(), 0, 0};
@@ -411,12 +882,16 @@ SDL_Texture* Rasterizer::TextPage() {
         if (textPage_) {
             SDL_SetTextureBlendMode(textPage_.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(textPage_.get(), SDL_ScaleModeLinear);
+            Mirror(textPage_.get(), kTextPage, kTextPage, nullptr, 0);
         }
     }
     return textPage_.get();
 }
 
 void Rasterizer::ClearTextPage() {
+    ++generation_;
+    RunPending();
+    for (const auto& [unused, text] : texts_) Forget(text.own.get());
     texts_.clear();
     textUse_.clear();
     stretched_.clear();
@@ -460,17 +935,20 @@ const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixe
             std::memcpy(&padded[static_cast<size_t>(j + 1) * w + 1], static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(j) * surface->pitch,
                         static_cast<size_t>(entry.width) * 4);
         SDL_Rect r{x, y, w, h};
-        SDL_UpdateTexture(textPage_.get(), &r, padded.data(), w * 4);
+        Upload(textPage_.get(), r, padded.data(), w * 4);
         entry.texture = textPage_.get();
         entry.rect = {x + 1, y + 1, entry.width, entry.height};
     } else {
         // Too big to share the page.
         if (texts_.size() >= kTextCacheSize) {
+            RunPending();
+            Forget(texts_.at(textUse_.back()).own.get());
             texts_.erase(textUse_.back());
             textUse_.pop_back();
         }
         entry.own.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
         if (!entry.own) return nullptr;
+        Mirror(entry.own.get(), entry.width, entry.height, surface->pixels, surface->pitch);
         SDL_SetTextureBlendMode(entry.own.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.own.get(), SDL_ScaleModeLinear);
         entry.texture = entry.own.get();

@@ -7,11 +7,13 @@
 // an unknown one a magenta square.
 // Text: laid out in the box `center` +- `size` / 2, aligned left, centred or right in it and
 // centred vertically; a box of no width anchors the text at `center`.
+#include <array>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@
 
 #include "platform/DrawList.h"
 #include "platform/sdl/FontCache.h"
+#include "platform/sdl/SoftBlit.h"
 
 namespace platform {
 class Log;
@@ -53,7 +56,11 @@ public:
     // A layer this short is drawn as it is; caching it would cost more than it saves.
     static constexpr size_t kMinCachedItems = 4;
 
-    Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log);
+    // `target`, for a software renderer, is the surface it draws into: with it, copies and
+    // fills are blended straight into its pixels by our own loops (see SoftBlit.h), and
+    // SDL's software renderer is left only what those do not cover.
+    Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log,
+               SDL_Surface* target = nullptr);
     Rasterizer(const Rasterizer&) = delete;
     Rasterizer& operator=(const Rasterizer&) = delete;
 
@@ -62,6 +69,12 @@ public:
     // Packs every picture's copies into the atlas now, tallest first, so no first sight of
     // one stalls a frame and the pages fill tightly. Without it pictures join on first use.
     void Prepare();
+    // The software renderer's surface, when it changes (a window's, after a resize);
+    // nullptr, or a surface of another kind, leaves everything to SDL.
+    void SetTarget(SDL_Surface* target);
+    // The target's pixels may no longer be the last frame's (a window's surface made
+    // anew): the next frame is drawn whole.
+    void Invalidate() { drawn_ = {}; }
     // Forgets the cached still layer, so the next frame draws everything afresh.
     void DropLayer() { layerItems_.clear(); }
 
@@ -73,10 +86,19 @@ public:
         int cachedItems = 0;  // items the still layer stood for
         int skipped = 0;      // items invisible: transparent or wholly outside their clip
         int stretched = 0;    // copies drawn from a stretched copy made earlier
+        int own = 0;          // copies and fills our own loops drew into the target
+        int64_t pixels = 0;   // pixels those wrote
+        int covered = 0;      // copies left out: opaque pixels drawn later hide them wholly
     };
     const Stats& stats() const { return stats_; }
 
 private:
+    // Pixels our loops read, ARGB8888.
+    struct Image {
+        const uint32_t* pixels = nullptr;
+        int width = 0, height = 0, pitch = 0;  // pitch in pixels
+        std::vector<uint32_t> held;
+    };
     struct TextKey {
         std::string text;
         int pixels;
@@ -128,6 +150,35 @@ private:
     bool Visible(const SDL_FRect& box, float rotation) const;
     void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle, const SDL_FPoint* pivot,
               SDL_RendererFlip flip);
+    // A copy our own loops can draw into the target: not turned, drawn at its own size
+    // in whole pixels, from a texture whose pixels we keep. False leaves it to SDL.
+    // `opaque`, when known, is the part of the copy (from its corner) whose pixels are all
+    // opaque. The copy is only noted down; RunCommands draws the frame's notes.
+    // `pixels`, when given, stands for the texture's own (src is then in them).
+    bool OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, SDL_RendererFlip flip, bool solidWhite,
+                 const SDL_Rect* opaque, const Image* pixels = nullptr);
+    // Fills a rectangle of the target with an opaque colour.
+    void OwnFill(const SDL_Rect& rect, uint32_t argb);
+    // A copy SDL draws: at once, or noted down among ours when our loops draw the frame.
+    void SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle, const SDL_FPoint* pivot,
+                 SDL_RendererFlip flip);
+    // The part of a box of the target the current clip lets through; false for none.
+    bool Area(const SDL_Rect& box, SDL_Rect& area) const;
+    // Draws the noted copies in order, leaving out what later opaque ones cover.
+    void RunCommands();
+    // Draws what is noted so far: before pixels the notes read are overwritten or freed.
+    void RunPending();
+    bool Own() const { return target_ != nullptr && !buildingLayer_; }
+    // SDL's queued drawing reaches the target before ours does.
+    void Settle();
+    // Sets a texture's pixels, and our copy of them under the software renderer.
+    void Upload(SDL_Texture* texture, const SDL_Rect& rect, const void* pixels, int pitch);
+    // Keeps a copy of a texture's pixels (ARGB8888, rows `pitch` bytes apart).
+    void Mirror(SDL_Texture* texture, int w, int h, const void* pixels, int pitch);
+    void Forget(const SDL_Texture* texture) {
+        ++generation_;
+        images_.erase(texture);
+    }
     void DrawBackground(const DrawList& list);
     // Draws the cached still layer when it still stands for the frame's first items,
     // making it afresh from what stood still since the last frame when it does not;
@@ -159,11 +210,14 @@ private:
         SDL_Texture* texture = nullptr;  // the page, or `own` for a big one
         TexturePtr own;
         SDL_Rect rect{};
+        bool solidWhite = false;  // every pixel opaque white: a fill in the tint
+        SDL_Rect opaque{};        // the biggest wholly opaque rectangle in it
+        Image image;              // its pixels on their own, for our loops
     };
     static constexpr size_t kBigStretched = 8;  // big stretched copies kept at most
     std::map<StretchKey, Stretched> stretched_;
     std::map<StretchKey, Stretched> bigStretched_;
-    bool CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+    bool CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip);
     TexturePtr textPage_;
     Shelves textShelves_;
     std::map<TextKey, CachedText> texts_;
@@ -182,6 +236,56 @@ private:
     std::string previousTexts_;
     Frame previousFrame_;
     const DrawList* list_ = nullptr;  // the list being drawn
+
+    // Under the software renderer: the pixels of every texture (atlas pages by reference
+    // to pageCopies_, the rest held here), and the surface drawn into.
+    std::unordered_map<const SDL_Texture*, Image> images_;
+    SDL_Surface* target_ = nullptr;
+    // One frame's drawing under our loops, noted down in order.
+    struct Command {
+        enum class Kind : uint8_t { Blend, Fill, Replace, Sdl };
+        Kind kind = Kind::Blend;
+        const Image* image = nullptr;
+        SDL_Rect src{};
+        int x = 0, y = 0;   // where the source's corner lands
+        SDL_Rect area{};    // what it may touch: its box, clipped
+        SDL_Rect opaque{};  // what it covers with opaque pixels
+        soft::Tint tint;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        // For SDL's copies.
+        SDL_Texture* texture = nullptr;
+        bool hasSrc = false, hasPivot = false;
+        SDL_FRect dst{};
+        double angle = 0;
+        SDL_FPoint pivot{};
+        SDL_Rect clip{};
+    };
+    std::vector<Command> commands_;
+    // Last frame's notes, to draw again only what changed: each note's fields as numbers.
+    using CommandKey = std::array<uint64_t, 13>;
+    static CommandKey KeyOf(const Command& c);
+    // Fills dirty_ with the parts of the target to draw this frame (all of it when `whole`).
+    void FindChanges(bool whole);
+    void KeepKeys();
+    std::vector<std::pair<CommandKey, uint32_t>> keys_, previousKeys_;  // previous: sorted
+    std::vector<SDL_Rect> previousAreas_, dirty_;
+    std::vector<uint32_t> matched_;
+    std::vector<uint8_t> tiles_;
+    // What the target holds: drawn by us into this surface, with these pixels.
+    struct Drawn {
+        const SDL_Surface* surface = nullptr;
+        const void* pixels = nullptr;
+        int w = 0, h = 0, pitch = 0;
+        uint64_t generation = 0;
+        bool operator==(const Drawn&) const = default;
+    };
+    Drawn drawn_;
+    uint64_t generation_ = 0;  // counts changes to pixels that notes read
+    bool split_ = false;       // this frame's notes were drawn in more than one run
+    std::vector<SDL_Rect> covers_, pieces_;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges_;
+    bool buildingLayer_ = false;  // SDL draws into the layer texture meanwhile
+    bool sdlPending_ = false;     // SDL has drawing queued that ours must wait for
 };
 
 }  // namespace platform::sdl

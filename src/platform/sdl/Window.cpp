@@ -73,6 +73,23 @@ Key MapKey(SDL_Keycode k) {
     }
 }
 
+#ifndef __EMSCRIPTEN__
+// Whether the OpenGL the renderer draws through is itself a software rasterizer (Mesa's
+// llvmpipe or softpipe, a virtual display's swrast). Asked of the renderer's current context.
+bool SoftwareOpenGl(const SDL_RendererInfo& info) {
+    if (!info.name || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string said(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
+        if (said.find(soft) != std::string::npos) return true;
+    return false;
+}
+#endif
+
 // The largest window of the logical screen's shape that fits the desktop comfortably.
 SDL_Point InitialWindowSize() {
     Vector2 logical = SdlBackend::kLogicalScreen;
@@ -93,6 +110,8 @@ public:
           window_(window),
           renderer_(renderer),
           rasterizer_(renderer, engine.render().pictures(), engine.render().fontPath, engine.log()) {
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         rasterizer_.Prepare();
     }
 
@@ -150,6 +169,8 @@ private:
     void Draw() {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
+        // The software renderer draws into the window's surface, which a resize replaces.
+        if (software_) rasterizer_.SetTarget(SDL_GetWindowSurface(window_));
         rasterizer_.Draw(engine_.render().BuildFrame(), sdl::FitViewport(SdlBackend::kLogicalScreen, w, h));
         SDL_RenderPresent(renderer_);
     }
@@ -192,6 +213,8 @@ private:
             case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
             case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
             case SDL_WINDOWEVENT:
+                // A surface made again may sit where the old one did; never trust what it holds.
+                rasterizer_.Invalidate();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
 #ifdef __EMSCRIPTEN__
@@ -245,6 +268,7 @@ private:
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     sdl::Rasterizer rasterizer_;
+    bool software_ = false;
     std::optional<SDL_FingerID> finger_;
     bool running_ = true;
     bool paused_ = false;
@@ -345,6 +369,24 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error) {
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
+#ifndef __EMSCRIPTEN__
+    // OpenGL drawn in software costs more than our own loops drawing into the window's
+    // surface, which then goes to the display as it is; a real GPU keeps OpenGL.
+    if (SoftwareOpenGl(info)) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the surface itself, not a texture of it
+        renderer.reset();  // a window takes one renderer at a time
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+        if (!renderer) {
+            engine.log().Write(LogLevel::Info, std::string("no software drawing in the window (") + SDL_GetError() + ")");
+            renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        }
+        if (!renderer) {
+            error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+            return false;
+        }
+        SDL_GetRendererInfo(renderer.get(), &info);
+    }
+#endif
     engine.log().Write(LogLevel::Info, std::string("window on the ") + SDL_GetCurrentVideoDriver() + " display, drawing with " +
                                            (info.name ? info.name : "an unnamed renderer"));
 

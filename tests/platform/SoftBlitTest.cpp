@@ -1,0 +1,305 @@
+// Our own pixel loops against SDL's software blitters: the same sums, bit for bit, and a
+// whole frame drawn by them (with what opaque panels hide left out) the same as SDL draws it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/DrawList.h"
+#include "platform/Engine.h"
+#include "platform/Render.h"
+#include "platform/sdl/Rasterizer.h"
+#include "platform/sdl/SoftBlit.h"
+
+using namespace platform;
+namespace soft = platform::sdl::soft;
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+
+SurfacePtr Image(int w, int h, const std::vector<uint32_t>& pixels) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, &pixels[static_cast<size_t>(y) * w], static_cast<size_t>(w) * 4);
+    return s;
+}
+
+uint32_t At(const SDL_Surface* s, int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4);
+}
+
+// Sources with every kind of alpha a picture has: clear, opaque and in between, in runs
+// and alone, so the four-at-a-time paths and the one-at-a-time ends all run.
+std::vector<uint32_t> Source(int w, int h, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint32_t> p(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < p.size(); ++i) {
+        uint32_t v = random() & 0xffffffu;
+        switch ((i / 5 + random() % 2) % 4) {
+            case 0: v |= 0u; break;            // clear
+            case 1: v |= 0xff000000u; break;   // opaque
+            default: v |= (random() & 0xffu) << 24;
+        }
+        p[i] = v;
+    }
+    return p;
+}
+
+TEST(SoftBlit, RowsBlendAsSdlsBlitterDoes) {
+    struct Case {
+        const char* what;
+        soft::Tint tint;
+        int width;
+    };
+    const Case cases[] = {
+        {"untinted", {}, 37},
+        {"untinted, four at a time only", {}, 64},
+        {"coloured", {200, 100, 50, 255}, 37},
+        {"faded", {255, 255, 255, 128}, 37},
+        {"coloured and faded", {30, 250, 140, 77}, 37},
+        {"a single pixel", {10, 20, 30, 200}, 1},
+    };
+    constexpr int kRows = 24;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint32_t> src = Source(c.width, kRows, 7), under = Source(c.width, kRows, 8);
+        SurfacePtr from = Image(c.width, kRows, src), want = Image(c.width, kRows, under);
+        SDL_SetSurfaceBlendMode(from.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(from.get(), c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetSurfaceAlphaMod(from.get(), c.tint.a);
+        ASSERT_EQ(SDL_BlitSurface(from.get(), nullptr, want.get(), nullptr), 0) << SDL_GetError();
+
+        std::vector<uint32_t> got = under, mirrored = under;
+        for (int y = 0; y < kRows; ++y) {
+            const size_t row = static_cast<size_t>(y) * c.width;
+            soft::BlendRow(&got[row], &src[row], c.width, c.tint);
+            // Read right to left from the source reversed: the same row again.
+            std::vector<uint32_t> reversed(src.begin() + static_cast<std::ptrdiff_t>(row),
+                                           src.begin() + static_cast<std::ptrdiff_t>(row + c.width));
+            std::reverse(reversed.begin(), reversed.end());
+            soft::BlendRowMirrored(&mirrored[row], &reversed.back(), c.width, c.tint);
+        }
+        int differ = 0;
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uint32_t sdl = At(want.get(), x, y), ours = got[static_cast<size_t>(y) * c.width + x];
+                if (sdl != ours && differ++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": SDL " << std::hex << sdl << ", ours " << ours;
+                EXPECT_EQ(mirrored[static_cast<size_t>(y) * c.width + x], ours);
+            }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+TEST(SoftBlit, FillsBlendAsSdlsRendererDoes) {
+    const soft::Tint colours[] = {{30, 60, 90, 100}, {255, 255, 255, 1}, {0, 0, 0, 254}, {12, 200, 7, 255}};
+    constexpr int kW = 19, kH = 6;
+    for (const soft::Tint& c : colours) {
+        SCOPED_TRACE(std::to_string(c.a));
+        const std::vector<uint32_t> under = Source(kW, kH, 3);
+        SurfacePtr want = Image(kW, kH, under);
+        {
+            std::unique_ptr<SDL_Renderer, RendererDeleter> r(SDL_CreateSoftwareRenderer(want.get()));
+            ASSERT_TRUE(r) << SDL_GetError();
+            SDL_SetRenderDrawBlendMode(r.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r.get(), c.r, c.g, c.b, c.a);
+            SDL_RenderFillRect(r.get(), nullptr);
+            SDL_RenderFlush(r.get());
+        }
+        std::vector<uint32_t> got = under;
+        for (int y = 0; y < kH; ++y) soft::FillRow(&got[static_cast<size_t>(y) * kW], kW, c);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) ASSERT_EQ(got[static_cast<size_t>(y) * kW + x], At(want.get(), x, y)) << x << "," << y;
+    }
+}
+
+// One list drawn twice onto 240 x 320: by SDL alone, and by our loops into the surface.
+struct FrameTest : ::testing::Test {
+    Engine engine{{.echoLog = false}};
+    DrawList list;
+
+    FrameTest() {
+        list.screen = {240, 320};
+        list.background = {0.1f, 0.2f, 0.3f, 1};
+    }
+    DrawItem& Add(std::string_view picture, Vector2 center, Vector2 size, Color color) {
+        DrawItem item;
+        item.picture = Pictures::Id(picture);
+        item.center = center;
+        item.size = size;
+        item.color = color;
+        list.Add(item);
+        return list.items.back();
+    }
+    std::vector<uint32_t> Draw(bool ours, sdl::Rasterizer::Stats& stats) {
+        SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 240, 320, 32, SDL_PIXELFORMAT_ARGB8888));
+        std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateSoftwareRenderer(target.get()));
+        EXPECT_TRUE(renderer) << SDL_GetError();
+        {
+            auto& render = engine.render();
+            sdl::Rasterizer rasterizer(renderer.get(), render.pictures(), render.fontPath, engine.log(),
+                                       ours ? target.get() : nullptr);
+            rasterizer.Draw(list, {});
+            SDL_RenderFlush(renderer.get());
+            stats = rasterizer.stats();
+        }
+        std::vector<uint32_t> out(240u * 320);
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 240; ++x) out[static_cast<size_t>(y) * 240 + x] = At(target.get(), x, y);
+        return out;
+    }
+};
+
+TEST_F(FrameTest, OurLoopsDrawTheFrameSdlDraws) {
+    // Under the panel: hidden wholly, hidden in part, turned (SDL's own copy, kept in its
+    // place among ours), mirrored, clipped; over it a faded glow and a text.
+    Add("circle", {60, 80}, {40, 40}, {1, 0, 0, 1});                 // wholly under the panel
+    Add("circle", {30, 60}, {70, 70}, {0, 1, 0, 0.8f});              // half under it
+    Add("arrow", {120, 250}, {64, 48}, {1, 1, 1, 1}).rotation = 30;  // turned
+    DrawItem& mirrored = Add("arrow", {190, 280}, {50, 50}, {0.5f, 1, 1, 1});
+    std::swap(mirrored.u0, mirrored.u1);
+    DrawItem& clipped = Add("star", {200, 40}, {80, 80}, {1, 1, 0, 1});
+    clipped.clipped = true;
+    clipped.clip = {170, 10, 40, 60};
+    Add("", {120, 160}, {240, 320}, {0, 0, 0, 0.5f});          // a dim over everything
+    Add("", {90, 90}, {120, 110}, {0.3f, 0.3f, 0.5f, 1});      // an opaque panel
+    Add("rounded_rect", {90, 200}, {150, 60}, {1, 1, 1, 1}).sliceSize = 12;
+    Add("glow", {100, 100}, {90, 90}, {1, 0.8f, 0.2f, 0.6f});
+    DrawItem text;
+    text.kind = DrawItem::Kind::Text;
+    text.center = {120, 300};
+    text.fontSize = 20;
+    text.color = {1, 1, 1, 1};
+    list.AddText(text, "Paused 42");
+
+    sdl::Rasterizer::Stats bySdl, byOurs;
+    const std::vector<uint32_t> want = Draw(false, bySdl), got = Draw(true, byOurs);
+    EXPECT_EQ(bySdl.own, 0);
+    EXPECT_GT(byOurs.own, 5);
+    EXPECT_GE(byOurs.covered, 1) << "the circle under the panel is left out";
+    EXPECT_LT(byOurs.pixels, 240 * 320 * 3) << "and so are the parts of the dim and background the panel hides";
+    int differ = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+        if (want[i] != got[i] && differ++ < 5)
+            ADD_FAILURE() << "pixel " << i % 240 << "," << i / 240 << ": SDL " << std::hex << want[i] << ", ours " << got[i];
+    EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
+
+namespace {
+TEST_F(FrameTest, TextsThatOutgrowTheirPageMidFrameStillDrawAsSdlDraws) {
+    // More texts than the page keeps: it is emptied and filled again while earlier texts'
+    // copies wait to be drawn. Turned copies among them, clipped and not, keep their place.
+    Add("rounded_rect", {120, 160}, {200, 280}, {0.2f, 0.3f, 0.4f, 1});
+    for (int i = 0; i < static_cast<int>(sdl::Rasterizer::kTextCacheSize) + 40; ++i) {
+        DrawItem text;
+        text.kind = DrawItem::Kind::Text;
+        text.center = {static_cast<float>(20 + (i * 37) % 200), static_cast<float>(10 + (i * 13) % 300)};
+        text.fontSize = 10;
+        text.color = {1, 1, static_cast<float>(i % 3) / 2, 0.9f};
+        list.AddText(text, "t" + std::to_string(i));
+        if (i % 60 == 0) {
+            DrawItem& turned = Add("arrow", text.center, {30, 20}, {1, 0.5f, 0.5f, 1});
+            turned.rotation = static_cast<float>(i);
+            turned.clipped = i % 120 == 0;
+            turned.clip = {text.center.x - 10, text.center.y - 10, 20, 20};
+        }
+    }
+    sdl::Rasterizer::Stats bySdl, byOurs;
+    const std::vector<uint32_t> want = Draw(false, bySdl), got = Draw(true, byOurs);
+    int differ = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+        if (want[i] != got[i] && differ++ < 5)
+            ADD_FAILURE() << "pixel " << i % 240 << "," << i / 240 << ": SDL " << std::hex << want[i] << ", ours " << got[i];
+    EXPECT_EQ(differ, 0);
+}
+}  // namespace
+
+namespace {
+TEST_F(FrameTest, LaterFramesDrawOnlyWhatChangedYetShowWhatSdlDrawsAfresh) {
+    // The board that stands still (the cached layer), then a marble that moves every frame,
+    // as rolling ones do, so the layer keeps to the board; then what the cases change.
+    for (int i = 0; i < 5; ++i) Add("rounded_rect", {24.0f + 48 * i, 300}, {40, 30}, {0.2f, 0.4f, 0.3f, 1});
+    Add("circle", {20, 20}, {20, 20}, {1, 1, 1, 1});
+    Add("rounded_rect", {120, 160}, {200, 220}, {0.3f, 0.3f, 0.5f, 1}).sliceSize = 16;
+    Add("circle", {80, 100}, {60, 60}, {1, 0, 0, 1});
+    Add("circle", {110, 110}, {60, 60}, {0, 1, 0, 0.7f});
+    Add("arrow", {160, 220}, {50, 40}, {1, 1, 1, 1}).rotation = 20;
+    Add("glow", {60, 240}, {70, 70}, {1, 0.8f, 0.2f, 0.6f});
+    DrawItem text;
+    text.kind = DrawItem::Kind::Text;
+    text.center = {120, 30};
+    text.fontSize = 18;
+    text.color = {1, 1, 1, 1};
+    list.AddText(text, "Score 10");
+
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 240, 320, 32, SDL_PIXELFORMAT_ARGB8888));
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateSoftwareRenderer(target.get()));
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    auto& render = engine.render();
+    sdl::Rasterizer rasterizer(renderer.get(), render.pictures(), render.fontPath, engine.log(), target.get());
+    auto roll = [this] { list.items[5].center.x = list.items[5].center.x == 20 ? 23 : 20; };
+    for (int i = 0; i < 3; ++i) {  // the layer made and settled
+        roll();
+        rasterizer.Draw(list, {});
+    }
+
+    struct Change {
+        const char* what;
+        void (*apply)(DrawList&);
+        bool small;  // a small part of the screen to draw again
+    };
+    const Change changes[] = {
+        {"only the rolling marble", [](DrawList&) {}, true},
+        {"a marble moves", [](DrawList& l) { l.items[7].center.x += 7; }, true},
+        {"a marble changes colour", [](DrawList& l) { l.items[8].color = {0, 0, 1, 0.7f}; }, true},
+        {"the turned arrow turns on", [](DrawList& l) { l.items[9].rotation += 15; }, true},
+        {"two marbles change places in the order", [](DrawList& l) { std::swap(l.items[7], l.items[8]); }, false},
+        {"a marble goes", [](DrawList& l) { l.items[7].color.a = 0; }, true},
+        {"a text changes",
+         [](DrawList& l) {
+             DrawItem t = l.items.back();
+             l.items.pop_back();
+             l.AddText(t, "Score 20");
+         },
+         false},
+        {"the panel moves", [](DrawList& l) { l.items[6].center.y += 3; }, false},
+        {"the board changes", [](DrawList& l) { l.items[0].color = {1, 1, 1, 1}; }, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        roll();
+        c.apply(list);
+        rasterizer.Draw(list, {});
+        SDL_RenderFlush(renderer.get());
+        const int64_t drawn = rasterizer.stats().pixels;
+        sdl::Rasterizer::Stats bySdl;
+        const std::vector<uint32_t> want = Draw(false, bySdl);
+        int differ = 0;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 240; ++x)
+                if (At(target.get(), x, y) != want[static_cast<size_t>(y) * 240 + x] && differ++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": SDL " << std::hex << want[static_cast<size_t>(y) * 240 + x]
+                                  << ", ours " << At(target.get(), x, y);
+        EXPECT_EQ(differ, 0);
+        if (c.small) {
+            EXPECT_LT(drawn, 240 * 320 / 2) << "only the changed part is drawn again";
+        }
+    }
+}
+}  // namespace
