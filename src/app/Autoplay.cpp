@@ -558,10 +558,16 @@ bool Autoplay::UseBoosters(double time, const std::optional<Shot>& best) {
     }
     // Nothing worth a shot with every marble on the board: a lone black marble, or one
     // only a blocked line reaches. Only a booster moves it.
-    bool spawned = true;
+    bool spawned = true, marbles = false;
     if (auto* driver = level::MainController::instance)
         for (auto& ref : driver->sphereControllers)
-            if (auto* c = ref.get(); c && !c->completeSpawning) spawned = false;
+            if (auto* c = ref.get()) {
+                if (!c->completeSpawning) spawned = false;
+                for (auto& sr : c->spheres)
+                    if (const Sphere* m = sr.get(); m && m->type != Type::Pusher && m->type != Type::Trace) marbles = true;
+            }
+    // The last marble gone, the level is ending: nothing left to spend a booster on.
+    if (spawned && !marbles) return false;
     const bool useless = !best || best->value <= 0.3;
     if (!spawned || !useless) stallSince_ = -1;
     else if (stallSince_ < 0) stallSince_ = time;
