@@ -57,7 +57,27 @@ struct Ball {
     bool linked = false;  // touches the ball before it in the list (towards the hole)
     int ice = 0;
     bool hittable = false;
+    // Where it rolls: the path's points, the next one it heads for, and which way.
+    const std::vector<Vector3>* path = nullptr;
+    int next = 0, step = 1;
+    float pace = 0;
 };
+
+// Where the ball will be after rolling `distance` on along its path.
+Vector3 AlongPath(const Ball& b, float distance) {
+    Vector3 p = b.pos;
+    if (!b.path) return p;
+    const auto& w = *b.path;
+    for (int i = b.next; distance > 0 && i >= 0 && i < static_cast<int>(w.size()); i += b.step) {
+        Vector3 q = w[static_cast<size_t>(i)];
+        q.z = p.z;
+        const float d = Vector3::Distance(p, q);
+        if (d >= distance) return p + (q - p) * (distance / d);
+        distance -= d;
+        p = q;
+    }
+    return p;
+}
 
 struct Chain {
     std::vector<Ball> balls;
@@ -107,6 +127,12 @@ Board ReadBoard(platform::Engine& engine) {
                 ball.vel = heading.Normalized() * std::fabs(s->speed);
                 ball.linked = previous && s->leader() == previous;
                 ball.ice = s->iceLayer;
+                if (!s->waypoints().empty()) {
+                    ball.path = &s->waypoints();
+                    ball.step = s->direction() >= 0 ? 1 : -1;
+                    ball.next = ball.step == 1 ? s->pathIndex + 1 : s->pathIndex;
+                    ball.pace = std::fabs(s->speed);
+                }
                 ball.hittable = s->status == Status::Moving && s->type != Type::Pusher && s->type != Type::Trace &&
                                 std::fabs(ball.pos.x) < kHalfWidth && std::fabs(ball.pos.y) < kHalfHeight;
                 ch.balls.push_back(ball);
@@ -271,7 +297,7 @@ Outcome Evaluate(const Board& board, const Chain& ch, int h, Type shot, std::opt
     Outcome out{0, true};
     if (hit.ice > 0) out.value += board.iceBoss ? 2.0 : 0.2;
     if (hit.type == Type::BombTime) {
-        out.value += 6.0;  // the countdown goes with it
+        out.value += 15.0;  // the countdown goes with it: left alone it ends the level
         return out;
     }
     if (hit.type == Type::Ghost) {
@@ -286,8 +312,10 @@ Outcome Evaluate(const Board& board, const Chain& ch, int h, Type shot, std::opt
             while (b < h + 2 && b + 1 < static_cast<int>(col.size()) && link[static_cast<size_t>(b + 1)]) ++b;
             out.value += (b - a + 1) * (1.0 + 3.0 * FrontDanger(ch.toHole + h * kSpacing, ch.speed));
             // A black marble goes only with two more black ones or with a bomb.
-            for (int i = a; i <= b; ++i)
+            for (int i = a; i <= b; ++i) {
                 if (col[static_cast<size_t>(i)] == Type::Black) out.value += 3.0;
+                if (col[static_cast<size_t>(i)] == Type::BombTime) out.value += 15.0;
+            }
             std::vector<int> gone(index.begin() + a, index.begin() + b + 1);
             out.value += OpensWay(board, ch, gone);
             if (a == 0 || h <= ch.frontEnd) out.value += 6.0 * FrontDanger(ch.toHole, ch.speed);
@@ -409,10 +437,18 @@ std::optional<Autoplay::Shot> Autoplay::BestShot(int slot) {
     if (!shooter) return std::nullopt;
     Sphere* marble = shooter->SlotSphere(static_cast<size_t>(slot));
     if (!marble) return std::nullopt;
-    const Board board = ReadBoard(engine_);
+    Board board = ReadBoard(engine_);
     const Vector3 root = shooter->root().position();
     const bool rotate = shooter->type == core::BallShooterDefs::Type::Rotate;
     const float speed = Sphere::FLYING_SPEED * (rotate ? 1.0f : shooter->tocBan);
+    // On a bend a ball does not roll in a straight line: over the time a shot takes to
+    // reach it, take the chord of its path as its velocity.
+    for (Chain& ch : board.chains)
+        for (Ball& b : ch.balls) {
+            const float t = std::max(Vector3::Distance(b.pos, root) - kMuzzle, 0.1f) / speed;
+            if (b.path && b.pace > 0) b.vel = (AlongPath(b, b.pace * t) - b.pos) / t;
+            b.vel.z = 0;
+        }
     // The marble that will be current after this shot.
     std::optional<Type> after;
     if (Sphere* other = shooter->SlotSphere(slot == 0 ? 1 : 0)) after = other->type;
@@ -598,6 +634,15 @@ bool Autoplay::UseBoosters(double time, const std::optional<Shot>& best) {
     if (danger > 0.75 && press(level::RainBomb, lastRainAt_, 6)) return true;
     // Close, with no good shot: a marble that clears whatever it meets.
     const bool weak = !best || best->value < 2.0;
+    // A time bomb counting down where no shot reaches it: a bomb marble takes it, or the
+    // marbles in front of it.
+    bool timeBomb = false;
+    if (auto* driver = level::MainController::instance)
+        for (auto& ref : driver->sphereControllers)
+            if (auto* c = ref.get())
+                for (auto& sr : c->spheres)
+                    if (const Sphere* m = sr.get(); m && m->type == Type::BombTime) timeBomb = true;
+    if (plain && timeBomb && (!best || best->value < 6.0) && press(level::BombBall, lastBombBoosterAt_, 4)) return true;
     if (plain && (stalled || (danger > 0.5 && weak))) {
         if (press(level::BombBall, lastBombBoosterAt_, 4)) return true;
         if (press(level::ColorBall, lastColourAt_, 4)) return true;
