@@ -41,6 +41,7 @@ constexpr float kMaxFlight = 2.5f;              // seconds; anything later has l
 constexpr float kLauncherReach = 0.9f;          // a touch this near the launcher swaps
 constexpr float kHalfWidth = 3.6f, kHalfHeight = 6.4f;
 constexpr float kAimSlack = 0.1f;  // sideways error a shot's value allows for
+constexpr double kKnowsEveryBooster = 0.7;  // the skill from which every booster is used
 
 // What a shot can meet first on its line, beside chain marbles.
 enum class ObstacleKind { Blocker, Projectile, Item, IceBombTarget };
@@ -594,18 +595,22 @@ bool Autoplay::UseBoosters(double time, const std::optional<Shot>& best) {
     }
     // Nothing worth a shot with every marble on the board: a lone black marble, or one
     // only a blocked line reaches. Only a booster moves it.
-    bool spawned = true, marbles = false;
+    // A board standing still waits for the player as surely as one with every wave in.
+    bool spawned = true, marbles = false, still = true;
     if (auto* driver = level::MainController::instance)
         for (auto& ref : driver->sphereControllers)
             if (auto* c = ref.get()) {
                 if (!c->completeSpawning) spawned = false;
                 for (auto& sr : c->spheres)
-                    if (const Sphere* m = sr.get(); m && m->type != Type::Pusher && m->type != Type::Trace) marbles = true;
+                    if (const Sphere* m = sr.get()) {
+                        if (m->type != Type::Pusher && m->type != Type::Trace) marbles = true;
+                        if (std::fabs(m->speed) > 1e-3f) still = false;
+                    }
             }
     // The last marble gone, the level is ending: nothing left to spend a booster on.
     if (spawned && !marbles) return false;
     const bool useless = !best || best->value <= 0.3;
-    if (!spawned || !useless) stallSince_ = -1;
+    if (!(spawned || (still && marbles)) || !useless) stallSince_ = -1;
     else if (stallSince_ < 0) stallSince_ = time;
     const bool stalled = stallSince_ >= 0 && time - stallSince_ > 2.0;
     // A new player forgets the boosters more often.
@@ -630,10 +635,13 @@ bool Autoplay::UseBoosters(double time, const std::optional<Shot>& best) {
     const bool plain = current && core::SphereDefs::IsNormal(current->type);
     // Only seconds from the hole: whatever buys time.
     if (danger > 0.7 && press(level::BackwardRoll, lastBackwardAt_, 8)) return true;
+    // A new player knows only the backward roll and the bomb, and those for a chain in danger.
+    const bool weak = !best || best->value < 2.0;
+    if (skill_ < kKnowsEveryBooster)
+        return plain && danger > 0.5 && weak && press(level::BombBall, lastBombBoosterAt_, 4);
     if (danger > 0.75 && press(level::HammerStrike, lastHammerAt_, 2.5)) return true;
     if (danger > 0.75 && press(level::RainBomb, lastRainAt_, 6)) return true;
     // Close, with no good shot: a marble that clears whatever it meets.
-    const bool weak = !best || best->value < 2.0;
     // A time bomb counting down where no shot reaches it: a bomb marble takes it, or the
     // marbles in front of it.
     bool timeBomb = false;
