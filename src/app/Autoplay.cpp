@@ -641,7 +641,6 @@ bool Autoplay::UseBoosters(double time, const std::optional<Shot>& best) {
         return plain && danger > 0.5 && weak && press(level::BombBall, lastBombBoosterAt_, 4);
     if (danger > 0.75 && press(level::HammerStrike, lastHammerAt_, 2.5)) return true;
     if (danger > 0.75 && press(level::RainBomb, lastRainAt_, 6)) return true;
-    // Close, with no good shot: a marble that clears whatever it meets.
     // A time bomb counting down where no shot reaches it: a bomb marble takes it, or the
     // marbles in front of it.
     bool timeBomb = false;
@@ -651,6 +650,7 @@ bool Autoplay::UseBoosters(double time, const std::optional<Shot>& best) {
                 for (auto& sr : c->spheres)
                     if (const Sphere* m = sr.get(); m && m->type == Type::BombTime) timeBomb = true;
     if (plain && timeBomb && (!best || best->value < 6.0) && press(level::BombBall, lastBombBoosterAt_, 4)) return true;
+    // Close with no good shot, or stalled: a marble that clears whatever it meets.
     if (plain && (stalled || (danger > 0.5 && weak))) {
         if (press(level::BombBall, lastBombBoosterAt_, 4)) return true;
         if (press(level::ColorBall, lastColourAt_, 4)) return true;
