@@ -41,6 +41,7 @@ constexpr float kMaxFlight = 2.5f;              // seconds; anything later has l
 constexpr float kLauncherReach = 0.9f;          // a touch this near the launcher swaps
 constexpr float kHalfWidth = 3.6f, kHalfHeight = 6.4f;
 constexpr float kAimSlack = 0.1f;  // sideways error a shot's value allows for
+constexpr double kKnowsEveryBooster = 0.7;  // the skill from which every booster is used
 
 // What a shot can meet first on its line, beside chain marbles.
 enum class ObstacleKind { Blocker, Projectile, Item, IceBombTarget };
@@ -57,12 +58,42 @@ struct Ball {
     bool linked = false;  // touches the ball before it in the list (towards the hole)
     int ice = 0;
     bool hittable = false;
+    // Where it rolls: the path's points, the next one it heads for, and which way.
+    const std::vector<Vector3>* path = nullptr;
+    int next = 0, step = 1;
+    float pace = 0;
 };
+
+// Where the ball will be after rolling `distance` on along its path.
+Vector3 AlongPath(const Ball& b, float distance) {
+    Vector3 p = b.pos;
+    if (!b.path) return p;
+    const auto& w = *b.path;
+    for (int i = b.next; distance > 0 && i >= 0 && i < static_cast<int>(w.size()); i += b.step) {
+        Vector3 q = w[static_cast<size_t>(i)];
+        q.z = p.z;
+        const float d = Vector3::Distance(p, q);
+        if (d >= distance) return p + (q - p) * (distance / d);
+        distance -= d;
+        p = q;
+    }
+    return p;
+}
 
 struct Chain {
     std::vector<Ball> balls;
     float toHole = 100;  // path length left before the front ball
+    float speed = 0.5f;  // the level's cruising speed on this path
+    int frontEnd = 0;    // last ball still joined to the front one
 };
+
+constexpr float kUrgentSeconds = 12;  // a front further from the hole than this is no worry yet
+
+// How near a chain's front is to falling in, 0 (no worry) to 1 (at the hole).
+double FrontDanger(float toHole, float speed) {
+    const float seconds = toHole / std::max(speed, 0.05f);
+    return std::clamp(1.0 - seconds / kUrgentSeconds, 0.0, 1.0);
+}
 
 struct Board {
     std::vector<Chain> chains;
@@ -70,6 +101,8 @@ struct Board {
     std::vector<platform::Bounds> bosses;  // bosses that lose life when a marble passes through
     bool iceBoss = false;                  // a boss that loses life when ice breaks
     bool blackBoss = false;                // a boss that loses life when black runs explode
+    Vector3 root{};                        // the launcher
+    std::vector<Vector3> timeBombs;        // counting down on the chains
 };
 
 bool Matchable(Type t) { return core::SphereDefs::IsNormal(t) || t == Type::Black; }
@@ -95,12 +128,22 @@ Board ReadBoard(platform::Engine& engine) {
                 ball.vel = heading.Normalized() * std::fabs(s->speed);
                 ball.linked = previous && s->leader() == previous;
                 ball.ice = s->iceLayer;
+                if (!s->waypoints().empty()) {
+                    ball.path = &s->waypoints();
+                    ball.step = s->direction() >= 0 ? 1 : -1;
+                    ball.next = ball.step == 1 ? s->pathIndex + 1 : s->pathIndex;
+                    ball.pace = std::fabs(s->speed);
+                }
                 ball.hittable = s->status == Status::Moving && s->type != Type::Pusher && s->type != Type::Trace &&
                                 std::fabs(ball.pos.x) < kHalfWidth && std::fabs(ball.pos.y) < kHalfHeight;
                 ch.balls.push_back(ball);
                 previous = s;
             }
             if (!c->spheres.empty() && c->spheres.front().get()) ch.toHole = c->KhoangCachLo();
+            ch.speed = c->defaultSpeed;
+            while (ch.frontEnd + 1 < static_cast<int>(ch.balls.size()) &&
+                   ch.balls[static_cast<size_t>(ch.frontEnd + 1)].linked)
+                ++ch.frontEnd;
             b.chains.push_back(std::move(ch));
         }
     }
@@ -122,6 +165,10 @@ Board ReadBoard(platform::Engine& engine) {
         }
     }
     b.iceBoss = bosses::BossManager3::instance && !bosses::BossManager3::instance->dead();
+    for (const Chain& ch : b.chains)
+        for (const Ball& x : ch.balls)
+            if (x.type == Type::BombTime) b.timeBombs.push_back(x.pos);
+    if (auto* shooter = shooting::BallShooter::instance) b.root = shooter->root().position();
     b.blackBoss = (bosses::BossManager2::instance && !bosses::BossManager2::instance->dead()) ||
                   (bosses::BaBossManager2::instance && !bosses::BaBossManager2::instance->dead());
     return b;
@@ -176,15 +223,23 @@ std::pair<int, int> RunAround(const std::vector<Type>& col, const std::vector<bo
 // Explodes the run through `at` when it has three or more, then follows the gap: when the
 // colours on both sides match, the front rolls back and the meeting may explode in turn.
 // Returns the value of what went, nearer the hole weighing more.
-double Cascade(std::vector<Type> col, std::vector<bool> link, std::vector<bool> ok, int at, float toHole) {
+double Cascade(std::vector<Type> col, std::vector<bool> link, std::vector<bool> ok, int at, const Chain& ch,
+               std::vector<int> index, std::vector<int>* removed) {
     double value = 0;
     for (int combo = 0; at >= 0 && at < static_cast<int>(col.size()); ++combo) {
         auto [a, b] = RunAround(col, link, ok, at);
         int n = b - a + 1;
         if (n < 3) break;
-        float distance = toHole + static_cast<float>(a) * kSpacing;
-        double urgency = 1.0 + 2.0 * std::max(0.0, 1.0 - distance / 8.0);
+        // Marbles near the hole are worth more, judged by how soon they would fall in.
+        double urgency = 1.0 + 3.0 * FrontDanger(ch.toHole + static_cast<float>(a) * kSpacing, ch.speed);
         value += n * urgency * (1.0 + 1.5 * combo);
+        // A gap in the segment the front rides on stops the front until the rest catches
+        // up: what saves a chain about to fall in.
+        bool front = true;
+        for (int i = 1; i <= a && front; ++i) front = link[static_cast<size_t>(i)];
+        if (combo == 0 && front) value += 6.0 * FrontDanger(ch.toHole, ch.speed) * FrontDanger(ch.toHole, ch.speed);
+        if (removed) removed->insert(removed->end(), index.begin() + a, index.begin() + b + 1);
+        index.erase(index.begin() + a, index.begin() + b + 1);
         col.erase(col.begin() + a, col.begin() + b + 1);
         link.erase(link.begin() + a, link.begin() + b + 1);
         ok.erase(ok.begin() + a, ok.begin() + b + 1);
@@ -193,6 +248,30 @@ double Cascade(std::vector<Type> col, std::vector<bool> link, std::vector<bool> 
         if (!(ok[a] && ok[a - 1] && col[a] == col[a - 1])) break;
         link[a] = true;
         at = a;
+    }
+    return value;
+}
+
+// Marbles that go from between the launcher and a time bomb open the way to it: worth
+// something while no line reaches the bomb.
+double OpensWay(const Board& board, const Chain& ch, const std::vector<int>& removed) {
+    double value = 0;
+    for (int i : removed) {
+        if (i < 0) continue;
+        const Vector3 q = ch.balls[static_cast<size_t>(i)].pos;
+        for (const Vector3& bomb : board.timeBombs) {
+            Vector3 d = bomb - board.root;
+            d.z = 0;
+            const float len = d.Magnitude();
+            if (len < 1e-3f) continue;
+            d = d / len;
+            Vector3 r = q - board.root;
+            r.z = 0;
+            const float along = Vector3::Dot(r, d);
+            if (along <= 0 || along >= len - kSpacing) continue;
+            const float off = std::fabs(r.x * d.y - r.y * d.x);
+            if (off < kContact + 0.1f) value += 2.0;
+        }
     }
     return value;
 }
@@ -208,7 +287,9 @@ Outcome Evaluate(const Board& board, const Chain& ch, int h, Type shot, std::opt
     const Ball& hit = balls[static_cast<size_t>(h)];
     std::vector<Type> col;
     std::vector<bool> link, ok;
+    std::vector<int> index;
     for (const Ball& x : balls) {
+        index.push_back(static_cast<int>(index.size()));
         col.push_back(x.type);
         link.push_back(x.linked);
         // Frozen marbles still match: the run breaks their ice instead of taking them.
@@ -217,7 +298,7 @@ Outcome Evaluate(const Board& board, const Chain& ch, int h, Type shot, std::opt
     Outcome out{0, true};
     if (hit.ice > 0) out.value += board.iceBoss ? 2.0 : 0.2;
     if (hit.type == Type::BombTime) {
-        out.value += 6.0;  // the countdown goes with it
+        out.value += 15.0;  // the countdown goes with it: left alone it ends the level
         return out;
     }
     if (hit.type == Type::Ghost) {
@@ -227,21 +308,34 @@ Outcome Evaluate(const Board& board, const Chain& ch, int h, Type shot, std::opt
     switch (shot) {
         case Type::Bomb: {
             // The touched marble and two on each side.
-            int a = std::max(0, h - 2), b = std::min(static_cast<int>(col.size()) - 1, h + 2);
-            out.value += (b - a + 1) * (1.0 + 2.0 * std::max(0.0, 1.0 - (ch.toHole + h * kSpacing) / 8.0));
+            int a = h, b = h;
+            while (a > h - 2 && a > 0 && link[static_cast<size_t>(a)]) --a;
+            while (b < h + 2 && b + 1 < static_cast<int>(col.size()) && link[static_cast<size_t>(b + 1)]) ++b;
+            out.value += (b - a + 1) * (1.0 + 3.0 * FrontDanger(ch.toHole + h * kSpacing, ch.speed));
+            // A black marble goes only with two more black ones or with a bomb.
+            for (int i = a; i <= b; ++i) {
+                if (col[static_cast<size_t>(i)] == Type::Black) out.value += 3.0;
+                if (col[static_cast<size_t>(i)] == Type::BombTime) out.value += 15.0;
+            }
+            std::vector<int> gone(index.begin() + a, index.begin() + b + 1);
+            out.value += OpensWay(board, ch, gone);
+            if (a == 0 || h <= ch.frontEnd) out.value += 6.0 * FrontDanger(ch.toHole, ch.speed);
             return out;
         }
         case Type::Fire: {
             int same = 0;
             for (int i = h; i >= 0 && col[i] == hit.type; i = link[i] ? i - 1 : -1) ++same;
             for (int i = h + 1; i < static_cast<int>(col.size()) && link[i] && col[i] == hit.type; ++i) ++same;
-            out.value += same * 1.5;
+            out.value += same * (hit.type == Type::Black ? 4.0 : 1.5);
             return out;
         }
         case Type::Color:
-        case Type::Ultimate:
-            out.value += 4.0 + 2.0 * std::max(0.0, 1.0 - (ch.toHole + h * kSpacing) / 8.0);
+        case Type::Ultimate: {
+            out.value += 4.0 + 3.0 * FrontDanger(ch.toHole + h * kSpacing, ch.speed);
+            for (int i = std::max(0, h - 2); i <= std::min(static_cast<int>(col.size()) - 1, h + 2); ++i)
+                if (col[static_cast<size_t>(i)] == Type::Black) out.value += 2.0;
             return out;
+        }
         case Type::Thunder: out.value += 0.3; return out;
         default: break;
     }
@@ -257,10 +351,12 @@ Outcome Evaluate(const Board& board, const Chain& ch, int h, Type shot, std::opt
     col.insert(col.begin() + at, colour);
     ok.insert(ok.begin() + at, Matchable(colour));
     link.insert(link.begin() + at, newLinked);
+    index.insert(index.begin() + at, -1);
     if (at + 1 < static_cast<int>(link.size()) && front) link[static_cast<size_t>(at + 1)] = true;
-    double exploded = Cascade(col, link, ok, at, ch.toHole);
+    std::vector<int> removed;
+    double exploded = Cascade(col, link, ok, at, ch, index, &removed);
     if (exploded > 0) {
-        out.value += exploded;
+        out.value += exploded + OpensWay(board, ch, removed);
         if (board.blackBoss && colour == Type::Black) out.value += 3.0;
         return out;
     }
@@ -332,7 +428,7 @@ double Autoplay::Danger() const {
     for (auto& ref : driver->sphereControllers) {
         chain::SphereController* c = ref.get();
         if (!c || c->spheres.empty() || !c->spheres.front().get()) continue;
-        danger = std::max(danger, std::clamp(1.0 - c->KhoangCachLo() / 5.0, 0.0, 1.0));
+        danger = std::max(danger, FrontDanger(c->KhoangCachLo(), c->defaultSpeed));
     }
     return danger;
 }
@@ -342,10 +438,18 @@ std::optional<Autoplay::Shot> Autoplay::BestShot(int slot) {
     if (!shooter) return std::nullopt;
     Sphere* marble = shooter->SlotSphere(static_cast<size_t>(slot));
     if (!marble) return std::nullopt;
-    const Board board = ReadBoard(engine_);
+    Board board = ReadBoard(engine_);
     const Vector3 root = shooter->root().position();
     const bool rotate = shooter->type == core::BallShooterDefs::Type::Rotate;
     const float speed = Sphere::FLYING_SPEED * (rotate ? 1.0f : shooter->tocBan);
+    // On a bend a ball does not roll in a straight line: over the time a shot takes to
+    // reach it, take the chord of its path as its velocity.
+    for (Chain& ch : board.chains)
+        for (Ball& b : ch.balls) {
+            const float t = std::max(Vector3::Distance(b.pos, root) - kMuzzle, 0.1f) / speed;
+            if (b.path && b.pace > 0) b.vel = (AlongPath(b, b.pace * t) - b.pos) / t;
+            b.vel.z = 0;
+        }
     // The marble that will be current after this shot.
     std::optional<Type> after;
     if (Sphere* other = shooter->SlotSphere(slot == 0 ? 1 : 0)) after = other->type;
@@ -445,6 +549,12 @@ std::optional<Autoplay::Shot> Autoplay::BestShot(int slot) {
             }
             Vector3 along = b.vel.SqrMagnitude() > 1e-6f ? b.vel.Normalized() : Vector3{1, 0, 0};
             for (float side : {0.0f, 0.3f, -0.3f}) consider(p + along * side);
+            // Past the edge of a marble in front: a line that grazes it may still reach
+            // this one.
+            Vector3 origin, dir;
+            line(p, origin, dir);
+            Vector3 across = Vector3{-dir.y, dir.x, 0}.Normalized();
+            for (float side : {0.38f, -0.38f}) consider(p + across * side);
         }
     for (const Obstacle& o : board.obstacles)
         if (o.kind != ObstacleKind::Blocker) consider((o.box.min + o.box.max) * 0.5f);
@@ -483,24 +593,72 @@ bool Autoplay::UseBoosters(double time, const std::optional<Shot>& best) {
     if (auto* ulti = level::UltiMate::instance; ulti && ulti->full() && ulti->button.get()) {
         if (TapButton(time, ulti->button->gameObject())) return true;
     }
+    // Nothing worth a shot with every marble on the board: a lone black marble, or one
+    // only a blocked line reaches. Only a booster moves it.
+    // A board standing still waits for the player as surely as one with every wave in.
+    bool spawned = true, marbles = false, still = true;
+    if (auto* driver = level::MainController::instance)
+        for (auto& ref : driver->sphereControllers)
+            if (auto* c = ref.get()) {
+                if (!c->completeSpawning) spawned = false;
+                for (auto& sr : c->spheres)
+                    if (const Sphere* m = sr.get()) {
+                        if (m->type != Type::Pusher && m->type != Type::Trace) marbles = true;
+                        if (std::fabs(m->speed) > 1e-3f) still = false;
+                    }
+            }
+    // The last marble gone, the level is ending: nothing left to spend a booster on.
+    if (spawned && !marbles) return false;
+    const bool useless = !best || best->value <= 0.3;
+    if (!(spawned || (still && marbles)) || !useless) stallSince_ = -1;
+    else if (stallSince_ < 0) stallSince_ = time;
+    const bool stalled = stallSince_ >= 0 && time - stallSince_ > 2.0;
     // A new player forgets the boosters more often.
     if (random_.Value() > skill_) return false;
     const double danger = Danger();
-    auto press = [&](int id) {
+    auto press = [&](int id, double& last, double every) {
+        if (time - last < every) return false;
         if (Velmora::Utils::GetBoosterNumber(id) <= 0 || level::FooterBooster::Refusal(id)) return false;
         for (platform::GameObject* o : engine_.AllObjects()) {
             auto* b = o->GetComponent<level::FooterBooster>();
-            if (b && b->boosterID == id && o->activeInHierarchy()) return TapButton(time, *o);
+            if (b && b->boosterID == id && o->activeInHierarchy()) {
+                if (!TapButton(time, *o)) return false;
+                last = time;
+                return true;
+            }
         }
         return false;
     };
-    if (danger > 0.6 && time - lastBackwardAt_ > 8 && press(level::BackwardRoll)) {
-        lastBackwardAt_ = time;
-        return true;
+    // The marble boosters replace the marble in the launcher: not over a special one.
+    auto* shooter = shooting::BallShooter::instance;
+    const Sphere* current = shooter ? shooter->SlotSphere(0) : nullptr;
+    const bool plain = current && core::SphereDefs::IsNormal(current->type);
+    // Only seconds from the hole: whatever buys time.
+    if (danger > 0.7 && press(level::BackwardRoll, lastBackwardAt_, 8)) return true;
+    // A new player knows only the backward roll and the bomb, and those for a chain in danger.
+    const bool weak = !best || best->value < 2.0;
+    if (skill_ < kKnowsEveryBooster)
+        return plain && danger > 0.5 && weak && press(level::BombBall, lastBombBoosterAt_, 4);
+    if (danger > 0.75 && press(level::HammerStrike, lastHammerAt_, 2.5)) return true;
+    if (danger > 0.75 && press(level::RainBomb, lastRainAt_, 6)) return true;
+    // A time bomb counting down where no shot reaches it: a bomb marble takes it, or the
+    // marbles in front of it.
+    bool timeBomb = false;
+    if (auto* driver = level::MainController::instance)
+        for (auto& ref : driver->sphereControllers)
+            if (auto* c = ref.get())
+                for (auto& sr : c->spheres)
+                    if (const Sphere* m = sr.get(); m && m->type == Type::BombTime) timeBomb = true;
+    if (plain && timeBomb && (!best || best->value < 6.0) && press(level::BombBall, lastBombBoosterAt_, 4)) return true;
+    // Close with no good shot, or stalled: a marble that clears whatever it meets.
+    if (plain && (stalled || (danger > 0.5 && weak))) {
+        if (press(level::BombBall, lastBombBoosterAt_, 4)) return true;
+        if (press(level::ColorBall, lastColourAt_, 4)) return true;
+        if (!stalled && press(level::MultiColorBall, lastMultiAt_, 4)) return true;
     }
-    if (danger > 0.4 && (!best || best->value < 2.0) && time - lastBombBoosterAt_ > 6 && press(level::BombBall)) {
-        lastBombBoosterAt_ = time;
-        return true;
+    if (stalled) {
+        if (press(level::HammerStrike, lastHammerAt_, 2.5)) return true;
+        if (press(level::RainBomb, lastRainAt_, 6)) return true;
     }
     return false;
 }

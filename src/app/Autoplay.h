@@ -58,6 +58,11 @@ private:
     double dialogSince_ = -1;
     double lastBackwardAt_ = -100;
     double lastBombBoosterAt_ = -100;
+    double lastHammerAt_ = -100;
+    double lastRainAt_ = -100;
+    double lastColourAt_ = -100;
+    double lastMultiAt_ = -100;
+    double stallSince_ = -1;  // since when no shot has been worth taking
     double quitAt_ = -1;
     bool swappedSinceShot_ = false;
     std::vector<Shot> candidates_;  // every shot the last BestShot weighed

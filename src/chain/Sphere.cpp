@@ -587,6 +587,11 @@ void Sphere::JoinStep() {
         pushedHead.reset();
         // With unchanged speeds this is the speed of the part behind the gap.
         float v = jl->speed - PUSH_SPEED + (jf ? jf->speed : 0) - speedBeforePushing;
+        // The part ahead took a speed of its own while the gap opened, so the push is no
+        // longer in it: taking it off again (or a replacement's hurry, below) would roll the
+        // chain backwards while it faces forwards, off its path for good. It rolls on at the
+        // speed behind the gap.
+        if (v < 0) v = jf ? std::max(jf->speed, 0.0f) : 0.0f;
         Sphere* h = GetHead();
         for (Sphere* s = h; s; s = s->follower()) {
             if (jf) s->tweeningTo = jf->tweeningTo;
@@ -596,7 +601,7 @@ void Sphere::JoinStep() {
             if (s->isHeader()) {
                 if (h->pendingEndReplacingPusher) {
                     h->pendingEndReplacingPusher = false;
-                    v -= REPLACE_SPEED;
+                    if (v >= REPLACE_SPEED - kSpeedTolerance) v -= REPLACE_SPEED;
                     core::GameState::EndReplacingPusher();
                 }
                 h->pushing = false;

@@ -72,6 +72,24 @@ TEST(Autoplay, WinsTheSmallLevelAtFullSkillWhateverTheSeedAndOnlyThroughInput) {
     EXPECT_EQ(dir.Read("seed1/replay.json"), dir.Read("seed1/dump.json"));
 }
 
+// Level 3 leaves a lone black marble that no shot can take (black goes only with black),
+// rolling so slowly that it would near the hole only after about 90 s: the bot spends a
+// booster on it as soon as nothing else is worth a shot, not when it is in danger.
+TEST(Autoplay, TakesALoneBlackMarbleWithABoosterOnceNoShotCan) {
+    testsupport::TempDir dir;
+    for (int seed : {1, 2}) {
+        std::string name = "seed" + std::to_string(seed);
+        ASSERT_EQ(Play(dir, name, 3, seed), 0) << name;
+        auto dump = ReadJson(dir.path() / name / "dump.json");
+        const nlohmann::json* driver = Driver(dump);
+        ASSERT_NE(driver, nullptr) << name;
+        EXPECT_EQ((*driver)["isWin"], true) << name;
+        EXPECT_GE((*driver)["numBoostersUsed"].get<int>(), 1) << name;
+        EXPECT_LE((*driver)["numBoostersUsed"].get<int>(), 2) << name << ": boosters spent on an empty board";
+        EXPECT_LT((*driver)["endTime"].get<double>(), 40) << name;
+    }
+}
+
 TEST(Autoplay, TheReportSaysWhatTheRunsGave) {
     testsupport::TempDir dir;
     auto out = dir.path() / "report";

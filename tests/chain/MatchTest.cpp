@@ -170,6 +170,46 @@ TEST_F(MatchFixture, AJoinBetweenTwoBallsCompletesWhenTheGapIsOpenNotBefore) {
     EXPECT_TRUE(core::GameState::IsNormal());
 }
 
+TEST_F(MatchFixture, AJoinWhosePartAheadLostItsHurryLeavesTheChainRollingForward) {
+    // The part ahead is given a speed of its own (2, no push in it) while the gap opens
+    // behind it; its head may also be due to end a pusher replacement whose hurry is no
+    // longer in its speed either. The reunited chain must take off neither a second time:
+    // facing forwards with a negative speed it would run off its path for good.
+    for (bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "push and replacement hurry lost" : "push lost");
+        TearDown();
+        SetUp();
+        auto seg = AddSegment({"Sphere3", "Sphere2", "Sphere4", "Sphere5", "Pusher"}, 5.0f);
+        Settle(seg, 1.0f);
+        Sphere* shot = AddBall(3.0f, nullptr, false);
+        engine->Step(kDt);
+        ctrl->Insert(*shot, 1);
+        shot->jointLeader = seg[0]->Self<Sphere>();
+        shot->jointFollower = seg[1]->Self<Sphere>();
+        shot->BeginJoining();
+        shot->PushHeadToJoin();
+        shot->beginJointTime = platform::Time::time();
+        ASSERT_TRUE(seg[0]->pushing);
+        seg[0]->SetSpeedAtOnce(2.0f);
+        if (replacing) {
+            core::GameState::BeginReplacingPusher();
+            seg[0]->pendingEndReplacingPusher = true;
+        }
+        StepUntil([&] { return shot->status != Status::Joining; }, 120);
+        ASSERT_EQ(shot->status, Status::Moving);
+        ASSERT_EQ(shot->leader(), seg[0]);
+        engine->Step(kDt);
+        for (Sphere* s : {seg[0], shot, seg[1], seg[3]}) {
+            EXPECT_GE(s->speed, 0) << "facing forwards, a chain never rolls backwards";
+            EXPECT_EQ(s->direction(), 1);
+        }
+        const float before = seg[0]->transform().position().x;
+        support::StepFrames(*engine, 30);
+        EXPECT_GE(seg[0]->transform().position().x, before - 1e-4f) << "still on its path, not running off it";
+        EXPECT_LT(seg[0]->transform().position().x, 10.5f);
+    }
+}
+
 TEST_F(MatchFixture, AShotPastAPusherBecomesTheNewHeadAndReplacesThePusher) {
     // Two waves: the front one ends in its pusher, the rear one's head a little behind it.
     auto front = AddSegment({"Sphere3", "Sphere2", "Pusher"}, 7.0f);
