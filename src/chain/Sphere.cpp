@@ -593,6 +593,10 @@ void Sphere::JoinStep() {
         // speed behind the gap.
         if (v < 0) v = jf ? std::max(jf->speed, 0.0f) : 0.0f;
         Sphere* h = GetHead();
+        // Behind the last ball with a head that tweens to nothing (a part still coming in
+        // that ran into a stopped one), nothing would ever give the part a speed again, nor
+        // the balls spawned behind it: it keeps the speed it had before the push.
+        if (!jf && !h->tweeningTo) v = std::max(v, speedBeforePushing);
         for (Sphere* s = h; s; s = s->follower()) {
             if (jf) s->tweeningTo = jf->tweeningTo;
             s->_direction = 1;

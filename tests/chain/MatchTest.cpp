@@ -210,6 +210,34 @@ TEST_F(MatchFixture, AJoinWhosePartAheadLostItsHurryLeavesTheChainRollingForward
     }
 }
 
+TEST_F(MatchFixture, AShotBehindTheLastBallLeavesThePartAtItsOwnSpeed) {
+    // A part with no pusher yet and no speed to tween to (it ran into a stopped one while
+    // its wave came in): a shot joining behind its last ball must not stop it, or it and
+    // everything spawned behind it stand still for good. A stopped part stays stopped.
+    for (float speed : {1.0f, 0.0f}) {
+        SCOPED_TRACE(speed);
+        TearDown();
+        SetUp();
+        // Near the entry, as a wave still coming in is.
+        auto seg = AddSegment({"Sphere3", "Sphere2", "Sphere4"}, 1.6f);
+        Settle(seg, speed);
+        Sphere* shot = AddBall(seg[2]->transform().position().x - 0.3f, nullptr, false);
+        engine->Step(kDt);
+        ctrl->Insert(*shot, 3);
+        shot->jointLeader = seg[2]->Self<Sphere>();
+        shot->BeginJoining();
+        shot->PushHeadToJoin();
+        shot->beginJointTime = platform::Time::time();
+        StepUntil([&] { return shot->status != Status::Joining; }, 120);
+        ASSERT_EQ(shot->status, Status::Moving);
+        ASSERT_EQ(shot->leader(), seg[2]);
+        EXPECT_NEAR(seg[0]->speed, speed, 1e-4f);
+        const float before = seg[0]->transform().position().x;
+        support::StepFrames(*engine, 30);
+        EXPECT_NEAR(seg[0]->transform().position().x - before, speed * 0.5f, 0.02f);
+    }
+}
+
 TEST_F(MatchFixture, AShotPastAPusherBecomesTheNewHeadAndReplacesThePusher) {
     // Two waves: the front one ends in its pusher, the rear one's head a little behind it.
     auto front = AddSegment({"Sphere3", "Sphere2", "Pusher"}, 7.0f);
