@@ -161,6 +161,7 @@ void Engine::ComponentAdded(Component& c) {
     GameObject& o = c.gameObject();
     if (!o.live_) return;  // Awaken handles objects still being built
     components_.push_back(&c);
+    ++componentChanges_;
     if (!o.activeInHierarchy()) return;
     WakeComponent(c);
     if (c.enabled_) EnableComponent(c);
@@ -223,6 +224,7 @@ void Engine::Awaken(GameObject& root) {
     ForSubtree(root, [&](GameObject& o) {
         if (o.live_) return;
         o.live_ = true;
+        ++componentChanges_;
         objects_.push_back(&o);
         for (const auto& c : o.components_) components_.push_back(c.get());
         built.push_back(&o);
@@ -310,6 +312,7 @@ void Engine::RunDestruction() {
             }
             std::erase(components_, c);
             std::erase(pendingStart_, c);
+            ++componentChanges_;
             auto keep = c->shared_from_this();
             std::erase_if(o.components_, [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
         }
@@ -342,6 +345,7 @@ void Engine::FreeObject(GameObject& o) {
     std::vector<GameObject*> subtree;
     ForSubtree(o, [&](GameObject& x) { subtree.push_back(&x); });
     std::erase_if(objects_, [&](GameObject* x) { return std::find(subtree.begin(), subtree.end(), x) != subtree.end(); });
+    ++componentChanges_;
     std::erase_if(components_, [](Component* c) { return c->gameObject().destroyed_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->gameObject().destroyed_; });
     std::shared_ptr<GameObject> keep = o.shared_from_this();

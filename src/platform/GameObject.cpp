@@ -78,6 +78,13 @@ Quaternion Transform::rotation() const {
     return rotation_;
 }
 
+float Transform::eulerZ() const {
+    if (kept_ & kEulerZ) return eulerZ_;
+    eulerZ_ = rotation().EulerAngles().z;  // keeps the rotation too, so a change above reaches here
+    kept_ |= kEulerZ;
+    return eulerZ_;
+}
+
 void Transform::SetRotation(Quaternion world) {
     Transform* p = parent();
     SetLocalRotation(p ? (p->rotation().Inverse() * world).Normalized() : world);
@@ -202,6 +209,7 @@ Component& GameObject::AddComponent(std::shared_ptr<Component> c, const TypeInfo
     if (!info) info = engine_.registry().Find(std::type_index(typeid(ref)));
     ref.typeInfo_ = info;
     ref.serial_ = engine_.NextSerial();
+    kinds_ |= ref.kinds_;
     components_.push_back(std::move(c));
     engine_.ComponentAdded(ref);
     return ref;
