@@ -62,24 +62,32 @@ void DrawList::Sort() {
     // whose depths came out of order. The result is the order of a stable sort by layer,
     // order and depth, that is of the sequence as the last key.
     std::vector<Bucket> buckets;
+    std::vector<uint64_t> keys;  // the buckets' keys, searched apart from the rest
     std::vector<uint32_t> depth(n);
     std::vector<uint8_t> bucketOf(n);
-    size_t last = 0;
+    size_t last = 0, before = 0;  // the buckets of the last two groups met
     bool inOrder = true;
     for (size_t i = 0; i < n; ++i) {
         const DrawItem& it = items[i];
         const uint64_t key = (static_cast<uint64_t>(IntKey(it.layer)) << 32) | IntKey(it.order);
         depth[i] = DepthKey(it.depth);
-        if (buckets.empty() || buckets[last].key != key) {
-            if (!buckets.empty() && key < buckets[last].key) inOrder = false;
-            last = 0;
-            while (last < buckets.size() && buckets[last].key != key) ++last;
-            if (last == buckets.size()) {
-                if (buckets.size() == kMaxBuckets) return SortAll(items);
+        if (keys.empty() || keys[last] != key) {
+            // A picture and its overlay alternate, object after object: try the other first.
+            size_t found = keys.empty() || keys[before] != key ? 0 : before;
+            if (keys.empty() || keys[found] != key) {
+                found = 0;
+                while (found < keys.size() && keys[found] != key) ++found;
+            }
+            if (!keys.empty() && key < keys[last]) inOrder = false;
+            if (found == keys.size()) {
+                if (keys.size() == kMaxBuckets) return SortAll(items);
                 buckets.push_back({key});
+                keys.push_back(key);
             } else {
                 inOrder = false;  // a group met again after another
             }
+            before = last;
+            last = found;
         }
         Bucket& b = buckets[last];
         if (b.count > 0 && depth[i] < b.lastDepth) b.byDepth = inOrder = false;
