@@ -120,9 +120,9 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates(bool late) {
     // Components created during this pass join from the next frame.
-    size_t n = components_.size();
+    size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (!c->started_ || c->destroyed_ || !c->enabled_ || c->gameObject_->destroyed_ ||
             !c->gameObject_->activeInHierarchy())
             continue;
@@ -161,6 +161,7 @@ void Engine::ComponentAdded(Component& c) {
     GameObject& o = c.gameObject();
     if (!o.live_) return;  // Awaken handles objects still being built
     components_.push_back(&c);
+    if (!c.quiet()) updaters_.push_back(&c);
     ++componentChanges_;
     if (!o.activeInHierarchy()) return;
     WakeComponent(c);
@@ -226,7 +227,10 @@ void Engine::Awaken(GameObject& root) {
         o.live_ = true;
         ++componentChanges_;
         objects_.push_back(&o);
-        for (const auto& c : o.components_) components_.push_back(c.get());
+        for (const auto& c : o.components_) {
+            components_.push_back(c.get());
+            if (!c->quiet()) updaters_.push_back(c.get());
+        }
         built.push_back(&o);
     });
     for (GameObject* o : built) {
@@ -311,6 +315,7 @@ void Engine::RunDestruction() {
                 if (c->awoken_) c->OnDestroy();
             }
             std::erase(components_, c);
+            std::erase(updaters_, c);
             std::erase(pendingStart_, c);
             ++componentChanges_;
             auto keep = c->shared_from_this();
@@ -347,6 +352,7 @@ void Engine::FreeObject(GameObject& o) {
     std::erase_if(objects_, [&](GameObject* x) { return std::find(subtree.begin(), subtree.end(), x) != subtree.end(); });
     ++componentChanges_;
     std::erase_if(components_, [](Component* c) { return c->gameObject().destroyed_; });
+    std::erase_if(updaters_, [](Component* c) { return c->gameObject().destroyed_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->gameObject().destroyed_; });
     std::shared_ptr<GameObject> keep = o.shared_from_this();
     if (o.parent_)

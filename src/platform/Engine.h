@@ -190,6 +190,7 @@ private:
     std::vector<std::shared_ptr<GameObject>> persistent_;
     std::vector<GameObject*> objects_;      // creation order
     std::vector<Component*> components_;    // creation order
+    std::vector<Component*> updaters_;      // the same without the quiet ones
     std::vector<Component*> pendingStart_;
     struct DelayedDestroy {
         std::weak_ptr<GameObject> obj;

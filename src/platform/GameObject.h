@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -183,8 +184,14 @@ public:
     // The kind bits of this component's classes.
     uint16_t kinds() const { return kinds_; }
 
+    // Its Update and LateUpdate do nothing, so the frame's passes leave it out.
+    bool quiet() const { return quietClass_ && *quietClass_ == typeid(*this); }
+
 protected:
     void MarkKind(uint16_t bits) { kinds_ |= bits; }
+    // For an engine class whose Update and LateUpdate do nothing: components of exactly
+    // that class are quiet (a subclass may have its own).
+    void MarkQuiet(const std::type_info& exactly) { quietClass_ = &exactly; }
 
 private:
     friend class GameObject;
@@ -199,6 +206,7 @@ private:
     bool destroyed_ = false;
     bool onEnableCalled_ = false;
     uint16_t kinds_ = 0;
+    const std::type_info* quietClass_ = nullptr;
 };
 
 class GameObject : public std::enable_shared_from_this<GameObject> {

@@ -15,7 +15,10 @@ class UIMask : public Component {
 public:
     static constexpr uint16_t kKind = kind::UIMask;
     using KindClass = UIMask;
-    UIMask() { MarkKind(kKind); }
+    UIMask() {
+        MarkKind(kKind);
+        MarkQuiet(typeid(UIMask));
+    }
 };
 
 class UIScrollRect : public Component {
