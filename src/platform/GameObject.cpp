@@ -47,16 +47,11 @@ void Transform::ForgetWorld() const {
     for (const auto& c : owner_.children()) c->transform().ForgetWorld();
 }
 
-Vector3 Transform::position() const {
+Vector3 Transform::FindPosition() const {
     Transform* p = parent();
-    // A root's world values are its own; the mark still says something below may keep
+    // A root's world values are its own; the mark also says something below may keep
     // values worked out from them.
-    if (!p) {
-        kept_ |= kPosition;
-        return localPosition_;
-    }
-    if (kept_ & kPosition) return position_;
-    position_ = p->TransformPoint(localPosition_);
+    position_ = p ? p->TransformPoint(localPosition_) : localPosition_;
     kept_ |= kPosition;
     return position_;
 }
@@ -66,14 +61,9 @@ void Transform::SetPosition(Vector3 world) {
     SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
-Quaternion Transform::rotation() const {
+Quaternion Transform::FindRotation() const {
     Transform* p = parent();
-    if (!p) {
-        kept_ |= kRotation;
-        return localRotation_;
-    }
-    if (kept_ & kRotation) return rotation_;
-    rotation_ = (p->rotation() * localRotation_).Normalized();
+    rotation_ = p ? (p->rotation() * localRotation_).Normalized() : localRotation_;
     kept_ |= kRotation;
     return rotation_;
 }
@@ -90,14 +80,9 @@ void Transform::SetRotation(Quaternion world) {
     SetLocalRotation(p ? (p->rotation().Inverse() * world).Normalized() : world);
 }
 
-Vector3 Transform::lossyScale() const {
+Vector3 Transform::FindScale() const {
     Transform* p = parent();
-    if (!p) {
-        kept_ |= kScale;
-        return localScale_;
-    }
-    if (kept_ & kScale) return scale_;
-    scale_ = Vector3::Scale(p->lossyScale(), localScale_);
+    scale_ = p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
     kept_ |= kScale;
     return scale_;
 }

@@ -83,15 +83,16 @@ public:
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
+    // A kept value is read here, without a call.
+    Vector3 position() const { return (kept_ & kPosition) ? position_ : FindPosition(); }
     void SetPosition(Vector3 world);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return (kept_ & kRotation) ? rotation_ : FindRotation(); }
     void SetRotation(Quaternion world);
     Vector3 eulerAngles() const { return rotation().EulerAngles(); }
     // eulerAngles().z, kept like the other world values: drawing reads it every frame.
     float eulerZ() const;
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return (kept_ & kScale) ? scale_ : FindScale(); }
 
     Vector3 forward() const { return rotation() * Vector3::Forward(); }
     Vector3 up() const { return rotation() * Vector3::Up(); }
@@ -110,6 +111,9 @@ public:
     void ForgetWorld() const;
 
 private:
+    Vector3 FindPosition() const;
+    Quaternion FindRotation() const;
+    Vector3 FindScale() const;
     // A local change makes the world values here and below stale.
     void Moved() {
         if (kept_) ForgetWorld();
