@@ -141,6 +141,18 @@ void BM_BusyBoardFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyBoardFrame)->Unit(benchmark::kMicrosecond);
 
+// The contact step of the busy board alone, the board standing still between steps: every
+// pair found is one that already touched (neighbours in a chain, the shot and its target),
+// which is what most of a real frame's pairs are. `contacts` is the pairs found per step.
+void BM_BusyBoardContacts(benchmark::State& state) {
+    BusyBoard board;
+    board.engine->Step(kDt);
+    platform::PhysicsSystem& physics = board.engine->physics();
+    for (auto _ : state) physics.Step();
+    state.counters["contacts"] = static_cast<double>(physics.contactCount());
+}
+BENCHMARK(BM_BusyBoardContacts)->Unit(benchmark::kMicrosecond);
+
 // The same busy board on a boss level: a boss gliding above the chains, checking its life
 // counter every frame, with its life bar on a canvas. Budget: the busy board's 100 us.
 void BM_BossBoardFrame(benchmark::State& state) {

@@ -120,9 +120,9 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates(bool late) {
     // Components created during this pass join from the next frame.
-    size_t n = components_.size();
+    size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (!c->started_ || c->destroyed_ || !c->enabled_ || c->gameObject_->destroyed_ ||
             !c->gameObject_->activeInHierarchy())
             continue;
@@ -161,6 +161,8 @@ void Engine::ComponentAdded(Component& c) {
     GameObject& o = c.gameObject();
     if (!o.live_) return;  // Awaken handles objects still being built
     components_.push_back(&c);
+    if (!c.quiet()) updaters_.push_back(&c);
+    ++componentChanges_;
     if (!o.activeInHierarchy()) return;
     WakeComponent(c);
     if (c.enabled_) EnableComponent(c);
@@ -223,8 +225,12 @@ void Engine::Awaken(GameObject& root) {
     ForSubtree(root, [&](GameObject& o) {
         if (o.live_) return;
         o.live_ = true;
+        ++componentChanges_;
         objects_.push_back(&o);
-        for (const auto& c : o.components_) components_.push_back(c.get());
+        for (const auto& c : o.components_) {
+            components_.push_back(c.get());
+            if (!c->quiet()) updaters_.push_back(c.get());
+        }
         built.push_back(&o);
     });
     for (GameObject* o : built) {
@@ -309,7 +315,9 @@ void Engine::RunDestruction() {
                 if (c->awoken_) c->OnDestroy();
             }
             std::erase(components_, c);
+            std::erase(updaters_, c);
             std::erase(pendingStart_, c);
+            ++componentChanges_;
             auto keep = c->shared_from_this();
             std::erase_if(o.components_, [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
         }
@@ -342,7 +350,9 @@ void Engine::FreeObject(GameObject& o) {
     std::vector<GameObject*> subtree;
     ForSubtree(o, [&](GameObject& x) { subtree.push_back(&x); });
     std::erase_if(objects_, [&](GameObject* x) { return std::find(subtree.begin(), subtree.end(), x) != subtree.end(); });
+    ++componentChanges_;
     std::erase_if(components_, [](Component* c) { return c->gameObject().destroyed_; });
+    std::erase_if(updaters_, [](Component* c) { return c->gameObject().destroyed_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->gameObject().destroyed_; });
     std::shared_ptr<GameObject> keep = o.shared_from_this();
     if (o.parent_)

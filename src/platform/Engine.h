@@ -121,6 +121,11 @@ public:
     uint64_t hierarchyChanges() const { return hierarchyChanges_; }
     void HierarchyChanged() { ++hierarchyChanges_; }
     std::vector<GameObject*> AllObjects() const;
+    // The same without a copy; destroyed objects stay in it until they are freed.
+    const std::vector<GameObject*>& liveObjects() const { return objects_; }
+    // Bumped whenever an object joins or leaves the frame and whenever a live object gains
+    // or loses a component, so lists of renderers or canvases can be kept until the next.
+    uint64_t componentChanges() const { return componentChanges_; }
     const std::vector<std::shared_ptr<GameObject>>& sceneRoots() const { return roots_; }
     const std::vector<std::shared_ptr<GameObject>>& persistentRoots() const { return persistent_; }
 
@@ -165,6 +170,7 @@ private:
 
     EngineConfig config_;
     uint64_t hierarchyChanges_ = 1;
+    uint64_t componentChanges_ = 1;
     Log log_;
     TimeState time_;
     InputState input_;
@@ -184,6 +190,7 @@ private:
     std::vector<std::shared_ptr<GameObject>> persistent_;
     std::vector<GameObject*> objects_;      // creation order
     std::vector<Component*> components_;    // creation order
+    std::vector<Component*> updaters_;      // the same without the quiet ones
     std::vector<Component*> pendingStart_;
     struct DelayedDestroy {
         std::weak_ptr<GameObject> obj;

@@ -47,16 +47,11 @@ void Transform::ForgetWorld() const {
     for (const auto& c : owner_.children()) c->transform().ForgetWorld();
 }
 
-Vector3 Transform::position() const {
+Vector3 Transform::FindPosition() const {
     Transform* p = parent();
-    // A root's world values are its own; the mark still says something below may keep
+    // A root's world values are its own; the mark also says something below may keep
     // values worked out from them.
-    if (!p) {
-        kept_ |= kPosition;
-        return localPosition_;
-    }
-    if (kept_ & kPosition) return position_;
-    position_ = p->TransformPoint(localPosition_);
+    position_ = p ? p->TransformPoint(localPosition_) : localPosition_;
     kept_ |= kPosition;
     return position_;
 }
@@ -66,16 +61,18 @@ void Transform::SetPosition(Vector3 world) {
     SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
-Quaternion Transform::rotation() const {
+Quaternion Transform::FindRotation() const {
     Transform* p = parent();
-    if (!p) {
-        kept_ |= kRotation;
-        return localRotation_;
-    }
-    if (kept_ & kRotation) return rotation_;
-    rotation_ = (p->rotation() * localRotation_).Normalized();
+    rotation_ = p ? (p->rotation() * localRotation_).Normalized() : localRotation_;
     kept_ |= kRotation;
     return rotation_;
+}
+
+float Transform::eulerZ() const {
+    if (kept_ & kEulerZ) return eulerZ_;
+    eulerZ_ = rotation().EulerAngles().z;  // keeps the rotation too, so a change above reaches here
+    kept_ |= kEulerZ;
+    return eulerZ_;
 }
 
 void Transform::SetRotation(Quaternion world) {
@@ -83,14 +80,9 @@ void Transform::SetRotation(Quaternion world) {
     SetLocalRotation(p ? (p->rotation().Inverse() * world).Normalized() : world);
 }
 
-Vector3 Transform::lossyScale() const {
+Vector3 Transform::FindScale() const {
     Transform* p = parent();
-    if (!p) {
-        kept_ |= kScale;
-        return localScale_;
-    }
-    if (kept_ & kScale) return scale_;
-    scale_ = Vector3::Scale(p->lossyScale(), localScale_);
+    scale_ = p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
     kept_ |= kScale;
     return scale_;
 }
@@ -202,6 +194,7 @@ Component& GameObject::AddComponent(std::shared_ptr<Component> c, const TypeInfo
     if (!info) info = engine_.registry().Find(std::type_index(typeid(ref)));
     ref.typeInfo_ = info;
     ref.serial_ = engine_.NextSerial();
+    kinds_ |= ref.kinds_;
     components_.push_back(std::move(c));
     engine_.ComponentAdded(ref);
     return ref;

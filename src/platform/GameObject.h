@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -22,6 +24,34 @@ class Renderer;
 struct TypeInfo;
 
 enum class Space { Self, World };
+
+// The component classes the engine's own passes look for every frame (drawing, the
+// interface walk, contacts). Each marks its components with its bit, and an object knows
+// the bits of all its components, so a pass skips an object at once and finds the
+// component without a cast.
+namespace kind {
+enum : uint16_t {
+    Renderer = 1,
+    UIGraphic = 2,
+    Canvas = 4,
+    RectTransform = 8,
+    UISelectable = 16,
+    UIMask = 32,
+    UIScrollRect = 64,
+};
+}
+
+// A class with its own bit declares `static constexpr uint16_t kKind` and
+// `using KindClass = itself`; classes below it inherit the bit but not the shortcut.
+template <class T>
+constexpr uint16_t KindBit() {
+    if constexpr (requires {
+                      T::kKind;
+                      typename T::KindClass;
+                  })
+        if constexpr (std::is_same_v<typename T::KindClass, T>) return T::kKind;
+    return 0;
+}
 
 // Position, rotation and scale relative to the parent; world values are derived.
 class Transform {
@@ -53,13 +83,16 @@ public:
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
+    // A kept value is read here, without a call.
+    Vector3 position() const { return (kept_ & kPosition) ? position_ : FindPosition(); }
     void SetPosition(Vector3 world);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return (kept_ & kRotation) ? rotation_ : FindRotation(); }
     void SetRotation(Quaternion world);
     Vector3 eulerAngles() const { return rotation().EulerAngles(); }
+    // eulerAngles().z, kept like the other world values: drawing reads it every frame.
+    float eulerZ() const;
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return (kept_ & kScale) ? scale_ : FindScale(); }
 
     Vector3 forward() const { return rotation() * Vector3::Forward(); }
     Vector3 up() const { return rotation() * Vector3::Up(); }
@@ -78,6 +111,9 @@ public:
     void ForgetWorld() const;
 
 private:
+    Vector3 FindPosition() const;
+    Quaternion FindRotation() const;
+    Vector3 FindScale() const;
     // A local change makes the world values here and below stale.
     void Moved() {
         if (kept_) ForgetWorld();
@@ -90,9 +126,10 @@ private:
     // World values are read far more often than anything moves, so each is kept until a
     // change here or above. A value kept here is kept in the parent too, so a transform
     // keeping nothing has nothing kept below it either.
-    enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kPlain = 8 };
+    enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kPlain = 8, kEulerZ = 16 };
     mutable uint8_t kept_ = 0;
     mutable bool plain_ = false;
+    mutable float eulerZ_ = 0;
     mutable Vector3 position_{};
     mutable Quaternion rotation_{};
     mutable Vector3 scale_{};
@@ -148,6 +185,17 @@ public:
     virtual void DumpState(nlohmann::json& /*out*/) const {}
     // Drawing asks every component each frame; this is cheaper than a cast.
     virtual Renderer* AsRenderer() { return nullptr; }
+    // The kind bits of this component's classes.
+    uint16_t kinds() const { return kinds_; }
+
+    // Its Update and LateUpdate do nothing, so the frame's passes leave it out.
+    bool quiet() const { return quietClass_ && *quietClass_ == typeid(*this); }
+
+protected:
+    void MarkKind(uint16_t bits) { kinds_ |= bits; }
+    // For an engine class whose Update and LateUpdate do nothing: components of exactly
+    // that class are quiet (a subclass may have its own).
+    void MarkQuiet(const std::type_info& exactly) { quietClass_ = &exactly; }
 
 private:
     friend class GameObject;
@@ -161,6 +209,8 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool onEnableCalled_ = false;
+    uint16_t kinds_ = 0;
+    const std::type_info* quietClass_ = nullptr;
 };
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
@@ -199,16 +249,25 @@ public:
     // The first enabled component of the type, or nullptr.
     template <class T>
     T* GetEnabledComponent() const {
-        for (const auto& c : components_)
-            if (!c->destroyed_ && c->enabled())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+        if constexpr (constexpr uint16_t k = KindBit<T>(); k != 0) {
+            if (!(kinds_ & k)) return nullptr;
+            for (const auto& c : components_)
+                if ((c->kinds_ & k) && !c->destroyed_ && c->enabled()) return static_cast<T*>(c.get());
+            return nullptr;
+        } else {
+            for (const auto& c : components_)
+                if (!c->destroyed_ && c->enabled())
+                    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            return nullptr;
+        }
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    // The kind bits of every component it has or had (removed ones may still show).
+    uint16_t kinds() const { return kinds_; }
 
     // Calls the method registered under this name on every component that has one.
     // Returns false when none has it.
@@ -233,6 +292,7 @@ private:
     mutable uint64_t activeAt_ = 0;  // the hierarchy change count activeInHierarchy_ was found at
     bool destroyed_ = false;
     bool live_ = false;  // awake calls done; the object takes part in the frame
+    uint16_t kinds_ = 0;
 };
 
 template <class T, class... Args>
@@ -245,10 +305,17 @@ T& GameObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : components_)
-        if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    if constexpr (constexpr uint16_t k = KindBit<T>(); k != 0) {
+        if (!(kinds_ & k)) return nullptr;
+        for (const auto& c : components_)
+            if ((c->kinds_ & k) && !c->destroyed_) return static_cast<T*>(c.get());
+        return nullptr;
+    } else {
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
 }
 
 template <class T>

@@ -111,21 +111,21 @@ void PhysicsSystem::RegisterTypes(ComponentRegistry& registry) {
 void PhysicsSystem::Register(Collider& c) {
     if (c.colliderSerial_ != 0) return;
     c.colliderSerial_ = ++nextSerial_;
-    colliders_.push_back(std::static_pointer_cast<Collider>(c.shared_from_this()));
+    colliders_.push_back({std::static_pointer_cast<Collider>(c.shared_from_this()), &c});
 }
 
 void PhysicsSystem::Gather() {
     entries_.clear();
     hot_.clear();
-    std::erase_if(colliders_, [](const std::weak_ptr<Collider>& w) { return w.expired(); });
-    for (const auto& w : colliders_) {
-        auto c = w.lock();
-        if (!c || !detail::IsAlive(c.get()) || !c->started() || !c->isActiveAndEnabled()) continue;
+    std::erase_if(colliders_, [](const Registered& r) { return r.weak.expired(); });
+    for (uint32_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i].raw;
+        if (!detail::IsAlive(c) || !c->started() || !c->isActiveAndEnabled()) continue;
         Shape s = WorldShape(*c);
         Bounds b = s.bounds();
         if (!Finite(b.min) || !Finite(b.max)) continue;  // a broken transform must not poison the grid
         hot_.push_back(Hot{b, {}, {}, &c->gameObject()});
-        entries_.push_back(Entry{std::move(c), s});
+        entries_.push_back(Entry{c, i, s});
     }
 }
 
@@ -199,9 +199,10 @@ void PhysicsSystem::FindPairs() {
             for (int y = a.cellMin[1]; y <= a.cellMax[1]; ++y)
                 for (int x = a.cellMin[0]; x <= a.cellMax[0]; ++x) {
                     size_t ci = index(x, y, z);
-                    for (uint32_t p = cellStart_[ci], end = cellStart_[ci + 1]; p < end; ++p) {
-                        const uint32_t ib = cellItems_[p];
-                        if (ib <= ia) continue;
+                    // A cell lists its entries in entry order, so the later ones are at its end.
+                    for (uint32_t p = cellStart_[ci + 1], begin = cellStart_[ci]; p > begin;) {
+                        const uint32_t ib = cellItems_[--p];
+                        if (ib <= ia) break;
                         const Hot& b = hot_[ib];
                         if (!BoxesTouch(a.box, b.box)) continue;
                         // A pair sharing several cells is tested only in the first one.
@@ -243,15 +244,24 @@ void PhysicsSystem::Step() {
             now.push_back(std::move(contacts_[i++]));  // still touching: keep its handles
         } else {
             started.push_back(f);
-            now.push_back(Contact{lo, hi, entries_[FoundA(f)].collider, entries_[FoundB(f)].collider});
+            now.push_back(Contact{lo, hi, colliders_[entries_[FoundA(f)].registered].weak,
+                                  colliders_[entries_[FoundB(f)].registered].weak});
         }
     }
     contacts_ = std::move(now);
     Deliver(ended, started);
-    entries_.clear();  // drop the step's strong references
+    entries_.clear();
 }
 
 void PhysicsSystem::Deliver(const std::vector<Contact>& ended, const std::vector<Found>& started) {
+    // Every collider of a started pair is held until its events are out: a callback may
+    // free memory (a scene loaded at once).
+    std::vector<std::shared_ptr<Collider>> held;
+    held.reserve(2 * started.size());
+    for (const Found f : started) {
+        held.push_back(std::static_pointer_cast<Collider>(entries_[FoundA(f)].collider->shared_from_this()));
+        held.push_back(std::static_pointer_cast<Collider>(entries_[FoundB(f)].collider->shared_from_this()));
+    }
     for (const Contact& c : ended) {
         auto a = c.a.lock();
         auto b = c.b.lock();
@@ -260,10 +270,9 @@ void PhysicsSystem::Deliver(const std::vector<Contact>& ended, const std::vector
         auto exit = [](Component& comp, Collider& other) { comp.OnTriggerExit(other); };
         if (Tell(*a, *b, exit)) Tell(*b, *a, exit);
     }
-    // The step's entries keep every collider of a started pair in memory.
-    for (const Found f : started) {
-        Collider& a = *entries_[FoundA(f)].collider;
-        Collider& b = *entries_[FoundB(f)].collider;
+    for (size_t k = 0; k < started.size(); ++k) {
+        Collider& a = *held[2 * k];
+        Collider& b = *held[2 * k + 1];
         if (!detail::IsAlive(&a) || !detail::IsAlive(&b)) continue;
         auto enter = [](Component& comp, Collider& other) { comp.OnTriggerEnter(other); };
         if (Tell(a, b, enter)) Tell(b, a, enter);
@@ -277,10 +286,11 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(Vector3 center, float radius
     probe.radius = std::max(0.0f, radius);
     probe.half = {probe.radius, probe.radius, probe.radius};
     std::vector<Collider*> out;
-    for (const auto& w : colliders_) {
-        auto c = w.lock();
-        if (!c || !detail::IsAlive(c.get()) || !c->isActiveAndEnabled()) continue;
-        if (Overlaps(probe, WorldShape(*c))) out.push_back(c.get());
+    for (const auto& r : colliders_) {
+        if (r.weak.expired()) continue;
+        Collider* c = r.raw;
+        if (!detail::IsAlive(c) || !c->isActiveAndEnabled()) continue;
+        if (Overlaps(probe, WorldShape(*c))) out.push_back(c);
     }
     return out;
 }

@@ -67,7 +67,7 @@ private:
 
 class SphereCollider : public Collider {
 public:
-    SphereCollider() : Collider(Shape::Sphere) {}
+    SphereCollider() : Collider(Shape::Sphere) { MarkQuiet(typeid(SphereCollider)); }
     float radius = 0.5f;
 
     // World centre and radius (the radius follows the largest scale axis).
@@ -78,7 +78,7 @@ public:
 
 class BoxCollider : public Collider {
 public:
-    BoxCollider() : Collider(Shape::Box) {}
+    BoxCollider() : Collider(Shape::Box) { MarkQuiet(typeid(BoxCollider)); }
     Vector3 size{1, 1, 1};
 
     void DumpState(nlohmann::json& out) const override;
@@ -116,8 +116,12 @@ private:
         uint64_t lo = 0, hi = 0;  // collider serials, lo < hi
         std::weak_ptr<Collider> a, b;  // a has serial lo
     };
+    // A collider taking part in this step. Nothing is freed before the step's events go
+    // out, and those hold the colliders of the pairs they tell about, so no count is
+    // taken for the rest.
     struct Entry {
-        std::shared_ptr<Collider> collider;
+        Collider* collider;
+        uint32_t registered;  // its place in colliders_
         Shape shape;
     };
     // What the grid pass reads, kept small and apart from the rest.
@@ -139,7 +143,11 @@ private:
 
     Engine& engine_;
     uint64_t nextSerial_ = 0;
-    std::vector<std::weak_ptr<Collider>> colliders_;  // wake order
+    struct Registered {
+        std::weak_ptr<Collider> weak;
+        Collider* raw;
+    };
+    std::vector<Registered> colliders_;  // wake order
     std::vector<Contact> contacts_;                   // sorted by (lo, hi)
     // Scratch reused every step.
     std::vector<Entry> entries_;

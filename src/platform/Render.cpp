@@ -49,20 +49,37 @@ float RenderSystem::PixelsPerUnit() const {
     return engine_.backend().ScreenSize().y / (2 * orthographicSize);
 }
 
+RenderSystem::Camera RenderSystem::camera() const {
+    Vector2 size = engine_.backend().ScreenSize();
+    return {size, cameraPosition, size.y / (2 * orthographicSize)};
+}
+
 const DrawList& RenderSystem::BuildFrame() {
-    DrawList list;
+    if (renderersAt_ != engine_.componentChanges()) {
+        renderers_.clear();
+        for (GameObject* o : engine_.liveObjects()) {
+            if (!(o->kinds() & kind::Renderer)) continue;
+            // Interface graphics draw in the canvas walk, never here.
+            for (const auto& c : o->components())
+                if ((c->kinds() & (kind::Renderer | kind::UIGraphic)) == kind::Renderer)
+                    renderers_.push_back(static_cast<Renderer*>(c.get()));
+        }
+        renderersAt_ = engine_.componentChanges();
+    }
+    DrawList& list = building_;
+    list.items.clear();
+    list.texts.clear();
     list.screen = engine_.backend().ScreenSize();
     list.background = background;
-    list.items.reserve(lastFrame_.items.size());
-    list.texts.reserve(lastFrame_.texts.size());
-    for (GameObject* o : engine_.AllObjects()) {
-        if (!o->activeInHierarchy()) continue;
-        for (const auto& c : o->components())
-            if (Renderer* r = c->AsRenderer(); r && !r->destroyed() && r->enabled()) r->Draw(list);
+    frameCamera_ = camera();
+    for (Renderer* r : renderers_) {
+        const GameObject& o = r->gameObject();
+        if (r->destroyed() || !r->enabled() || o.destroyed() || !o.activeInHierarchy()) continue;
+        r->Draw(list);
     }
     for (auto& overlay : overlays_) overlay(list);
     list.Sort();
-    lastFrame_ = std::move(list);
+    std::swap(lastFrame_, building_);
     return lastFrame_;
 }
 

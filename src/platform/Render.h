@@ -15,6 +15,7 @@
 namespace platform {
 
 class Engine;
+class Renderer;
 namespace sdl {
 class FontCache;
 }
@@ -33,6 +34,19 @@ public:
     Vector3 ScreenToWorld(Vector2 screen) const;
     Vector2 WorldToScreen(Vector3 world) const;
     float PixelsPerUnit() const;
+    // The camera as it stands, for placing many points at once; each gives exactly what
+    // WorldToScreen and PixelsPerUnit would.
+    struct Camera {
+        Vector2 screen;
+        Vector3 position;
+        float pixelsPerUnit;
+        Vector2 ToScreen(Vector3 world) const {
+            return {screen.x / 2 + (world.x - position.x) * pixelsPerUnit, screen.y / 2 - (world.y - position.y) * pixelsPerUnit};
+        }
+    };
+    Camera camera() const;
+    // The camera of the frame being built (set by BuildFrame, for renderers' Draw).
+    const Camera& frameCamera() const { return frameCamera_; }
 
     // Something that adds items after the world renderers, such as the interface.
     using Overlay = std::function<void(DrawList&)>;
@@ -62,6 +76,12 @@ private:
     Engine& engine_;
     std::vector<Overlay> overlays_;
     DrawList lastFrame_;
+    DrawList building_;  // the previous frame's list, its storage reused
+    // The world renderers in drawing order (objects in creation order, then each one's
+    // components), kept until a component or object comes or goes.
+    std::vector<Renderer*> renderers_;
+    uint64_t renderersAt_ = 0;
+    Camera frameCamera_{};
     Pictures pictures_;
     std::set<std::string, std::less<>> warnedPictures_;
     std::unique_ptr<sdl::FontCache> metrics_;  // opened on the first measurement

@@ -20,14 +20,15 @@ struct Placement {
     float pixelsPerUnit;
 };
 
-Placement Place(const Renderer& r) {
+// An upright picture ignores its object's turn, so it is not worked out.
+Placement Place(const Renderer& r, bool turned) {
     const Transform& t = r.transform();
-    const RenderSystem& render = r.engine().render();
+    const RenderSystem::Camera& camera = r.engine().render().frameCamera();
     Vector3 world = t.position() + r.look.offset;
     // The world turns counter-clockwise with y up; the screen's angle is clockwise with y down.
-    float worldAngle = t.eulerAngles().z + r.look.rotation;
-    return {render.WorldToScreen(world), Vector3::Scale(t.lossyScale(), r.look.scale), -worldAngle, world.z,
-            render.PixelsPerUnit()};
+    float worldAngle = turned ? t.eulerZ() + r.look.rotation : 0;
+    return {camera.ToScreen(world), Vector3::Scale(t.lossyScale(), r.look.scale), -worldAngle, world.z,
+            camera.pixelsPerUnit};
 }
 
 Color Tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
@@ -46,7 +47,7 @@ PictureId Renderer::PictureNumber(const std::string& name) {
 void SpriteRenderer::Draw(DrawList& list) {
     const std::string& picture = look.frame.empty() ? sprite : look.frame;
     if (picture.empty()) return;
-    Placement p = Place(*this);
+    Placement p = Place(*this, !upright);
     DrawItem item;
     item.picture = PictureNumber(picture);
     item.center = p.center;
@@ -69,7 +70,7 @@ void SpriteRenderer::DumpState(nlohmann::json& out) const {
 
 void TextMesh::Draw(DrawList& list) {
     if (text.empty()) return;
-    Placement p = Place(*this);
+    Placement p = Place(*this, true);
     DrawItem item;
     item.kind = DrawItem::Kind::Text;
     item.fontSize = fontSize * std::fabs(p.scale.y) * p.pixelsPerUnit;

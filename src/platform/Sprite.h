@@ -10,6 +10,7 @@ namespace platform {
 // A picture from the library, `size` world units across at scale 1, centred on the object.
 class SpriteRenderer : public Renderer {
 public:
+    SpriteRenderer() { MarkQuiet(typeid(SpriteRenderer)); }
     std::string sprite;
     Vector2 size{1, 1};
     bool flipX = false;
@@ -24,6 +25,7 @@ public:
 // left end, middle or right end of the line, as `alignment` says.
 class TextMesh : public Renderer {
 public:
+    TextMesh() { MarkQuiet(typeid(TextMesh)); }
     std::string text;
     float fontSize = 0.5f;
     TextAlign alignment = TextAlign::Center;

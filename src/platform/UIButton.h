@@ -9,6 +9,7 @@ namespace platform {
 
 class UIButton : public UISelectable {
 public:
+    UIButton() { MarkQuiet(typeid(UIButton)); }
     std::vector<std::function<void()>> onClick;
     // Runs the click listeners when the button can be clicked; false when it cannot.
     bool Click() override;

@@ -7,6 +7,12 @@ namespace platform {
 
 class Canvas : public Component {
 public:
+    static constexpr uint16_t kKind = kind::Canvas;
+    using KindClass = Canvas;
+    Canvas() {
+        MarkKind(kKind);
+        MarkQuiet(typeid(Canvas));
+    }
     // Higher orders draw on top; canvases of equal order draw in creation order.
     int sortingOrder = 0;
     // Layouts are authored for this screen and scaled to the real one.

@@ -9,10 +9,13 @@ namespace platform {
 
 class UIGraphic : public Renderer {
 public:
+    static constexpr uint16_t kKind = kind::UIGraphic;
+    using KindClass = UIGraphic;
+    UIGraphic() { MarkKind(kKind); }
     // Whether pointer raycasts stop on it.
     bool raycastTarget = true;
 
-    void Draw(DrawList& /*list*/) override {}
+    void Draw(DrawList& /*list*/) final {}
     virtual void DrawUI(DrawList& list, const UIFrame& frame, int layer) = 0;
 
 protected:

@@ -19,6 +19,7 @@ struct EnumNames<FillMethod> {
 
 class UIImage : public UIGraphic {
 public:
+    UIImage() { MarkQuiet(typeid(UIImage)); }
     std::string sprite = "white";  // a picture name
     // 0..1 of the picture shown, cropped from the fill origin; 1 shows it all.
     float fillAmount = 1;

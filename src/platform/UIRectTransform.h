@@ -9,6 +9,12 @@ namespace platform {
 
 class RectTransform : public Component {
 public:
+    static constexpr uint16_t kKind = kind::RectTransform;
+    using KindClass = RectTransform;
+    RectTransform() {
+        MarkKind(kKind);
+        MarkQuiet(typeid(RectTransform));
+    }
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

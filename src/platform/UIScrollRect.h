@@ -11,10 +11,21 @@ namespace platform {
 class RectTransform;
 
 // Clips its children to its box. A scroll rect clips its own children without one.
-class UIMask : public Component {};
+class UIMask : public Component {
+public:
+    static constexpr uint16_t kKind = kind::UIMask;
+    using KindClass = UIMask;
+    UIMask() {
+        MarkKind(kKind);
+        MarkQuiet(typeid(UIMask));
+    }
+};
 
 class UIScrollRect : public Component {
 public:
+    static constexpr uint16_t kKind = kind::UIScrollRect;
+    using KindClass = UIScrollRect;
+    UIScrollRect() { MarkKind(kKind); }
     // The moving child; when unset, the first child with a RectTransform.
     Ref<RectTransform> content;
     // The visible window; when unset, this node's own box.

@@ -8,6 +8,9 @@ namespace platform {
 
 class UISelectable : public Component {
 public:
+    static constexpr uint16_t kKind = kind::UISelectable;
+    using KindClass = UISelectable;
+    UISelectable() { MarkKind(kKind); }
     bool interactable = true;
     // While held down, the widget's subtree draws this much smaller and tinted.
     float pressedScale = 0.95f;

@@ -24,11 +24,12 @@ T* EnabledUp(const GameObject* o) {
 
 bool IsTarget(const GameObject& o) {
     bool anyGraphic = false;
-    for (UIGraphic* g : o.GetComponents<UIGraphic>()) {
-        if (!g->enabled()) continue;
-        anyGraphic = true;
-        if (g->raycastTarget) return true;
-    }
+    if (o.kinds() & kind::UIGraphic)
+        for (const auto& c : o.components()) {
+            if (!(c->kinds() & kind::UIGraphic) || c->destroyed() || !c->enabled()) continue;
+            anyGraphic = true;
+            if (static_cast<const UIGraphic&>(*c).raycastTarget) return true;
+        }
     // A bare widget or scroll area with nothing drawn still takes presses over its box.
     return !anyGraphic && (o.GetEnabledComponent<UISelectable>() || o.GetEnabledComponent<UIScrollRect>());
 }
@@ -52,15 +53,22 @@ UISystem::UISystem(Engine& engine) : engine_(engine) {
 }
 
 std::vector<Canvas*> UISystem::Canvases() const {
+    if (canvasesAt_ != engine_.componentChanges()) {
+        canvasObjects_.clear();
+        for (GameObject* o : engine_.liveObjects())
+            if (o->kinds() & kind::Canvas) canvasObjects_.push_back(o);
+        canvasesAt_ = engine_.componentChanges();
+    }
     std::vector<Canvas*> out;
-    for (GameObject* o : engine_.AllObjects()) {
-        if (!o->activeInHierarchy()) continue;
+    for (GameObject* o : canvasObjects_) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
         if (Canvas* c = o->GetEnabledComponent<Canvas>()) out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
+template <class Visit>
 void UISystem::Walk(const GameObject& o, const UIFrame& frame, bool feedback, const Visit& visit) const {
     visit(o, frame);
     for (const auto& ch : o.children()) {
@@ -76,11 +84,10 @@ void UISystem::Draw(DrawList& list) const {
     for (Canvas* c : Canvases()) {
         int layer = c->layer();
         Walk(c->gameObject(), CanvasFrame(*c), true, [&](const GameObject& o, const UIFrame& f) {
-            // Every frame, every widget: only renderers can be graphics, so only they are cast.
+            if (!(o.kinds() & kind::UIGraphic)) return;
             for (const auto& comp : o.components()) {
-                Renderer* r = comp->AsRenderer();
-                if (!r || r->destroyed() || !r->enabled()) continue;
-                if (auto* g = dynamic_cast<UIGraphic*>(r)) g->DrawUI(list, f, layer);
+                if (!(comp->kinds() & kind::UIGraphic) || comp->destroyed() || !comp->enabled()) continue;
+                static_cast<UIGraphic&>(*comp).DrawUI(list, f, layer);
             }
         });
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the interface for one engine: draws the canvases above the world and turns the
 // pointer into presses, clicks and scroll drags before game code updates.
-#include <functional>
+#include <cstdint>
 #include <vector>
 
 #include "platform/DrawList.h"
@@ -35,12 +35,15 @@ public:
     void HandlePointer();
 
 private:
-    using Visit = std::function<void(const GameObject&, const UIFrame&)>;
+    template <class Visit>
     void Walk(const GameObject& o, const UIFrame& frame, bool feedback, const Visit& visit) const;
     // The selectable that receives a press at this point; null when none or blocked.
     UISelectable* SelectableAt(Vector2 screen, UIScrollRect** scroll) const;
 
     Engine& engine_;
+    // Objects with a canvas, in creation order, kept until a component comes or goes.
+    mutable std::vector<GameObject*> canvasObjects_;
+    mutable uint64_t canvasesAt_ = 0;
     struct Press {
         bool active = false;
         bool dragging = false;

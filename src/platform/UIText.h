@@ -10,7 +10,10 @@ namespace platform {
 class UIText : public UIGraphic {
 public:
     // Labels let presses through unless asked, so a caption never blocks its button.
-    UIText() { raycastTarget = false; }
+    UIText() {
+        raycastTarget = false;
+        MarkQuiet(typeid(UIText));
+    }
     std::string text;
     float fontSize = 32;  // canvas pixels
     TextAlign alignment = TextAlign::Center;

@@ -28,6 +28,9 @@ struct AnimatedLook {
 
 class Renderer : public Component {
 public:
+    static constexpr uint16_t kKind = kind::Renderer;
+    using KindClass = Renderer;
+    Renderer() { MarkKind(kKind); }
     int sortingOrder = 0;
     Color color = Color::White();
     AnimatedLook look;

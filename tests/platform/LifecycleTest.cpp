@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/Sprite.h"
 #include "support/Harness.h"
 
 using namespace platform;
@@ -201,4 +203,47 @@ TEST(LifecycleTeardown, DestroyedObjectsAreFreedOnceWhateverTheOrder) {
         }
         EXPECT_EQ(std::count(journal.begin(), journal.end(), "child:OnDestroy"), 1);
     }
+}
+
+namespace {
+// Engine classes with nothing to do every frame are left out of the frame's passes; a
+// game's subclass of one may have its own every-frame calls, and those must still run.
+class BusySprite : public SpriteRenderer {
+public:
+    explicit BusySprite(std::vector<std::string>& journal) : journal_(journal) {}
+    void Update() override { journal_.push_back("sprite:Update"); }
+    void LateUpdate() override { journal_.push_back("sprite:LateUpdate"); }
+
+private:
+    std::vector<std::string>& journal_;
+};
+}  // namespace
+
+TEST_F(LifecycleTest, QuietEngineClassesAreLeftOutButTheirSubclassesAreNot) {
+    GameObject& o = engine.CreateObject("o");
+    o.AddComponent<SpriteRenderer>();
+    o.AddComponent<SphereCollider>();
+    o.AddComponent<Recorder>(journal, "a");
+    o.AddComponent<BusySprite>(journal);
+    Make("b");
+    EXPECT_TRUE(o.GetComponent<SpriteRenderer>()->quiet());
+    EXPECT_TRUE(o.GetComponent<SphereCollider>()->quiet());
+    EXPECT_FALSE(o.GetComponent<BusySprite>()->quiet());
+    Take();
+    engine.Step(kDt);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a:Start", "b:Start", "a:Update", "sprite:Update", "b:Update",
+                                                "a:LateUpdate", "sprite:LateUpdate", "b:LateUpdate"}));
+    // Added later to a live object, and gone with it.
+    o.AddComponent<BusySprite>(journal);
+    engine.Step(kDt);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a:Update", "sprite:Update", "b:Update", "sprite:Update",
+                                                "a:LateUpdate", "sprite:LateUpdate", "b:LateUpdate",
+                                                "sprite:LateUpdate"}));
+    engine.Destroy(o.GetComponent<BusySprite>());
+    engine.Step(kDt);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a:Update", "b:Update", "sprite:Update", "a:LateUpdate",
+                                                "b:LateUpdate", "sprite:LateUpdate"}));
+    engine.Destroy(&o);
+    engine.Step(kDt);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"b:Update", "b:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
 }

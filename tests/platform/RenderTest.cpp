@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Backend.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Pictures.h"
+#include "platform/Random.h"
 #include "platform/Render.h"
 #include "platform/Sprite.h"
 #include "platform/UI.h"
@@ -442,4 +445,111 @@ TEST_F(RenderTest, StretchedPanelsKeepRoundCorners) {
     // Stretched whole, the tall panel's corner reaches far down its side.
     EXPECT_FALSE(lit(510 + 3, 500 + 30));
     EXPECT_TRUE(lit(150 + 3, 500 + 30));
+}
+
+// The sort must give exactly the order of a stable sort by layer, order and depth
+// (farther first), whatever shape the list comes in.
+TEST(DrawListSort, MatchesAStableSortByLayerOrderAndDepth) {
+    struct Case {
+        const char* what;
+        int items, layers, orders;
+        std::vector<float> depths;
+        bool grouped;  // items of one layer and order come together
+    };
+    const Case cases[] = {
+        {"already in order", 300, 1, 1, {0}, true},
+        {"groups in order, depths shuffled", 300, 2, 3, {0, 5, -3, 2.5f}, true},
+        {"groups interleaved", 500, 3, 4, {0}, false},
+        {"interleaved, both zeros and other depths", 500, 4, 5, {0, -0.0f, 1, -1, 7}, false},
+        {"negative layers and orders", 200, 5, 6, {0, 3}, false},
+        {"more groups than buckets", 900, 3, 40, {0, 1, -2}, false},
+    };
+    for (const Case& c : cases) {
+        RandomSource rnd(7);
+        DrawList list;
+        for (int i = 0; i < c.items; ++i) {
+            DrawItem item;
+            int group = c.grouped ? i * c.layers * c.orders / c.items : rnd.Range(0, c.layers * c.orders);
+            item.layer = group / c.orders - c.layers / 2;
+            item.order = group % c.orders - c.orders / 2;
+            item.depth = c.depths[static_cast<size_t>(rnd.Range(0, static_cast<int>(c.depths.size())))];
+            item.objectId = static_cast<uint64_t>(i);
+            list.Add(item);
+        }
+        std::vector<DrawItem> want = list.items;
+        std::stable_sort(want.begin(), want.end(), [](const DrawItem& x, const DrawItem& y) {
+            if (x.layer != y.layer) return x.layer < y.layer;
+            if (x.order != y.order) return x.order < y.order;
+            return x.depth > y.depth;
+        });
+        list.Sort();
+        ASSERT_EQ(list.items.size(), want.size()) << c.what;
+        std::vector<uint64_t> got, expected;
+        for (size_t i = 0; i < want.size(); ++i) {
+            got.push_back(list.items[i].objectId);
+            expected.push_back(want[i].objectId);
+        }
+        EXPECT_EQ(got, expected) << c.what;
+    }
+}
+
+// The renderers are kept in a list between frames; every way one comes or goes shows in
+// the next frame, in the same order as a walk over the objects would give.
+TEST_F(RenderTest, TheRendererListFollowsComponentsAndObjects) {
+    SpriteRenderer& a = Sprite("a", {0, 0, 0});
+    Sprite("b", {0, 0, 0});
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& item : render.BuildFrame().items)
+            for (GameObject* o : engine.AllObjects())
+                if (o->id() == item.objectId) out.push_back(o->name());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
+
+    // A renderer added later to an older object draws in that object's place.
+    GameObject& bare = engine.CreateObject("bare");
+    Sprite("c", {0, 0, 0});
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c"}));
+    bare.AddComponent<SpriteRenderer>().sprite = "white";
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "bare", "c"}));
+    a.gameObject().AddComponent<SpriteRenderer>().sprite = "white";
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "a", "b", "bare", "c"}));
+
+    // Gone at once when destroyed, before the memory goes at the frame's end.
+    engine.Destroy(&a);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "bare", "c"}));
+    engine.Destroy(engine.Find("b"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "bare", "c"}));
+    engine.Step(kDt);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "bare", "c"}));
+    // Switched off and on, and an object made inside a frame.
+    bare.SetActive(false);
+    engine.Find("c")->GetComponent<SpriteRenderer>()->SetEnabled(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a"}));
+    bare.SetActive(true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "bare"}));
+    Sprite("d", {0, 0, 0});
+    engine.Step(kDt);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "bare", "d"}));
+}
+
+// A sprite's angle on screen is kept between frames; a turn of the sprite or of anything
+// above it must still reach the next frame.
+TEST_F(RenderTest, AKeptAngleFollowsTurnsHereAndAbove) {
+    GameObject& holder = engine.CreateObject("holder");
+    SpriteRenderer& s = Sprite("s", {0, 0, 0}, "white", &holder);
+    render.BuildFrame();
+    EXPECT_NEAR(ItemOf(s.gameObject())->rotation, 0, 1e-3);
+    holder.transform().SetEulerAngles({0, 0, 30});
+    render.BuildFrame();
+    EXPECT_NEAR(ItemOf(s.gameObject())->rotation, -30, 1e-3);
+    s.transform().SetLocalEulerAngles({0, 0, 15});
+    render.BuildFrame();
+    EXPECT_NEAR(ItemOf(s.gameObject())->rotation, -45, 1e-3);
+    GameObject& other = engine.CreateObject("other");
+    other.transform().SetEulerAngles({0, 0, -90});
+    s.transform().SetParent(&other.transform(), false);
+    render.BuildFrame();
+    EXPECT_NEAR(ItemOf(s.gameObject())->rotation, -285, 1e-3) << "-75 degrees, read as 285";
 }

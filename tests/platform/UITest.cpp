@@ -527,3 +527,66 @@ TEST(UIContent, AToggleWhosePictureNamesNothingIsAContentError) {
         }
     }
 }
+
+namespace {
+// A game's own kinds of interface parts: a lookup of the engine's class must find them,
+// a lookup of theirs must not take the engine's class for them.
+class GlowCanvas : public Canvas {};
+class FancyImage : public UIImage {};
+}  // namespace
+
+TEST_F(UITest, ComponentLookupsByKindAgreeWithCasts) {
+    GameObject& o = engine.CreateObject("o");
+    EXPECT_EQ(o.GetComponent<Canvas>(), nullptr) << "nothing there yet";
+    auto& glow = o.AddComponent<GlowCanvas>();
+    auto& plain = o.AddComponent<Canvas>();
+    EXPECT_EQ(o.GetComponent<Canvas>(), &glow) << "a subclass is a canvas";
+    EXPECT_EQ(o.GetComponent<GlowCanvas>(), &glow);
+    glow.SetEnabled(false);
+    EXPECT_EQ(o.GetEnabledComponent<Canvas>(), &plain);
+    EXPECT_EQ(o.GetEnabledComponent<GlowCanvas>(), nullptr);
+    engine.Destroy(&plain);
+    EXPECT_EQ(o.GetEnabledComponent<Canvas>(), nullptr) << "a destroyed one is gone at once";
+    EXPECT_EQ(o.GetComponent<Canvas>(), &glow);
+
+    GameObject& p = engine.CreateObject("p");
+    p.AddComponent<UIImage>();
+    EXPECT_EQ(p.GetComponent<FancyImage>(), nullptr) << "a plain image is no fancy one";
+    auto& fancy = p.AddComponent<FancyImage>();
+    EXPECT_EQ(p.GetComponent<FancyImage>(), &fancy);
+    EXPECT_EQ(p.GetComponent<RectTransform>(), nullptr);
+    EXPECT_EQ(p.GetComponent<UIMask>(), nullptr);
+}
+
+// Canvases are kept in a list between frames: one added, switched off, switched on or
+// removed shows in the next frame.
+TEST_F(UITest, TheCanvasListFollowsCanvasesComingAndGoing) {
+    GameObject& first = MakeCanvas("First");
+    GameObject& a = ImageWidget("A", first, Box::At(100, 100, 50, 50));
+    auto drawn = [&] {
+        std::vector<uint64_t> ids;
+        for (const DrawItem& i : engine.render().BuildFrame().items) ids.push_back(i.objectId);
+        return ids;
+    };
+    EXPECT_EQ(drawn(), (std::vector<uint64_t>{a.id()}));
+
+    // A canvas added to an object that was there before, above the first.
+    GameObject& host = engine.CreateObject("Host");
+    GameObject& b = ImageWidget("B", host, Box::At(200, 200, 50, 50));
+    EXPECT_EQ(drawn(), (std::vector<uint64_t>{a.id()})) << "no canvas above it yet";
+    Canvas& second = host.AddComponent<Canvas>();
+    second.sortingOrder = -1;
+    EXPECT_EQ(drawn(), (std::vector<uint64_t>{b.id(), a.id()}));
+    second.SetEnabled(false);
+    EXPECT_EQ(drawn(), (std::vector<uint64_t>{a.id()}));
+    second.SetEnabled(true);
+    first.SetActive(false);
+    EXPECT_EQ(drawn(), (std::vector<uint64_t>{b.id()}));
+    first.SetActive(true);
+    engine.Destroy(&second);
+    EXPECT_EQ(drawn(), (std::vector<uint64_t>{a.id()}));
+    engine.Step(kDt);
+    EXPECT_EQ(drawn(), (std::vector<uint64_t>{a.id()}));
+    engine.Destroy(&first);
+    EXPECT_TRUE(drawn().empty());
+}
