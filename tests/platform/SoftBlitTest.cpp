@@ -157,10 +157,22 @@ struct FrameTest : ::testing::Test {
             SDL_RenderFlush(renderer.get());
             stats = rasterizer.stats();
         }
+        return Pixels(target.get());
+    }
+    static std::vector<uint32_t> Pixels(SDL_Surface* surface) {
         std::vector<uint32_t> out(240u * 320);
         for (int y = 0; y < 320; ++y)
-            for (int x = 0; x < 240; ++x) out[static_cast<size_t>(y) * 240 + x] = At(target.get(), x, y);
+            for (int x = 0; x < 240; ++x) out[static_cast<size_t>(y) * 240 + x] = At(surface, x, y);
         return out;
+    }
+    // Every pixel of ours as SDL's; the first few that differ are named.
+    static void ExpectSamePixels(const std::vector<uint32_t>& want, const std::vector<uint32_t>& got) {
+        ASSERT_EQ(want.size(), got.size());
+        int differ = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            if (want[i] != got[i] && differ++ < 5)
+                ADD_FAILURE() << "pixel " << i % 240 << "," << i / 240 << ": SDL " << std::hex << want[i] << ", ours " << got[i];
+        EXPECT_EQ(differ, 0);
     }
 };
 
@@ -192,11 +204,7 @@ TEST_F(FrameTest, OurLoopsDrawTheFrameSdlDraws) {
     EXPECT_GT(byOurs.own, 5);
     EXPECT_GE(byOurs.covered, 1) << "the circle under the panel is left out";
     EXPECT_LT(byOurs.pixels, 240 * 320 * 3) << "and so are the parts of the dim and background the panel hides";
-    int differ = 0;
-    for (size_t i = 0; i < want.size(); ++i)
-        if (want[i] != got[i] && differ++ < 5)
-            ADD_FAILURE() << "pixel " << i % 240 << "," << i / 240 << ": SDL " << std::hex << want[i] << ", ours " << got[i];
-    EXPECT_EQ(differ, 0);
+    ExpectSamePixels(want, got);
 }
 
 }  // namespace
@@ -222,11 +230,7 @@ TEST_F(FrameTest, TextsThatOutgrowTheirPageMidFrameStillDrawAsSdlDraws) {
     }
     sdl::Rasterizer::Stats bySdl, byOurs;
     const std::vector<uint32_t> want = Draw(false, bySdl), got = Draw(true, byOurs);
-    int differ = 0;
-    for (size_t i = 0; i < want.size(); ++i)
-        if (want[i] != got[i] && differ++ < 5)
-            ADD_FAILURE() << "pixel " << i % 240 << "," << i / 240 << ": SDL " << std::hex << want[i] << ", ours " << got[i];
-    EXPECT_EQ(differ, 0);
+    ExpectSamePixels(want, got);
 }
 }  // namespace
 
@@ -290,13 +294,7 @@ TEST_F(FrameTest, LaterFramesDrawOnlyWhatChangedYetShowWhatSdlDrawsAfresh) {
         const int64_t drawn = rasterizer.stats().pixels;
         sdl::Rasterizer::Stats bySdl;
         const std::vector<uint32_t> want = Draw(false, bySdl);
-        int differ = 0;
-        for (int y = 0; y < 320; ++y)
-            for (int x = 0; x < 240; ++x)
-                if (At(target.get(), x, y) != want[static_cast<size_t>(y) * 240 + x] && differ++ < 3)
-                    ADD_FAILURE() << "pixel " << x << "," << y << ": SDL " << std::hex << want[static_cast<size_t>(y) * 240 + x]
-                                  << ", ours " << At(target.get(), x, y);
-        EXPECT_EQ(differ, 0);
+        ExpectSamePixels(want, Pixels(target.get()));
         if (c.small) {
             EXPECT_LT(drawn, 240 * 320 / 2) << "only the changed part is drawn again";
         }
