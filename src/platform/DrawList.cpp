@@ -1,7 +1,8 @@
 #include "platform/DrawList.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -14,7 +15,9 @@ uint32_t IntKey(int v) { return static_cast<uint32_t>(v) ^ 0x80000000u; }
 // compare equal.
 uint32_t DepthKey(float d) {
     if (d == 0) d = 0;
-    uint32_t bits = std::bit_cast<uint32_t>(d);
+    // memcpy, not std::bit_cast: the browser build's library has no bit_cast yet.
+    uint32_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
     uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
     return ~ascending;
 }
