@@ -595,8 +595,9 @@ void Sphere::JoinStep() {
         Sphere* h = GetHead();
         // Behind the last ball with a head that tweens to nothing (a part still coming in
         // that ran into a stopped one), nothing would ever give the part a speed again, nor
-        // the balls spawned behind it: it keeps the speed it had before the push.
-        if (!jf && !h->tweeningTo) v = std::max(v, speedBeforePushing);
+        // the balls spawned behind it: it keeps the speed it had before the push. Not a
+        // part rolling back: that speed is the roll-back's, and it would run forwards at it.
+        if (!jf && !h->tweeningTo && h->direction() == 1 && !h->reversal) v = std::max(v, speedBeforePushing);
         for (Sphere* s = h; s; s = s->follower()) {
             if (jf) s->tweeningTo = jf->tweeningTo;
             s->_direction = 1;

@@ -213,14 +213,29 @@ TEST_F(MatchFixture, AJoinWhosePartAheadLostItsHurryLeavesTheChainRollingForward
 TEST_F(MatchFixture, AShotBehindTheLastBallLeavesThePartAtItsOwnSpeed) {
     // A part with no pusher yet and no speed to tween to (it ran into a stopped one while
     // its wave came in): a shot joining behind its last ball must not stop it, or it and
-    // everything spawned behind it stand still for good. A stopped part stays stopped.
-    for (float speed : {1.0f, 0.0f}) {
-        SCOPED_TRACE(speed);
+    // everything spawned behind it stand still for good. A stopped part stays stopped, and
+    // one rolling back does not run forwards at the roll-back's speed.
+    struct Case {
+        const char* name;
+        float speed;
+        bool rollingBack;
+        float frontX;  // near the entry, as a wave still coming in is
+        float travel;  // along x in the half second after the join
+    };
+    for (const Case& c : {Case{"rolling in", 1.0f, false, 1.6f, 0.5f}, Case{"stopped", 0.0f, false, 1.6f, 0.0f},
+                          Case{"rolling back", Sphere::REVERSE_SPEED, true, 2.2f, 0.0f}}) {
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        // Near the entry, as a wave still coming in is.
-        auto seg = AddSegment({"Sphere3", "Sphere2", "Sphere4"}, 1.6f);
-        Settle(seg, speed);
+        auto seg = AddSegment({"Sphere3", "Sphere2", "Sphere4"}, c.frontX);
+        Settle(seg, c.speed);
+        if (c.rollingBack) {
+            auto entry = std::make_shared<core::GameState::Entry>(core::GameState::State::Reversing);
+            for (Sphere* s : seg) {
+                s->SetDirection(-1);
+                s->reversal = entry;
+            }
+        }
         Sphere* shot = AddBall(seg[2]->transform().position().x - 0.3f, nullptr, false);
         engine->Step(kDt);
         ctrl->Insert(*shot, 3);
@@ -231,10 +246,9 @@ TEST_F(MatchFixture, AShotBehindTheLastBallLeavesThePartAtItsOwnSpeed) {
         StepUntil([&] { return shot->status != Status::Joining; }, 120);
         ASSERT_EQ(shot->status, Status::Moving);
         ASSERT_EQ(shot->leader(), seg[2]);
-        EXPECT_NEAR(seg[0]->speed, speed, 1e-4f);
         const float before = seg[0]->transform().position().x;
         support::StepFrames(*engine, 30);
-        EXPECT_NEAR(seg[0]->transform().position().x - before, speed * 0.5f, 0.02f);
+        EXPECT_NEAR(seg[0]->transform().position().x - before, c.travel, 0.02f);
     }
 }
 
