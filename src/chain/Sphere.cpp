@@ -303,6 +303,8 @@ void Sphere::MyUpdate() {
         needBackwarding = core::GameState::IsBackwarding() && SameSpeed(speed, defaultSpeed);
         if (isPausing) return;
         if (needBackwarding) BeginBackwarding();
+        if (_direction == 1) MeetOverlappedPart();
+        if (!isHeader()) return;
         if (UpdateLeaderPosition(speed)) UpdateRotation(speed);
         if (_direction == -1 && reversal && pathIndex == 0) EndRollBackAtEntry();
         return;
@@ -330,6 +332,18 @@ void Sphere::EndRollBackAtEntry() {
         m->tweeningTo.reset();
         m->SetDirection(1);
     }
+}
+
+// Two parts meet when the rear head's contact with the tail ahead begins. A head that
+// already lies over that tail (both left in a pile at the entry, then split there) never
+// gets that contact and would roll through the part ahead; it meets it now instead.
+void Sphere::MeetOverlappedPart() {
+    Sphere* ahead = GetNext();
+    if (!ahead || ahead->status != Status::Moving || ahead->follower()) return;
+    if (Vector3::Distance(transform().position(), ahead->transform().position()) >= RADIUS) return;
+    auto rule = ContactRules::installed.enter;
+    auto* collider = ahead->GetComponent<platform::Collider>();
+    if (rule && collider) rule(*this, *collider);
 }
 
 bool Sphere::UpdateLeaderPosition(float s) {

@@ -144,6 +144,7 @@ public:
     // Moves a head along its path; false when it fell into the hole.
     bool UpdateLeaderPosition(float speed);
     void EndRollBackAtEntry();
+    void MeetOverlappedPart();
     void BreakIce();
     // All ice off at once, cover and all (the hammer, thawing, the ultimate shot).
     void RemoveIce();

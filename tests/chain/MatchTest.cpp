@@ -252,6 +252,24 @@ TEST_F(MatchFixture, AShotBehindTheLastBallLeavesThePartAtItsOwnSpeed) {
     }
 }
 
+TEST_F(MatchFixture, ARearPartLyingOverTheTailAheadMeetsItRatherThanRollingThrough) {
+    // One part, split in a pile (as at the entry): the rear one lies over the tail ahead,
+    // and the two touched before the split, so no contact begins when the rear one rolls.
+    // It must still push the part ahead, not pass through it and leave it standing.
+    auto seg = AddSegment({"Sphere3", "Sphere2", "Sphere1", "Pusher"}, 5.0f);
+    Settle(seg, 0.0f);
+    seg[1]->OnCut();
+    seg[2]->transform().SetPosition(seg[1]->transform().position() - platform::Vector3{0.05f, 0, 0});
+    seg[3]->transform().SetPosition(seg[2]->transform().position() - platform::Vector3{0.52f, 0, 0});
+    for (Sphere* s : {seg[2], seg[3]}) s->SetSpeedAtOnce(1.0f);
+    ASSERT_TRUE(seg[2]->isHeader());
+    const float before = seg[0]->transform().position().x;
+    support::StepFrames(*engine, 30);
+    EXPECT_EQ(seg[2]->leader(), seg[1]);
+    EXPECT_GT(seg[0]->transform().position().x, before + 0.3f) << "the part ahead is pushed on";
+    EXPECT_LT(seg[2]->transform().position().x, seg[1]->transform().position().x);
+}
+
 TEST_F(MatchFixture, AShotPastAPusherBecomesTheNewHeadAndReplacesThePusher) {
     // Two waves: the front one ends in its pusher, the rear one's head a little behind it.
     auto front = AddSegment({"Sphere3", "Sphere2", "Pusher"}, 7.0f);
