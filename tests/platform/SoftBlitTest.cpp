@@ -145,6 +145,14 @@ struct FrameTest : ::testing::Test {
         list.Add(item);
         return list.items.back();
     }
+    void AddText(Vector2 center, decltype(DrawItem::fontSize) fontSize, Color color, const std::string& words) {
+        DrawItem text;
+        text.kind = DrawItem::Kind::Text;
+        text.center = center;
+        text.fontSize = fontSize;
+        text.color = color;
+        list.AddText(text, words);
+    }
     std::vector<uint32_t> Draw(bool ours, sdl::Rasterizer::Stats& stats) {
         SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 240, 320, 32, SDL_PIXELFORMAT_ARGB8888));
         std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateSoftwareRenderer(target.get()));
@@ -191,12 +199,7 @@ TEST_F(FrameTest, OurLoopsDrawTheFrameSdlDraws) {
     Add("", {90, 90}, {120, 110}, {0.3f, 0.3f, 0.5f, 1});      // an opaque panel
     Add("rounded_rect", {90, 200}, {150, 60}, {1, 1, 1, 1}).sliceSize = 12;
     Add("glow", {100, 100}, {90, 90}, {1, 0.8f, 0.2f, 0.6f});
-    DrawItem text;
-    text.kind = DrawItem::Kind::Text;
-    text.center = {120, 300};
-    text.fontSize = 20;
-    text.color = {1, 1, 1, 1};
-    list.AddText(text, "Paused 42");
+    AddText({120, 300}, 20, {1, 1, 1, 1}, "Paused 42");
 
     sdl::Rasterizer::Stats bySdl, byOurs;
     const std::vector<uint32_t> want = Draw(false, bySdl), got = Draw(true, byOurs);
@@ -215,17 +218,13 @@ TEST_F(FrameTest, TextsThatOutgrowTheirPageMidFrameStillDrawAsSdlDraws) {
     // copies wait to be drawn. Turned copies among them, clipped and not, keep their place.
     Add("rounded_rect", {120, 160}, {200, 280}, {0.2f, 0.3f, 0.4f, 1});
     for (int i = 0; i < static_cast<int>(sdl::Rasterizer::kTextCacheSize) + 40; ++i) {
-        DrawItem text;
-        text.kind = DrawItem::Kind::Text;
-        text.center = {static_cast<float>(20 + (i * 37) % 200), static_cast<float>(10 + (i * 13) % 300)};
-        text.fontSize = 10;
-        text.color = {1, 1, static_cast<float>(i % 3) / 2, 0.9f};
-        list.AddText(text, "t" + std::to_string(i));
+        const Vector2 at{static_cast<float>(20 + (i * 37) % 200), static_cast<float>(10 + (i * 13) % 300)};
+        AddText(at, 10, {1, 1, static_cast<float>(i % 3) / 2, 0.9f}, "t" + std::to_string(i));
         if (i % 60 == 0) {
-            DrawItem& turned = Add("arrow", text.center, {30, 20}, {1, 0.5f, 0.5f, 1});
+            DrawItem& turned = Add("arrow", at, {30, 20}, {1, 0.5f, 0.5f, 1});
             turned.rotation = static_cast<float>(i);
             turned.clipped = i % 120 == 0;
-            turned.clip = {text.center.x - 10, text.center.y - 10, 20, 20};
+            turned.clip = {at.x - 10, at.y - 10, 20, 20};
         }
     }
     sdl::Rasterizer::Stats bySdl, byOurs;
@@ -245,12 +244,7 @@ TEST_F(FrameTest, LaterFramesDrawOnlyWhatChangedYetShowWhatSdlDrawsAfresh) {
     Add("circle", {110, 110}, {60, 60}, {0, 1, 0, 0.7f});
     Add("arrow", {160, 220}, {50, 40}, {1, 1, 1, 1}).rotation = 20;
     Add("glow", {60, 240}, {70, 70}, {1, 0.8f, 0.2f, 0.6f});
-    DrawItem text;
-    text.kind = DrawItem::Kind::Text;
-    text.center = {120, 30};
-    text.fontSize = 18;
-    text.color = {1, 1, 1, 1};
-    list.AddText(text, "Score 10");
+    AddText({120, 30}, 18, {1, 1, 1, 1}, "Score 10");
 
     SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 240, 320, 32, SDL_PIXELFORMAT_ARGB8888));
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateSoftwareRenderer(target.get()));
