@@ -89,6 +89,7 @@ struct ChainFixture : ::testing::Test {
         if (leader) s->SetLeader(leader);
         ctrl->spheres.push_back(s->Self<chain::Sphere>());
         if (s->type == chain::Sphere::Type::Pusher) ctrl->listPushers.push_back(s->Self<chain::Sphere>());
+        if (s->type == chain::Sphere::Type::MultiColor) ctrl->listMultiColors.push_back(s->Self<chain::Sphere>());
         if (chain::Sphere::IsNormal(s->type)) chain::SphereController::Add2ListTypes(s->type);
         if (s->type == chain::Sphere::Type::Hidden) chain::SphereController::Add2ListTypes(s->hiddenType);
         s->onDestroyed.push_back([this](chain::Sphere& b) { ctrl->OnSphereDestroyed(b); });

@@ -90,6 +90,25 @@ TEST_F(MatchFixture, AColourShotRecoloursTwoOnEachSideWithoutAMatchCheck) {
     EXPECT_EQ(seg[1]->transform().Find("Symbol")->gameObject().activeSelf(), true) << "the black ball shows its new mark";
 }
 
+// The colour shot recolours a multi-colour ball too; the next match check must treat it as
+// the plain ball it now is (it used to call itself until the stack ran out).
+TEST_F(MatchFixture, AMultiColourBallRecolouredByAColourShotMatchesAsItsNewColour) {
+    auto front = AddSegment({"Sphere2", "Sphere3", "Sphere4"}, 9.0f);
+    auto rear = AddSegment({"MultiColor", "Sphere5", "Pusher"}, 5.0f);
+    std::vector<Sphere*> all = front;
+    all.insert(all.end(), rear.begin(), rear.end());
+    Settle(all, 0.0f);
+    HitBall(*this, "SphereColor1", *rear[0]);
+    engine->Step(kDt);
+    ASSERT_EQ(Kinds(), (std::vector<std::string>{"Sphere2", "Sphere3", "Sphere4", "Sphere1", "Sphere1", "Pusher"}));
+    // A shot that makes no run: the match check looks at the multi-colour balls.
+    HitBall(*this, "Sphere2", *front[1]);
+    for (int i = 0; i < 30; ++i) engine->Step(kDt);
+    EXPECT_EQ(ctrl->spheres.size(), 7u);
+    EXPECT_EQ(ctrl->listMultiColors.size(), 0u);
+    EXPECT_EQ(score->Number(), 0);
+}
+
 TEST_F(MatchFixture, AGhostOrTimeBombHitBesideALonePusherClearsItFor10000) {
     for (const char* kind : {"Ghost", "BombTime"}) {
         SCOPED_TRACE(kind);
