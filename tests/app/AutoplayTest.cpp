@@ -133,4 +133,36 @@ TEST(Autoplay, TheReportSaysWhatTheRunsGave) {
     EXPECT_EQ(dir.Read("again/dump.json"), keptText);
 }
 
+// The page's difficulty from the three skills' reports: the share of runs lost, its mean
+// over neighbours, boss levels from their boards, and the boss whose next level is harder.
+TEST(Autoplay, TheReportPageWorksOutDifficultyFromTheThreeSkills) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "level-report");
+    // Wins of levels 9, 10 (a boss board) and 11 in two seeds each.
+    const std::map<std::string, std::vector<int>> wins = {{"expert", {2, 2, 2}}, {"player", {2, 1, 0}}, {"new-player", {1, 0, 0}}};
+    for (const auto& [name, w] : wins) {
+        nlohmann::json r = {{"skill", 0.5}, {"seeds", 2}, {"seconds", 300}, {"levels", nlohmann::json::array()}};
+        for (int i = 0; i < 3; ++i)
+            r["levels"].push_back({{"level", 9 + i}, {"runs", 2}, {"wins", w[i]}, {"winRate", w[i] / 2.0}, {"timeouts", 0},
+                                   {"stars", 1.0}, {"seconds", 60.0}, {"fallen", 1.0}, {"boosters", 0.0}});
+        std::ofstream(dir.path() / "level-report" / (name + ".json")) << r.dump();
+    }
+    ASSERT_EQ(Shell("python3 " + Quote(kRoot + "/tools/make-level-report") + " --page-only --out-dir " + Quote(dir.path()) +
+                    " >/dev/null 2>&1"),
+              0);
+    auto rows = ReadJson(dir.path() / "level-report" / "difficulty.json")["levels"];
+    ASSERT_EQ(rows.size(), 3u);
+    const double lost[] = {1 / 6.0, 3 / 6.0, 4 / 6.0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i]["level"], 9 + i);
+        EXPECT_EQ(rows[i]["boss"], i == 1) << 9 + i;
+        EXPECT_NEAR(rows[i]["difficulty"].get<double>(), lost[i], 1e-3) << 9 + i;
+        EXPECT_NEAR(rows[i]["trend"].get<double>(), (lost[0] + lost[1] + lost[2]) / 3, 1e-3) << 9 + i;
+    }
+    std::string page = dir.Read("level-report.md");
+    EXPECT_NE(page.find("Boss levels the level after is not easier than: 10."), std::string::npos) << page;
+    EXPECT_NE(page.find("| 1 to 10 | 0.33 |"), std::string::npos) << page;
+    EXPECT_NE(page.find("| 10 (boss) | 0.50 |"), std::string::npos) << page;
+}
+
 }  // namespace

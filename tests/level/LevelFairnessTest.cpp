@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "core/LevelLoader.h"
+#include "core/ListBalls.h"
+#include "level/Guide.h"
+#include "level/MainController.h"
 #include "level/LevelFairness.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/Random.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -92,4 +96,36 @@ TEST(LevelFairness, CheckLevelsAddsFairnessOfLevelsThatRead) {
 TEST(ShippedLevels, AreFair) {
     auto engine = support::StartGameEngine();
     EXPECT_EQ(level::CheckLevels(engine->content()), std::vector<std::string>{});
+}
+
+// A kind that has a hint panel first rolls in on the level that shows the panel: no ice
+// before the ice hint, no time bomb before the time-bomb hint.
+TEST(ShippedLevels, BringEachHintedKindInOnItsHintLevel) {
+    auto engine = support::StartGameEngine();
+    struct Kind {
+        level::Guide::Type hint;
+        const char* what;
+        bool (*in)(const core::BallToken&);
+    };
+    const std::vector<Kind> kinds = {
+        {level::Guide::Type::bang, "ice", [](const core::BallToken& b) { return b.iceLayer > 0; }},
+        {level::Guide::Type::bomtime, "time bomb",
+         [](const core::BallToken& b) { return b.type == core::SphereDefs::Type::BombTime; }},
+    };
+    for (const Kind& kind : kinds) {
+        int hintLevel = 0, firstUse = 0;
+        for (int n = 1; engine->content().Exists("levels/Level_" + std::to_string(n) + ".json"); ++n) {
+            if (!hintLevel && level::MainController::HintFor(n).guideType == static_cast<int>(kind.hint)) hintLevel = n;
+            if (firstUse) continue;
+            platform::JsonFile file = engine->content().ReadJsonFile("levels/Level_" + std::to_string(n) + ".json");
+            std::vector<std::string> read;
+            core::Attacks level = core::ReadLevel(engine->content(), file, read);
+            platform::RandomSource random(1);
+            for (const core::Attack& a : level.attacks)
+                for (const core::BallToken& b : core::ParseListBalls(a.listBalls, random, level.numColors))
+                    if (kind.in(b)) firstUse = n;
+        }
+        EXPECT_GT(hintLevel, 0) << kind.what;
+        EXPECT_EQ(firstUse, hintLevel) << kind.what << " first rolls in on level " << firstUse;
+    }
 }
