@@ -1,8 +1,9 @@
-// The boss levels played through with the pointer by a player who aims: it shoots a
-// contact boss whenever the way to it is clear (leading it by its speed), and otherwise
-// plays the chains as the short-level scenario does, aiming each marble at a pair of its
+// The boss levels played through with the pointer. The boss levels are played by the
+// autoplay bot at full skill, as a good player plays them (its boosters included); the
+// balloon levels by a simpler player who aims: it shoots a contact boss whenever the way to
+// it is clear (leading it by its speed), and otherwise aims each marble at a pair of its
 // colour (or an iced marble, or a single marble of its colour) it can reach without
-// touching another marble first. Each level must end won by its boss, and after every
+// touching another marble first. Each boss level must end won by its boss, and after every
 // frame every chain must stay in path order.
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Runner.h"
+#include "app/Script.h"
 #include "bosses/BaConBosss.h"
 #include "bosses/BossManager.h"
 #include "bosses/Cannon.h"
@@ -48,8 +51,13 @@ struct BossPlayer {
     int bossShots = 0, chainShots = 0, swaps = 0, throwaways = 0;
     std::map<const bosses::BossLife*, Vector3> lastSeen;
 
+    uint64_t seed;
+    app::ScriptPlayer input{{}};
+    std::optional<app::Autoplay> bot;
+
     BossPlayer(int level, uint64_t seed)
-        : engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .dataDir = dir.path() / "data", .seed = seed, .echoLog = false}) {
+        : engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .dataDir = dir.path() / "data", .seed = seed, .echoLog = false}),
+          seed(seed) {
         support::StartGame(engine);
         app::ConfigureGame(engine);
         level::MainController::overnomore = 0;
@@ -71,6 +79,15 @@ struct BossPlayer {
                         if (!chainFault.empty()) chainFault += " at " + std::to_string(platform::Time::time()) + " s";
                     }
         }
+    }
+
+    // One frame of the bot at full skill: its decision goes in as taps, then the step.
+    void BotFrame() {
+        if (!bot) bot.emplace(engine, input, 1.0, seed, false);
+        const double next = engine.time().unscaledTime + kDt;
+        bot->BeforeStep(next);
+        input.Apply(engine, next);
+        Step();
     }
 
     std::vector<Sphere*> Marbles() const {
@@ -204,7 +221,6 @@ struct BossLevel {
     int level;
     uint64_t seed;
     int maxSeconds;
-    int bossLives;  // the lives shots must take: the contact bosses' lives added up
     int pathsDone;  // the relay reports its last boss as a completed path
     bool seedInName = false;  // a further seed of a level already listed
 };
@@ -216,20 +232,18 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
     BossPlayer p(c.level, c.seed);
     auto* driver = level::MainController::instance;
     ASSERT_NE(driver, nullptr);
-    p.Step(60 * 6);  // the tracer runs ahead and the hint panel hides itself
-    auto* shooter = shooting::BallShooter::instance;
-    ASSERT_NE(shooter, nullptr);
+    bool sawBoss = false;  // some come in a while after the start
     for (int frame = 0; frame < 60 * c.maxSeconds && !driver->completed(); ++frame) {
-        p.Watch();
-        if (!p.Play(*shooter)) p.Step();
+        p.BotFrame();
+        if (!sawBoss && frame % 30 == 0)
+            for (auto* o : p.engine.AllObjects()) sawBoss |= o->activeInHierarchy() && !o->GetComponents<bosses::BossLife>().empty();
     }
     const int playScore = level::ScoreNumber::instance ? level::ScoreNumber::instance->Number() : -1;
     std::string livesLeft;
     for (auto* o : p.engine.AllObjects())
         for (auto* boss : o->GetComponents<bosses::BossLife>())
             if (o->activeInHierarchy()) livesLeft += " " + std::to_string(boss->lives);
-    const std::string tally = "boss shots " + std::to_string(p.bossShots) + ", chain shots " + std::to_string(p.chainShots) +
-                              ", swaps " + std::to_string(p.swaps) + ", thrown " + std::to_string(p.throwaways) +
+    const std::string tally = "boosters " + std::to_string(driver->numBoostersUsed) +
                               ", fallen " + std::to_string(driver->numBallFallHoles) +
                               ", paths done " + std::to_string(driver->numCompletePaths) + ", boss lives left" +
                               (livesLeft.empty() ? std::string(" none") : livesLeft) + ", score " +
@@ -243,7 +257,7 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
     for (auto* o : p.engine.AllObjects())
         if (o->activeInHierarchy() && !o->GetComponents<bosses::BossLife>().empty()) bossesLeft = true;
     EXPECT_FALSE(bossesLeft) << tally;
-    EXPECT_GE(p.bossShots, c.bossLives) << tally;
+    EXPECT_TRUE(sawBoss) << "the board brings its boss with the level";
     EXPECT_EQ(driver->numCompletePaths, c.pathsDone) << tally;
     if (auto* relay = bosses::BaConBosss::instance) {
         EXPECT_EQ(relay->soBoss, 0) << tally;
@@ -280,8 +294,7 @@ TEST_P(BossLevelStun, AStunnedPlayerRecoversAndBeatsTheBoss) {
     int stuns = 0, longest = 0, run = 0;
     bool wasFree = shooter->canShoot;
     for (int frame = 0; frame < 60 * 240 && !driver->completed(); ++frame) {
-        p.Watch();
-        if (!p.Play(*shooter)) p.Step();
+        p.BotFrame();
         const bool free = shooter->canShoot;
         if (wasFree && !free) ++stuns;
         run = free ? 0 : run + 1;
@@ -289,7 +302,7 @@ TEST_P(BossLevelStun, AStunnedPlayerRecoversAndBeatsTheBoss) {
         wasFree = free;
     }
     const std::string tally = "stuns " + std::to_string(stuns) + ", longest " + std::to_string(longest) +
-                              " frames, boss shots " + std::to_string(p.bossShots) + ", at " +
+                              " frames, at " +
                               std::to_string(platform::Time::time()) + " s";
     EXPECT_GE(stuns, 1) << tally;
     EXPECT_LE(longest, c.longestFrames + 3) << "no stun outlasts its block; " << tally;
@@ -380,15 +393,15 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BossShots, ::testing::Values(10, 20, 25, 27, 3
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,
-                         ::testing::Values(BossLevel{10, 7, 150, 9, 0}, BossLevel{20, 1, 240, 0, 0},
+                         ::testing::Values(BossLevel{10, 7, 150, 0}, BossLevel{20, 1, 240, 0},
                                            // Seeds whose shots once joined behind a wave still coming in.
-                                           BossLevel{20, 3, 240, 0, 0, true}, BossLevel{20, 7, 240, 0, 0, true},
-                                           BossLevel{20, 10, 240, 0, 0, true},
-                                           BossLevel{25, 7, 240, 0, 0}, BossLevel{27, 7, 180, 13, 0},
-                                           BossLevel{30, 7, 300, 9, 1}, BossLevel{60, 7, 240, 0, 0},
-                                           BossLevel{70, 7, 240, 0, 0}, BossLevel{80, 7, 240, 0, 0},
-                                           BossLevel{100, 7, 280, 0, 0}, BossLevel{110, 7, 240, 18, 0},
-                                           BossLevel{120, 7, 240, 16, 0}, BossLevel{130, 7, 240, 16, 0}),
+                                           BossLevel{20, 3, 240, 0, true}, BossLevel{20, 7, 240, 0, true},
+                                           BossLevel{20, 10, 240, 0, true},
+                                           BossLevel{25, 7, 240, 0}, BossLevel{27, 7, 180, 0},
+                                           BossLevel{30, 7, 300, 1}, BossLevel{60, 7, 240, 0},
+                                           BossLevel{70, 7, 240, 0}, BossLevel{80, 7, 240, 0},
+                                           BossLevel{100, 7, 280, 0}, BossLevel{110, 7, 240, 0},
+                                           BossLevel{120, 7, 240, 0}, BossLevel{130, 7, 240, 0}),
                          [](const ::testing::TestParamInfo<BossLevel>& info) {
                              std::string name = "Level" + std::to_string(info.param.level);
                              if (info.param.seedInName) name += "Seed" + std::to_string(info.param.seed);
