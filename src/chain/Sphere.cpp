@@ -581,6 +581,15 @@ void Sphere::JoinStep() {
     float elapsed = platform::Time::time() - beginJointTime;
     bool complete = (!jf && elapsed > JOIN_TIME) || (!jl && elapsed > JOIN_TIME) ||
                     (jf && jl && GetDistance(*jf, *jl) > kJoinedGap);
+    // Landed between two parts whose rear one runs forwards at least as fast as the pushed
+    // one ahead (a wave coming in, hurrying to take a pusher's place), the gap never opens:
+    // the rear part would run through the part ahead with the shot stuck in between. The
+    // shot joins the two once it has settled, as a meeting of the parts would.
+    if (!complete && jf && jl && elapsed > JOIN_TIME) {
+        Sphere* rear = GetHead(jf);
+        Sphere* front = GetHead(jl);
+        complete = rear != front && rear->direction() == 1 && front->direction() == 1 && rear->speed >= front->speed;
+    }
     if (!complete) return;
 
     SetLeader(jl);
@@ -606,6 +615,11 @@ void Sphere::JoinStep() {
         // chain backwards while it faces forwards, off its path for good. It rolls on at the
         // speed behind the gap.
         if (v < 0) v = jf ? std::max(jf->speed, 0.0f) : 0.0f;
+        // A rear head hurrying to a pusher's place has reached the part ahead: the hurry ends.
+        if (jf && jf->replacingPusher) {
+            jf->EndReplacingPusher();
+            if (v >= REPLACE_SPEED - kSpeedTolerance) v -= REPLACE_SPEED;
+        }
         Sphere* h = GetHead();
         // Behind the last ball with a head that tweens to nothing (a part still coming in
         // that ran into a stopped one), nothing would ever give the part a speed again, nor

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chain/ChainOrder.h"
 #include "chain/MatchFixture.h"
 #include "core/GameState.h"
 #include "level/ScoreNumber.h"
@@ -208,6 +209,38 @@ TEST_F(MatchFixture, AJoinWhosePartAheadLostItsHurryLeavesTheChainRollingForward
         EXPECT_GE(seg[0]->transform().position().x, before - 1e-4f) << "still on its path, not running off it";
         EXPECT_LT(seg[0]->transform().position().x, 10.5f);
     }
+}
+
+TEST_F(MatchFixture, AShotBetweenAPartAndAFasterOneBehindJoinsThemInsteadOfWaitingForAGap) {
+    // The rear part's head hurries to a pusher's place (1 + 3.4 a second) faster than the
+    // part ahead is pushed (0.5 + 3.5): the gap for the shot never opens. The shot must
+    // not stay joining while the rear part runs through the part ahead.
+    auto front = AddSegment({"Sphere3", "Sphere2"}, 6.0f);
+    auto rear = AddSegment({"Sphere4", "Sphere5", "Pusher"}, 4.6f);
+    Settle(front, 0.5f);
+    Settle(rear, 1.0f);
+    ASSERT_EQ(rear[0]->leader(), nullptr);
+    ASSERT_FALSE(core::GameState::IsReplacingPusher());
+    rear[0]->BeginReplacingPusher(nullptr);
+    ASSERT_TRUE(rear[0]->replacingPusher);
+    Sphere* shot = AddBall(5.04f, nullptr, false);
+    engine->Step(kDt);
+    ctrl->Insert(*shot, 2);
+    shot->jointLeader = front[1]->Self<Sphere>();
+    shot->jointFollower = rear[0]->Self<Sphere>();
+    shot->BeginJoining();
+    shot->PushHeadToJoin();
+    shot->beginJointTime = platform::Time::time();
+    StepUntil([&] { return shot->status != Status::Joining; }, 60);
+    ASSERT_EQ(shot->status, Status::Moving);
+    EXPECT_EQ(shot->leader(), front[1]);
+    EXPECT_EQ(rear[0]->leader(), shot);
+    EXPECT_FALSE(rear[0]->replacingPusher);
+    EXPECT_TRUE(core::GameState::IsNormal());
+    engine->Step(kDt);
+    EXPECT_NEAR(front[0]->speed, 1.0f, 1e-3f) << "on at the rear part's own speed, hurry and push taken off";
+    support::StepFrames(*engine, 30);
+    EXPECT_EQ(chaintest::ChainOrderFault(*ctrl), "");
 }
 
 TEST_F(MatchFixture, AShotBehindTheLastBallLeavesThePartAtItsOwnSpeed) {
