@@ -6,6 +6,7 @@
 #include "chain/ChainFixture.h"
 #include "core/GameState.h"
 #include "level/ScoreNumber.h"
+#include "platform/Engine.h"
 
 namespace chaintest {
 
@@ -34,6 +35,17 @@ struct MatchFixture : chaintest::ChainFixture {
             ++n;
         }
         return n;
+    }
+
+    // A ball put into the list at `at` that starts joining between `leader` and `follower`
+    // (either may be none), pushing the part ahead, as a landing shot does.
+    void StartJoin(chain::Sphere& ball, int at, chain::Sphere* leader, chain::Sphere* follower) {
+        ctrl->Insert(ball, at);
+        if (leader) ball.jointLeader = leader->Self<chain::Sphere>();
+        if (follower) ball.jointFollower = follower->Self<chain::Sphere>();
+        ball.BeginJoining();
+        ball.PushHeadToJoin();
+        ball.beginJointTime = platform::Time::time();
     }
 
     std::vector<std::string> Kinds() const {

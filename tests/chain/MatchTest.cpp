@@ -184,12 +184,7 @@ TEST_F(MatchFixture, AJoinWhosePartAheadLostItsHurryLeavesTheChainRollingForward
         Settle(seg, 1.0f);
         Sphere* shot = AddBall(3.0f, nullptr, false);
         engine->Step(kDt);
-        ctrl->Insert(*shot, 1);
-        shot->jointLeader = seg[0]->Self<Sphere>();
-        shot->jointFollower = seg[1]->Self<Sphere>();
-        shot->BeginJoining();
-        shot->PushHeadToJoin();
-        shot->beginJointTime = platform::Time::time();
+        StartJoin(*shot, 1, seg[0], seg[1]);
         ASSERT_TRUE(seg[0]->pushing);
         seg[0]->SetSpeedAtOnce(2.0f);
         if (replacing) {
@@ -225,12 +220,7 @@ TEST_F(MatchFixture, AShotBetweenAPartAndAFasterOneBehindJoinsThemInsteadOfWaiti
     ASSERT_TRUE(rear[0]->replacingPusher);
     Sphere* shot = AddBall(5.04f, nullptr, false);
     engine->Step(kDt);
-    ctrl->Insert(*shot, 2);
-    shot->jointLeader = front[1]->Self<Sphere>();
-    shot->jointFollower = rear[0]->Self<Sphere>();
-    shot->BeginJoining();
-    shot->PushHeadToJoin();
-    shot->beginJointTime = platform::Time::time();
+    StartJoin(*shot, 2, front[1], rear[0]);
     StepUntil([&] { return shot->status != Status::Joining; }, 60);
     ASSERT_EQ(shot->status, Status::Moving);
     EXPECT_EQ(shot->leader(), front[1]);
@@ -271,11 +261,7 @@ TEST_F(MatchFixture, AShotBehindTheLastBallLeavesThePartAtItsOwnSpeed) {
         }
         Sphere* shot = AddBall(seg[2]->transform().position().x - 0.3f, nullptr, false);
         engine->Step(kDt);
-        ctrl->Insert(*shot, 3);
-        shot->jointLeader = seg[2]->Self<Sphere>();
-        shot->BeginJoining();
-        shot->PushHeadToJoin();
-        shot->beginJointTime = platform::Time::time();
+        StartJoin(*shot, 3, seg[2], nullptr);
         StepUntil([&] { return shot->status != Status::Joining; }, 120);
         ASSERT_EQ(shot->status, Status::Moving);
         ASSERT_EQ(shot->leader(), seg[2]);
