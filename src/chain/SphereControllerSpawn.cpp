@@ -28,6 +28,16 @@ bool LastBallJoining(const std::vector<Ref<Sphere>>& spheres) {
     return last && last->status == Sphere::Status::Joining;
 }
 
+// A last part standing still with nothing behind it (what pushed it in was shot away)
+// takes no follower: hung on it, the new ball would stand too, and with no room behind
+// them nothing more would ever come in. The new ball rolls in on its own and pushes it.
+bool LastPartStands(const std::vector<Ref<Sphere>>& spheres) {
+    Sphere* last = spheres.empty() ? nullptr : spheres.back().get();
+    if (!last || last->status != Sphere::Status::Moving) return false;
+    const Sphere* head = Sphere::GetHead(last);
+    return head && head->started() && head->direction() == 1 && !head->reversal && !head->tweeningTo && head->speed <= 0;
+}
+
 // Spacing of touching balls, and room for one more ball between two.
 constexpr float kSpacing = 2 * Sphere::RADIUS;
 constexpr float kRoom = 4 * Sphere::RADIUS;
@@ -129,7 +139,7 @@ platform::Task SphereController::SpawnRandomWave(core::Attack wave) {
                 else
                     Spawn(true);
                 --count;
-            } else if (d >= kSpacing) {
+            } else if (const bool stands = LastPartStands(spheres); stands || d >= kSpacing) {
                 std::optional<Type> kind;
                 if (count == 1)
                     kind = Type::Pusher;
@@ -139,7 +149,7 @@ platform::Task SphereController::SpawnRandomWave(core::Attack wave) {
                     kind = Type::Black;
                 else if (in(ghost, count))
                     kind = Type::Ghost;
-                Spawn(false, kind);
+                Spawn(stands, kind);
                 --count;
             }
         }
@@ -165,7 +175,7 @@ platform::Task SphereController::SpawnListedWave(core::Attack wave) {
                     continue;
                 }
                 float d = DistanceToLast();
-                if (d >= kRoom) {
+                if (d >= kRoom || LastPartStands(spheres)) {
                     s = Spawn(true, tokens[t].type);
                     break;
                 }
@@ -179,7 +189,7 @@ platform::Task SphereController::SpawnListedWave(core::Attack wave) {
         if (s) s->iceLayer = tokens[t].iceLayer;
     }
     // The pusher follows the last ball, unless an explosion has just left a gap behind it.
-    if (!spheres.empty()) Spawn(DistanceToLast() >= kRoom, Type::Pusher);
+    if (!spheres.empty()) Spawn(DistanceToLast() >= kRoom || LastPartStands(spheres), Type::Pusher);
 }
 
 float SphereController::GetSlowDownTime() const {

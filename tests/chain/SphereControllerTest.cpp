@@ -75,6 +75,25 @@ TEST_F(SpawnFixture, APusherBehindAGapRollsInAndMovesTheStoppedPartAgain) {
     EXPECT_EQ(Balls(*ctrls[0]).back()->type, Type::Pusher);
 }
 
+// The ball behind the head was shot away and the head, with nothing behind it, stopped
+// close to the entry: the rest of the wave must not hang on it and stand there for good.
+TEST_F(SpawnFixture, AWaveWhoseHeadStandsNearTheEntryStillComesInAndPushesIt) {
+    Boot();
+    StartLevel(OneWave({.ballFrom = 4, .ballTo = 4}));
+    ASSERT_TRUE(StepUntil([&] { return ctrls[0]->spheres.size() == 2; }, 10.0f));
+    Sphere* head = Balls(*ctrls[0])[0];
+    Balls(*ctrls[0])[1]->MyDestroy();
+    ctrls[0]->Stop(*head);
+    engine->Step(kDt);
+    const platform::Vector3 stoppedAt = head->transform().position();
+    ASSERT_TRUE(StepUntil([&] { return ctrls[0]->completeSpawning; }, 6.0f)) << "the wave stands at the entry";
+    support::StepSeconds(*engine, 2);
+    EXPECT_GT(platform::Vector3::Distance(head->transform().position(), stoppedAt), 0.3f) << "the head never moves again";
+    EXPECT_EQ(ctrls[0]->spheres.size(), 4u);
+    EXPECT_EQ(Balls(*ctrls[0]).back()->type, Type::Pusher);
+    EXPECT_EQ(chaintest::ChainOrderFault(*ctrls[0]), "");
+}
+
 TEST_F(SpawnFixture, AChainThatEmptiesAtTheLastCountGetsNoPusher) {
     Boot();
     StartLevel(OneWave({.ballFrom = 1, .ballTo = 1}));
