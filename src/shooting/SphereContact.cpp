@@ -247,6 +247,9 @@ void SphereContact::SegmentMeetsSegment(Sphere& self, Sphere& other) {
 
 void SphereContact::JoiningMeetsNeighbour(Sphere& self, Sphere& other) {
     if (self.jointLeader.get() && self.jointFollower.get()) return;
+    // Where two paths run close, a ball of the other path is no neighbour: its place in its
+    // own list says nothing of this one, and a link to it ties the two chains together.
+    if (other.controller.get() != self.controller.get()) return;
     int i = self.ListIndex();
     if (i < 0) return;
     int j = other.ListIndex();

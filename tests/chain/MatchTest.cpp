@@ -10,6 +10,7 @@
 #include "chain/MatchFixture.h"
 #include "core/GameState.h"
 #include "level/ScoreNumber.h"
+#include "platform/Physics.h"
 #include "platform/Sprite.h"
 #include "shooting/SphereContact.h"
 
@@ -231,6 +232,28 @@ TEST_F(MatchFixture, AShotBetweenAPartAndAFasterOneBehindJoinsThemInsteadOfWaiti
     EXPECT_NEAR(front[0]->speed, 1.0f, 1e-3f) << "on at the rear part's own speed, hurry and push taken off";
     support::StepFrames(*engine, 30);
     EXPECT_EQ(chaintest::ChainOrderFault(*ctrl), "");
+}
+
+TEST_F(MatchFixture, AJoiningBallTouchingTheOtherPathsChainTakesNoNeighbourThere) {
+    // Two paths side by side: the joining ball touches a ball that stands, in the other
+    // path's list, just where its own leader would stand in its own.
+    auto seg = AddSegment({"Sphere3", "Sphere2", "Pusher"}, 5.0f);
+    Settle(seg, 0.0f);
+    Sphere* shot = AddBall(4.0f, nullptr, false);
+    engine->Step(kDt);
+    ctrl->Insert(*shot, 2);
+    shot->BeginJoining();
+    auto& otherPath = engine->CreateObject("Chain1").AddComponent<chain::SphereController>();
+    otherPath.SetEnabled(false);
+    platform::GameObject* o = engine->Instantiate("Sphere1", {});
+    ASSERT_NE(o, nullptr);
+    Sphere& stranger = *o->GetComponent<Sphere>();
+    stranger.Init(otherPath);
+    for (int k = 0; k < 2; ++k) otherPath.spheres.push_back(k == 1 ? stranger.Self<Sphere>() : seg[k]->Self<Sphere>());
+    shooting::SphereContact::OnEnter(*shot, *o->GetComponent<platform::Collider>());
+    EXPECT_EQ(shot->jointLeader.get(), nullptr) << "linked to the other path's chain";
+    EXPECT_EQ(shot->jointFollower.get(), nullptr);
+    otherPath.spheres.clear();
 }
 
 TEST_F(MatchFixture, AShotBehindTheLastBallLeavesThePartAtItsOwnSpeed) {
