@@ -62,6 +62,11 @@ void SphereController::RemoveFromListTypes(Type t) {
 }
 
 void SphereController::ChangeSphereType(Sphere& ball, Type t) {
+    // A multi-colour ball given a plain colour is one no longer: the match check must not
+    // treat it as one (it would check it again and again, for good).
+    if (ball.type == Type::MultiColor && t != Type::MultiColor)
+        if (SphereController* c = ball.controller.get())
+            std::erase_if(c->listMultiColors, [&ball](const Ref<Sphere>& r) { return r.get() == &ball; });
     RemoveFromListTypes(ball.type == Type::Hidden ? ball.hiddenType : ball.type);
     ball.type = t;
     if (Sphere::IsNormal(t)) Add2ListTypes(t);

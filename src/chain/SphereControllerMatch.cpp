@@ -87,9 +87,6 @@ void SphereController::OnListSpheresChanged(Sphere& sphere, int minForExploding)
         }
         isExploding = true;
     } else if (sphere.type != Type::MultiColor) {
-        // A colour shot beside a multi-colour ball gives it a plain colour; checked as a
-        // multi-colour one it would come back here for good.
-        std::erase_if(listMultiColors, [](const Ref<Sphere>& r) { return !r.get() || r.get()->type != Type::MultiColor; });
         for (int i = static_cast<int>(listMultiColors.size()) - 1; i >= 0; --i) {
             if (i >= static_cast<int>(listMultiColors.size())) continue;
             if (Sphere* m = listMultiColors[i].get(); m && m->status == Sphere::Status::Moving) OnListSpheresChanged(*m, 3);
