@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -292,6 +293,51 @@ TEST_F(FrameTest, LaterFramesDrawOnlyWhatChangedYetShowWhatSdlDrawsAfresh) {
         if (c.small) {
             EXPECT_LT(drawn, 240 * 320 / 2) << "only the changed part is drawn again";
         }
+    }
+}
+}  // namespace
+
+namespace {
+TEST_F(FrameTest, TurnedCopiesLandWhereTheirBoxesSay) {
+    // A long thin bar, as a rail piece is, turned at angles round the ones a path takes and
+    // placed between whole pixels: the middle of what is drawn is the bar's own middle,
+    // across the bar (where a rail's step would show) within a fifth of a pixel. Copies at
+    // a right angle, or turned too little to move a pixel, are drawn straight: to the
+    // nearest pixel.
+    const std::vector<uint32_t> bare = [&] {
+        sdl::Rasterizer::Stats stats;
+        return Draw(true, stats);
+    }();
+    struct Case {
+        float angle;
+        Vector2 center;
+        double across, along;
+    };
+    const Case cases[] = {{90.4f, {120.3f, 160.7f}, 0.2, 0.5},   {89.6f, {100.8f, 150.2f}, 0.2, 0.5},
+                          {-90.3f, {130.5f, 170.5f}, 0.2, 0.5},  {30, {120.7f, 160.4f}, 0.2, 0.5},
+                          {135, {110.2f, 140.9f}, 0.2, 0.5},     {2, {120.6f, 160.6f}, 0.2, 0.5},
+                          {180.7f, {121.5f, 158.8f}, 0.2, 0.5},  {0.004f, {119.4f, 161.3f}, 0.5, 0.5},
+                          {90, {119.4f, 161.3f}, 0.5, 0.5}};
+    for (const Case& c : cases) {
+        list.items.clear();
+        Add("", c.center, {150, 6}, {1, 1, 1, 1}).rotation = c.angle;
+        sdl::Rasterizer::Stats stats;
+        const std::vector<uint32_t> got = Draw(true, stats);
+        double sum = 0, sx = 0, sy = 0;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 240; ++x) {
+                const size_t i = static_cast<size_t>(y) * 240 + x;
+                const double under = (bare[i] >> 16) & 0xff, cover = (((got[i] >> 16) & 0xff) - under) / (255 - under);
+                sum += cover;
+                sx += cover * (x + 0.5);
+                sy += cover * (y + 0.5);
+            }
+        ASSERT_GT(sum, 150 * 6 * 0.75) << "turned by " << c.angle;
+        const double ex = sx / sum - c.center.x, ey = sy / sum - c.center.y;
+        const double rad = c.angle * 3.14159265358979 / 180, along = ex * std::cos(rad) + ey * std::sin(rad),
+                     across = -ex * std::sin(rad) + ey * std::cos(rad);
+        EXPECT_LE(std::fabs(across), c.across) << "turned by " << c.angle;
+        EXPECT_LE(std::fabs(along), c.along) << "turned by " << c.angle;
     }
 }
 }  // namespace

@@ -129,8 +129,44 @@ void Rasterizer::OwnFill(const SDL_Rect& rect, uint32_t argb) {
     commands_.push_back(c);
 }
 
-void Rasterizer::SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+namespace {
+// SDL's software renderer cuts a turned copy's box to whole pixels and turns it about a
+// point of that cut box, so a copy lands up to a pixel or two off (rails along a straight
+// line stepped at every joint). The box is rounded here instead, and the point turned
+// about moved so that every pixel lands where the true box puts it.
+bool PlaceTurned(SDL_FRect& dst, double& angle, const SDL_FPoint* pivot, SDL_FPoint& about) {
+    const float w = std::round(dst.w), h = std::round(dst.h);
+    if (w < 1 || h < 1) return false;
+    // The point that stays put, on the screen and in the rounded box.
+    const float px = pivot ? pivot->x : dst.w / 2, py = pivot ? pivot->y : dst.h / 2;
+    const double sx = dst.x + px, sy = dst.y + py;
+    const double cx = px * w / dst.w, cy = py * h / dst.h;
+    const double x = std::round(sx - cx), y = std::round(sy - cy);
+    const double dx = sx - cx - x, dy = sy - cy - y;
+    const double rad = angle * (3.14159265358979323846 / 180), c = std::cos(rad), s = std::sin(rad);
+    const double det = 2 * (1 - c);
+    // Turned so little that no pixel would move: drawn straight, the nearest fit.
+    if (det < 1e-8) angle = 0;
+    dst = {static_cast<float>(x), static_cast<float>(y), w, h};
+    if (angle == 0) {
+        about = {static_cast<float>(cx), static_cast<float>(cy)};
+        return true;
+    }
+    // Turning by R about q places the box's corner at x + q - R q: q solves (I - R) q =
+    // (I - R) c + d.
+    about = {static_cast<float>(cx + ((1 - c) * dx - s * dy) / det), static_cast<float>(cy + (s * dx + (1 - c) * dy) / det)};
+    return true;
+}
+}  // namespace
+
+void Rasterizer::SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& placed, double angle,
                          const SDL_FPoint* pivot, SDL_RendererFlip flip) {
+    SDL_FRect dst = placed;
+    SDL_FPoint about{};
+    if (software_ && angle != 0) {
+        if (!PlaceTurned(dst, angle, pivot, about)) return;
+        pivot = &about;
+    }
     if (!Own()) {
         if (angle == 0 && flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(renderer_, texture, src, &dst);
