@@ -30,9 +30,17 @@ public:
     bool pointerPressed() const { return pressed_; }
     bool pointerReleased() const { return released_; }
     Vector2 pointerScreen() const { return screen_; }
-    bool GetKeyDown(Key k) const { return keysDown_.count(k) > 0; }
+    bool GetKeyDown(Key k) const { return keyHolds_ == 0 && keysDown_.count(k) > 0; }
+    // A full-screen layer the game draws over everything (a reward video) holds the keys
+    // while it shows, as a phone's video player would: Back must not reach a dialog or a
+    // scene under it. Each hold is let go once.
+    void HoldKeys() { ++keyHolds_; }
+    void LetGoOfKeys() {
+        if (keyHolds_ > 0) --keyHolds_;
+    }
 
 private:
+    int keyHolds_ = 0;
     bool held_ = false, pressed_ = false, released_ = false;
     // An up arriving in the same frame as its down lands on the next frame,
     // so a quick tap is still seen as held for one step.

@@ -96,6 +96,7 @@ void RewardAdapter::ShowLoaded() {
 }
 
 void RewardAdapter::OpenScreen() {
+    if (!showing_) engine().input().HoldKeys();
     showing_ = true;
     rewardEarned_ = false;
     // The video covers the game: the chains wait for it as for a dialog.
@@ -111,6 +112,7 @@ void RewardAdapter::CloseScreen() {
     screen_ = nullptr;
     if (!showing_) return;
     showing_ = false;
+    engine().input().LetGoOfKeys();
     // A reward may already have let the chains go (the second chance); otherwise they go
     // back to how the video found them.
     if (!pausedBefore_) core::GameState::pauseGame = false;

@@ -29,6 +29,7 @@
 #include "platform/Settings.h"
 #include "platform/UI.h"
 #include "platform/UIRectTransform.h"
+#include "services/SecondVideoController.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -225,6 +226,26 @@ TEST_F(Scenes, BackOnHomeAsksToQuitAndBackAgainCloses) {
     Seconds(0.5f);
     EXPECT_FALSE(dc->IsDialogShowing());
     EXPECT_EQ(engine->FindObjectOfType<meta::Dialog>(), nullptr);
+
+    // The free-rubies video covers the home scene: Back is the video's, as on a phone, and
+    // reaches the scene again once the video has closed.
+    auto* second = services::SecondVideoController::instance;
+    ASSERT_NE(second, nullptr);
+    for (int i = 0; i < 200 && !second->IsLoaded(); ++i) engine->Step(kDt);
+    Press("FreeRubiesButton");
+    Seconds(0.5f);
+    ASSERT_TRUE(second->showing());
+    engine->input().KeyDown(platform::Key::Escape);
+    engine->Step(kDt);
+    Seconds(0.5f);
+    EXPECT_FALSE(dc->IsDialogShowing()) << "no quit dialog under the video";
+    EXPECT_TRUE(second->showing());
+    Press("VideoClose");
+    Seconds(0.5f);
+    ASSERT_FALSE(second->showing());
+    engine->input().KeyDown(platform::Key::Escape);
+    engine->Step(kDt);
+    EXPECT_TRUE(dc->IsDialogShowing(meta::DialogType::QuitGame));
 }
 
 TEST_F(Scenes, PauseMenuAndReplayLeaveThroughTheFader) {
