@@ -115,6 +115,12 @@ void TimerCountdown::Start() {
 platform::Task TimerCountdown::Count() {
     while (timed > 0) {
         co_await platform::Wait(1);
+        // A decided level holds the count (it showed ticking behind the result); a
+        // continue that reopens the level lets it go on.
+        if (level::MainController::instance && level::MainController::instance->completed())
+            co_await platform::WaitUntil([] {
+                return !level::MainController::instance || !level::MainController::instance->completed();
+            });
         timed -= 1;
         if (auto* t = timerCountdown.get()) t->text = "Timer:  " + std::to_string(timed);
         if (auto* h = hurryUp.get()) {

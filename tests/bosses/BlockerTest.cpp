@@ -152,6 +152,26 @@ TEST_F(Blockers, TheCountdownShowsEachSecondHurriesAtTenAndEndsTheLevel) {
     EXPECT_FALSE(text.gameObject().activeSelf());
 }
 
+TEST_F(Blockers, TheCountdownHoldsWhileTheLevelIsDecidedAndGoesOnWhenItReopens) {
+    auto& text = engine->CreateObject("Timer").AddComponent<platform::UIText>();
+    auto& timer = Put<bosses::TimerCountdown>([&](bosses::TimerCountdown& t) {
+        t.timerCountdown = text.Self<platform::UIText>();
+        t.timed = 5;
+    });
+    Step();
+    Run(2);
+    EXPECT_EQ(text.text, "Timer:  3");
+    driver->status = level::MainController::Status::Completed;
+    Run(4);
+    EXPECT_EQ(text.text, "Timer:  3") << "no ticking behind the result";
+    EXPECT_FALSE(timer.ended());
+    driver->ResumePlaying();
+    Run(1);
+    EXPECT_EQ(text.text, "Timer:  2");
+    Run(2);
+    EXPECT_TRUE(timer.ended());
+}
+
 TEST_F(Blockers, RotationHelpersSpinSlowlyOrStayUpright) {
     auto& parent = engine->CreateObject("Parent");
     auto& spin = engine->CreateObject("Spin").AddComponent<bosses::CsRotate>();
