@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chain/SphereController.h"
+#include "core/GameState.h"
 #include "core/MonoUtils.h"
 #include "level/MainController.h"
 #include "meta/Sound.h"
@@ -115,12 +116,10 @@ void TimerCountdown::Start() {
 platform::Task TimerCountdown::Count() {
     while (timed > 0) {
         co_await platform::Wait(1);
-        // A decided level holds the count (it showed ticking behind the result); a
-        // continue that reopens the level lets it go on.
-        if (level::MainController::instance && level::MainController::instance->completed())
-            co_await platform::WaitUntil([] {
-                return !level::MainController::instance || !level::MainController::instance->completed();
-            });
+        // The count is of play: it holds behind the result (a continue that reopens the
+        // level lets it go on) and while a dialog or video holds the chains, so a pause
+        // left open cannot run it out.
+        if (CountHeld()) co_await platform::WaitUntil([] { return !CountHeld(); });
         timed -= 1;
         if (auto* t = timerCountdown.get()) t->text = "Timer:  " + std::to_string(timed);
         if (auto* h = hurryUp.get()) {
@@ -130,6 +129,11 @@ platform::Task TimerCountdown::Count() {
         }
     }
     End();
+}
+
+bool TimerCountdown::CountHeld() {
+    const auto* driver = level::MainController::instance;
+    return core::GameState::pauseGame || (driver && driver->completed());
 }
 
 void TimerCountdown::End() {

@@ -130,6 +130,7 @@ public:
 
 private:
     platform::Task Count();
+    static bool CountHeld();
     void End();
     bool ended_ = false;
 };

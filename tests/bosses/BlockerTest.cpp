@@ -152,24 +152,44 @@ TEST_F(Blockers, TheCountdownShowsEachSecondHurriesAtTenAndEndsTheLevel) {
     EXPECT_FALSE(text.gameObject().activeSelf());
 }
 
-TEST_F(Blockers, TheCountdownHoldsWhileTheLevelIsDecidedAndGoesOnWhenItReopens) {
-    auto& text = engine->CreateObject("Timer").AddComponent<platform::UIText>();
-    auto& timer = Put<bosses::TimerCountdown>([&](bosses::TimerCountdown& t) {
-        t.timerCountdown = text.Self<platform::UIText>();
-        t.timed = 5;
-    });
-    Step();
-    Run(2);
-    EXPECT_EQ(text.text, "Timer:  3");
-    driver->status = level::MainController::Status::Completed;
-    Run(4);
-    EXPECT_EQ(text.text, "Timer:  3") << "no ticking behind the result";
-    EXPECT_FALSE(timer.ended());
-    driver->ResumePlaying();
-    Run(1);
-    EXPECT_EQ(text.text, "Timer:  2");
-    Run(2);
-    EXPECT_TRUE(timer.ended());
+// The count is of play: neither the result nor a dialog holding the chains (pause, shop,
+// the continue offer, a video) lets it run, and it goes on from where it stood.
+TEST_F(Blockers, TheCountdownHoldsWhileTheLevelIsDecidedOrTheChainsAreHeld) {
+    const struct {
+        const char* what;
+        void (*hold)(level::MainController&);
+        void (*letGo)(level::MainController&);
+    } cases[] = {
+        {"the result", [](level::MainController& d) { d.status = level::MainController::Status::Completed; },
+         [](level::MainController& d) { d.ResumePlaying(); }},
+        {"a dialog holding the chains", [](level::MainController&) { core::GameState::pauseGame = true; },
+         [](level::MainController&) { core::GameState::pauseGame = false; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& text = engine->CreateObject("Timer").AddComponent<platform::UIText>();
+        auto& timer = Put<bosses::TimerCountdown>([&](bosses::TimerCountdown& t) {
+            t.timerCountdown = text.Self<platform::UIText>();
+            t.timed = 5;
+        });
+        Step();
+        Run(2);
+        EXPECT_EQ(text.text, "Timer:  3");
+        c.hold(*driver);
+        Run(6);
+        EXPECT_EQ(text.text, "Timer:  3");
+        EXPECT_FALSE(timer.ended());
+        c.letGo(*driver);
+        Run(1);
+        EXPECT_EQ(text.text, "Timer:  2");
+        Run(2);
+        EXPECT_TRUE(timer.ended());
+        EXPECT_TRUE(driver->completed());
+        driver->ResumePlaying();
+        engine->Destroy(&timer.gameObject());
+        engine->Destroy(&text.gameObject());
+        Step();
+    }
 }
 
 TEST_F(Blockers, RotationHelpersSpinSlowlyOrStayUpright) {
