@@ -115,11 +115,9 @@ void TimerCountdown::Start() {
 
 platform::Task TimerCountdown::Count() {
     while (timed > 0) {
-        co_await platform::Wait(1);
-        // The count is of play: it holds behind the result (a continue that reopens the
-        // level lets it go on) and while a dialog or video holds the chains, so a pause
-        // left open cannot run it out.
-        if (CountHeld()) co_await platform::WaitUntil([] { return !CountHeld(); });
+        co_await core::GameState::WaitPlaying(1);
+        // Nor does it tick behind the result; a continue that reopens the level lets it go on.
+        if (Decided()) co_await platform::WaitUntil([] { return !Decided(); });
         timed -= 1;
         if (auto* t = timerCountdown.get()) t->text = "Timer:  " + std::to_string(timed);
         if (auto* h = hurryUp.get()) {
@@ -131,9 +129,9 @@ platform::Task TimerCountdown::Count() {
     End();
 }
 
-bool TimerCountdown::CountHeld() {
+bool TimerCountdown::Decided() {
     const auto* driver = level::MainController::instance;
-    return core::GameState::pauseGame || (driver && driver->completed());
+    return driver && driver->completed();
 }
 
 void TimerCountdown::End() {

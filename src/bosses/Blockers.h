@@ -130,7 +130,7 @@ public:
 
 private:
     platform::Task Count();
-    static bool CountHeld();
+    static bool Decided();
     void End();
     bool ended_ = false;
 };

@@ -1,4 +1,5 @@
 #include "core/GameState.h"
+#include "platform/Engine.h"
 #include "platform/ProcessState.h"
 
 #include <algorithm>
@@ -11,6 +12,19 @@ const bool kStaticsKept = platform::ProcessState::Keep(GameState::states, GameSt
 void GameState::Init() {
     states = {State::Normal};
     ++generation;
+}
+
+platform::Task GameState::WaitPlaying(float seconds) {
+    const platform::TimeState& clock = platform::Engine::Get().time();
+    // The same end and test as Wait's, so an unheld wait ends on the same frame.
+    double end = clock.time + static_cast<double>(seconds);
+    for (;;) {
+        co_await platform::WaitUntil([&clock, &end] { return clock.time >= end || pauseGame; });
+        if (clock.time >= end) co_return;
+        const double heldAt = clock.time;
+        co_await platform::WaitUntil([] { return !pauseGame; });
+        end += clock.time - heldAt;
+    }
 }
 
 bool GameState::IsNormal() { return states.size() == 1 && states.front() == State::Normal; }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Task.h"
+
 namespace core {
 
 class GameState {
@@ -25,6 +27,11 @@ public:
     static inline bool pauseGame = false;
 
     static void Init();
+
+    // Waits this many seconds of play, as platform::Wait does, except that time while a
+    // dialog or video holds the chains does not count: a countdown that decides the level
+    // must not run out behind the pause dialog.
+    static platform::Task WaitPlaying(float seconds);
 
     static void BeginFlying() { Begin(State::Flying); }
     static void BeginJoining() { Begin(State::Joining); }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chain/Sphere.h"
+#include "core/GameState.h"
 #include "level/MainController.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
@@ -35,7 +36,7 @@ platform::Task BombTime::Countdown() {
         --a;
         count = a;
         Show(a);
-        co_await platform::Wait(static_cast<float>(a));
+        co_await core::GameState::WaitPlaying(static_cast<float>(a));
     }
 }
 

@@ -300,6 +300,27 @@ TEST_F(HazardTest, ATimeBombEndsTheLevelAfter15_21Or28Seconds) {
     EXPECT_EQ(seen, (std::set<int>{6, 7, 8}));
 }
 
+// A paused game (the pause dialog, the shop, the continue offer, a video) holds the count:
+// the level was lost behind the pause dialog.
+TEST_F(HazardTest, ATimeBombCountsOnlyTimeInPlay) {
+    Sphere* bomb = StillBall("BombTime");
+    auto* timer = bomb->GetComponent<shooting::BombTime>();
+    ASSERT_NE(timer, nullptr);
+    const int total = timer->startValue * (timer->startValue - 1) / 2;
+    driver->status = level::MainController::Status::Playing;
+    const double start = platform::Time::time();
+    support::StepFrames(*engine, 3 * 60);
+    core::GameState::pauseGame = true;
+    support::StepFrames(*engine, 60 * 60);
+    EXPECT_FALSE(driver->completed()) << "lost behind the pause";
+    const int countHeld = timer->count;
+    core::GameState::pauseGame = false;
+    StepUntil([&] { return driver->completed(); }, 60 * (total + 2));
+    ASSERT_TRUE(driver->completed());
+    EXPECT_LT(countHeld, timer->startValue);
+    EXPECT_NEAR(platform::Time::time() - start, total + 60, 0.1) << "the held minute added, nothing more";
+}
+
 TEST_F(HazardTest, DestroyingOrExplodingTheTimeBombStopsItsCountdown) {
     Sphere* hammered = StillBall("BombTime", 7.0f);
     Sphere* exploded = StillBall("BombTime", 4.0f);
