@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameState.h"
 #include "meta/Timer.h"
 #include "platform/Engine.h"
 
@@ -40,10 +41,11 @@ void UltimateIceBoom::Start() {
 
 platform::Task UltimateIceBoom::Countdown() {
     // By the clock rather than by steps of a hundredth: one step per frame would stretch
-    // timeH by the frame rate.
+    // timeH by the frame rate. Only play counts: the player races the fuse, and a pause
+    // dialog must not let it go off behind it.
     while (time >= 0) {
         co_await platform::NextFrame();
-        time -= platform::Time::deltaTime();
+        if (!core::GameState::pauseGame) time -= platform::Time::deltaTime();
     }
     GoOff();
 }

@@ -338,6 +338,27 @@ TEST_F(Boosters, IceBombShowsUpArmsAndGoesOffUnlessPutOut) {
     }
 }
 
+TEST_F(Boosters, IceBombFuseHoldsWhileADialogHoldsTheChains) {
+    auto* root = engine->Instantiate("IceBomb", {1, 2, 0});
+    ASSERT_NE(root, nullptr);
+    auto* bomb = root->GetComponent<level::UltimateIceBoom>();
+    bomb->timeL = 1;
+    bomb->timeH = 2;
+    Run(1.1f);
+    ASSERT_TRUE(bomb->armed());
+    Run(1);
+    core::GameState::pauseGame = true;
+    Run(5);
+    EXPECT_TRUE(bomb->flag) << "went off behind the pause";
+    core::GameState::pauseGame = false;
+    Run(0.85f);
+    EXPECT_TRUE(bomb->flag) << "the second left before the pause is still there";
+    Run(0.3f);
+    EXPECT_FALSE(bomb->flag);
+    engine->Destroy(root);
+    Run(0.1f);
+}
+
 TEST_F(Boosters, RubyChestPaysOnceAndGoes) {
     CurrencyController::SetBalance(0);
     auto* chest = engine->Instantiate("RubyChest", {1, 3, 0});
