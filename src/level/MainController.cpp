@@ -35,7 +35,6 @@
 #include "platform/Render.h"
 #include "platform/Registry.h"
 #include "services/CAnalytics.h"
-#include "services/ServicesTypes.h"
 
 namespace level {
 
@@ -109,7 +108,6 @@ void MainController::Start() {
 void MainController::Update() {
     auto* dialogs = meta::DialogController::instance;
     if (status != Status::Playing || !platform::Input::GetKeyDown(platform::Key::Escape) || !dialogs) return;
-    if (services::RewardVideoOnScreen()) return;  // the video has the screen, not the level
     // The second-chance offer is a decision still to make: pause over it and come back
     // to it; a dialog already over it handles Escape itself.
     VideoBack* offer = VideoBack::instance;

@@ -9,11 +9,6 @@
 
 namespace services {
 
-bool RewardVideoOnScreen() {
-    return (RewardVideoController::instance && RewardVideoController::instance->showing()) ||
-           (SecondVideoController::instance && SecondVideoController::instance->showing());
-}
-
 void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<RewardVideoController>("RewardVideoController")
         .Field("network", &RewardVideoController::network)

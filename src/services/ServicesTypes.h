@@ -8,7 +8,5 @@ namespace services {
 
 void RegisterTypes(platform::ComponentRegistry& registry);
 void RegisterPictures();
-// Whether either adapter has a video on screen (it takes the whole screen, Back included).
-bool RewardVideoOnScreen();
 
 }  // namespace services
