@@ -8,6 +8,7 @@
 
 #include "chain/ChainOrder.h"
 #include "chain/MatchFixture.h"
+#include "support/Harness.h"
 #include "core/GameState.h"
 #include "level/ScoreNumber.h"
 #include "platform/Physics.h"
@@ -425,6 +426,10 @@ TEST_F(MatchFixture, AClearedPathGetsCompliment1000sUpToTheHoleAndDelaysTheResul
     last->MyDestroy();
     EXPECT_NEAR(driver->completeTime, now + 1 + 0.2f * 3, 1e-4f);
     EXPECT_EQ(driver->numCompletePaths, 1);
+    // Each of the three compliments pays 1000 once its fliers land.
+    const int before = score->Number();
+    support::StepSeconds(*engine, 3.0f);
+    EXPECT_EQ(score->Number() - before, 3 * 1000);
 }
 
 TEST_F(MatchFixture, ARollBackEndsItsReversingEntryHoweverItStops) {

@@ -2,6 +2,8 @@
 // ruby chest, on the shipped launcher, dialogs and templates.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <functional>
 #include <string>
 
@@ -385,6 +387,27 @@ TEST_F(Boosters, RubyChestPaysOnceAndGoes) {
     thrown = 0;
     for (auto* o : engine->AllObjects()) thrown += o->name().rfind("RubySpark", 0) == 0 ? 1 : 0;
     EXPECT_EQ(thrown, 0) << "and they clean up after themselves";
+}
+
+TEST_F(Boosters, RubyChestsPayEachOfOneToFourRubiesAndNothingElse) {
+    CurrencyController::SetBalance(0);
+    std::set<int> paid;
+    int total = 0;
+    for (int i = 0; i < 40; ++i) {
+        auto* chest = engine->Instantiate("RubyChest", {1, 3, 0});
+        ASSERT_NE(chest, nullptr);
+        auto* ruby = chest->GetComponent<meta::RubyIncrease>();
+        Run(0.05f);
+        auto* marble = engine->Instantiate("Sphere1", {1, 3, 0});
+        Run(0.05f);
+        ASSERT_TRUE(ruby->paid());
+        paid.insert(ruby->x);
+        total += ruby->x;
+        engine->Destroy(marble);
+        Run(0.25f);
+    }
+    EXPECT_EQ(paid, (std::set<int>{1, 2, 3, 4}));
+    EXPECT_EQ(CurrencyController::GetBalance(), total);
 }
 
 TEST_F(Boosters, ChestRevealFollowsTheMapsChoice) {

@@ -3,6 +3,9 @@
 // at x = 10; the camera shows |x| < 3.6, |y| < 6.4, so drops count on screen for |x| < 3.3.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -164,6 +167,45 @@ TEST_F(Items, AFourRunDropsOnThirtyOneDrawsInAHundred) {
     EXPECT_EQ(driver->numItems, expected);
     EXPECT_NEAR(expected / 1000.0, 0.31, 0.04);
     EXPECT_TRUE(Dropped().empty()) << "every place was off screen";
+}
+
+TEST_F(Items, AwayFromTheHoleTheDropTableIsDrawnByItsWeights) {
+    // Entries 0 to 5 weigh 100, 100, 100, 5, 100, 20 on one path; 100, 100, 100, 10, 100, 20 on two.
+    driver->attacks.itemConfig = {.maxItems = 100000, .randomCoef = 100, .minExplodeBalls = 4, .gapTime = 0};
+    struct Case {
+        int paths;
+        std::vector<double> weights;
+    };
+    const Case cases[] = {{1, {100, 100, 100, 5, 100, 20}}, {2, {100, 100, 100, 10, 100, 20}}};
+    constexpr int kDrops = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paths);
+        for (auto& r : ctrl->spheres)
+            if (auto* s = r.get()) engine->Destroy(&s->gameObject());
+        ctrl->spheres.clear();
+        AddBall(-5.0f);  // 15 from the hole: far on either path count
+        driver->numPaths = c.paths;
+        engine->random().Seed(17);
+        auto run = Run(4, 0);
+        std::map<std::string, int> got;
+        for (int i = 0; i < kDrops; ++i) {
+            driver->SpawnRandomItem(run);
+            if (i % 100 == 99) {
+                for (const std::string& kind : Dropped()) ++got[kind];
+                for (auto* o : engine->AllObjects())
+                    if (o->GetComponent<level::Item>()) engine->Destroy(o);
+                engine->Step(kDt);
+            }
+        }
+        double total = 0;
+        for (double w : c.weights) total += w;
+        for (size_t k = 0; k < kTable.size(); ++k) {
+            const double share = got[kTable[k]] / static_cast<double>(kDrops), want = c.weights[k] / total;
+            // Four standard deviations of the share drawn, and never below half a percent.
+            const double spread = std::max(0.005, 4 * std::sqrt(want * (1 - want) / kDrops));
+            EXPECT_NEAR(share, want, spread) << kTable[k];
+        }
+    }
 }
 
 TEST_F(Items, AnOffScreenPlaceIsUsedUpWithoutAnItem) {
