@@ -112,8 +112,8 @@ build_libraries() {
   mkdir -p "$p/include" "$p/lib"
   cp -r "$out/src/openssl/include/openssl" "$p/include/"
   cp "$out/src/openssl/libcrypto.a" "$p/lib/"
-  # Header-only and Debian's own: the one JSON library of both builds.
-  cp -r /usr/include/nlohmann "$p/include/"
+  # Header-only and Debian's own: the JSON library and the number text of both builds.
+  cp -r /usr/include/nlohmann /usr/include/fast_float /usr/include/fmt "$p/include/"
   mv "$p" "$prefix"
   rm -rf "$work"
 }

@@ -1,5 +1,5 @@
 # The browser edition's libraries and program. web.sh passes MARBLECHAIN_WEB_PREFIX, where it
-# installed SDL2, SDL2_ttf, SDL2_image, SDL2_mixer, freetype, libcrypto and the JSON headers,
+# installed SDL2, SDL2_ttf, SDL2_image, SDL2_mixer, freetype, libcrypto and the JSON and number-text headers,
 # all built from Debian's source packages.
 set(prefix "${MARBLECHAIN_WEB_PREFIX}")
 if(NOT IS_DIRECTORY "${prefix}/include/SDL2")
@@ -28,6 +28,11 @@ target_include_directories(OpenSSL::Crypto INTERFACE "${prefix}/include")
 target_link_libraries(OpenSSL::Crypto INTERFACE "${prefix}/lib/libcrypto.a")
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${prefix}/include")
+add_library(FastFloat::fast_float INTERFACE IMPORTED)
+target_include_directories(FastFloat::fast_float INTERFACE "${prefix}/include")
+add_library(fmt::fmt-header-only INTERFACE IMPORTED)
+target_include_directories(fmt::fmt-header-only INTERFACE "${prefix}/include")
+target_compile_definitions(fmt::fmt-header-only INTERFACE FMT_HEADER_ONLY=1)
 # No threads: posts go out through the browser's fetch, on the page's own event loop.
 add_library(CURL::libcurl INTERFACE IMPORTED)
 add_library(Threads::Threads INTERFACE IMPORTED)

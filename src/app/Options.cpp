@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/NumberText.h"
+
 namespace app {
 
 namespace {
@@ -14,10 +16,9 @@ constexpr uint64_t kMaxFrames = 86400 * 60;
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     if constexpr (std::is_floating_point_v<T>) {
-        char* end = nullptr;
-        double v = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
-        out = static_cast<T>(v);
+        auto v = platform::ReadDouble(text);
+        if (!v) return false;
+        out = static_cast<T>(*v);
         return true;
     } else {
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);

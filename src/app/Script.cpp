@@ -8,6 +8,7 @@
 
 #include "app/StateDump.h"
 #include "platform/Engine.h"
+#include "platform/NumberText.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
 
@@ -17,10 +18,9 @@ namespace {
 constexpr uintmax_t kMaxScriptBytes = 16u << 20;
 
 bool ParseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return *end == '\0' && std::isfinite(out);
+    auto v = platform::ReadDouble(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 }  // namespace
 

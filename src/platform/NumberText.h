@@ -1,8 +1,10 @@
 #pragma once
-// Floating-point numbers as text, the same in every build: the browser build's library has
-// no floating-point std::to_chars / std::from_chars, and saved numbers must keep their text.
+// Floating-point numbers as text, the same in every build and whatever the C locale: the
+// browser build's library has no floating-point std::to_chars / std::from_chars, and saved
+// numbers must keep their text. Written with fmt's shortest digits, read with fast_float.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -14,7 +16,9 @@ std::string ShortestText(float v);
 // A finite number in plain decimal text: optional '-', digits with an optional point,
 // an optional exponent, nothing else around it (no spaces, '+', hex, "inf" or "nan").
 // Out of range is no value.
-std::optional<double> ReadDouble(const std::string& text);
-std::optional<float> ReadFloat(const std::string& text);
+std::optional<double> ReadDouble(std::string_view text);
+std::optional<float> ReadFloat(std::string_view text);
+// Plain decimal text (as above) whose value is too large for a double.
+bool BeyondDouble(std::string_view text);
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "platform/NumberText.h"
 
 namespace platform {
 
@@ -106,9 +107,7 @@ std::string NullOverflowingNumbers(const std::string& text) {
         size_t end = i;
         while (end < out.size() && std::strchr("0123456789+-.eE", out[end]) != nullptr) ++end;
         const std::string token = out.substr(i, end - i);
-        errno = 0;
-        double v = std::strtod(token.c_str(), nullptr);
-        if (errno == ERANGE && std::isinf(v) && token.size() >= 4) out.replace(i, token.size(), "null" + std::string(token.size() - 4, ' '));
+        if (BeyondDouble(token) && token.size() >= 4) out.replace(i, token.size(), "null" + std::string(token.size() - 4, ' '));
         i = end - 1;
     }
     return out;
