@@ -34,8 +34,8 @@ using platform::Vector3;
 using Type = core::SphereDefs::Type;
 using Status = core::SphereDefs::Status;
 
-constexpr float kContact = 2 * Sphere::RADIUS;  // centres of a shot and a marble that touch
-constexpr float kSpacing = 2 * Sphere::RADIUS;
+constexpr float kContact = Sphere::SPACING;  // centres of a shot and a marble that touch
+constexpr float kSpacing = Sphere::SPACING;
 constexpr float kMuzzle = 0.74f;                // the current slot's distance from the root
 constexpr float kMaxFlight = 2.5f;              // seconds; anything later has left the board
 constexpr float kLauncherReach = 0.9f;          // a touch this near the launcher swaps

@@ -6,6 +6,7 @@
 #include "bosses/BaConBosss.h"
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
+#include "core/Scores.h"
 #include "level/MainController.h"
 #include "level/ScoreNumber.h"
 #include "meta/Sound.h"
@@ -20,7 +21,7 @@ using platform::Vector3;
 using Others = meta::Sound::Others;
 
 namespace {
-constexpr int kDeathBonus = 20000;
+constexpr int kDeathBonus = core::Scores::BOSS_DEATH;
 constexpr int kLifeTrack = 1;
 constexpr float kContactEffectSeconds = 3;
 constexpr float kCounterEffectSeconds = 2;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "bosses/Projectiles.h"
 #include "level/MainController.h"
 #include "meta/GetCanonData.h"
 #include "meta/Sound.h"
@@ -66,7 +67,7 @@ void Cannon::ShowStun(bool stunned) {
     if (!body) return;
     body->color = stunned ? kStunTint : platform::Color::White();
     platform::Vector3 p = body->transform().localPosition();
-    p.x = bodyRestX_ + (stunned ? kShiver * static_cast<float>(std::sin(now_ * kShiverHz * 2 * 3.14159265)) : 0);
+    p.x = bodyRestX_ + (stunned ? kShiver * static_cast<float>(std::sin(now_ * kShiverHz * 2 * platform::kPi64)) : 0);
     body->transform().SetLocalPosition(p);
 }
 
@@ -101,20 +102,17 @@ void Cannon::Update() {
 void Cannon::OnTriggerEnter(platform::Collider& other) {
     auto* shooter = shooting::BallShooter::instance;
     auto* skeleton = shooter ? shooter->skeletonAnimation.get() : nullptr;
-    const bool ball = other.CompareTag("Ball"), ball1 = other.CompareTag("Ball1"),
-               laser = other.CompareTag("BallLaser");
-    if (!ball && !ball1 && !laser) return;
+    const bool stuns = std::any_of(kLauncherHits.begin(), kLauncherHits.end(),
+                                   [&](const LauncherHit& hit) { return other.CompareTag(hit.tag); });
+    if (!stuns) return;
     if (skeleton) {
         skeleton->SetAnimation(kLookTrack, Look("dongbang"), false);
         skeleton->AddAnimation(kLookTrack, Look("idle"), true, 0);
     }
-    if (ball) {
-        Slow(2.5f);
-        Block(1);
-    } else if (ball1) {
-        Block(2.5f);
-    } else {
-        Block(4);
+    for (const LauncherHit& hit : kLauncherHits) {
+        if (!other.CompareTag(hit.tag)) continue;
+        if (hit.slowSeconds > 0) Slow(hit.slowSeconds);
+        Block(hit.blockSeconds);
     }
     meta::Sound::PlayOther(meta::Sound::Others::cannonxuathien, 0.5f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What a boss's projectile does once it is created: where it flies, when it is gone and what
 // it leaves behind when it meets the launcher. The stun itself is the launcher's (Cannon).
+#include <array>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -19,6 +20,18 @@ namespace bosses {
 platform::Vector3 LauncherPosition();
 // Creates an effect at a point and removes it after `seconds`; nothing for no template.
 void ShowEffect(platform::Engine& engine, const platform::TemplateRef& effect, platform::Vector3 at, float seconds);
+
+// What a projectile that touches the launcher does to it, by the projectile's tag (Cannon).
+struct LauncherHit {
+    const char* tag;
+    float blockSeconds;  // the launcher cannot fire
+    float slowSeconds;   // its shots fly slowly; 0: no slow
+};
+inline constexpr std::array<LauncherHit, 3> kLauncherHits = {{
+    {"Ball", 1, 2.5f},
+    {"Ball1", 2.5f, 0},
+    {"BallLaser", 4, 0},
+}};
 
 // Straight flights towards the launcher. Each kind differs only in its target, its speed and
 // what it leaves behind; the table is in Projectiles.cpp.

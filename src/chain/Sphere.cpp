@@ -313,7 +313,7 @@ void Sphere::MyUpdate() {
     tweeningTo = l->tweeningTo;
     SetDirection(l->direction());
     isPausing = l->isPausing;
-    auto p = c ? c->GetPosition(l->transform().position(), l->pathIndex, -1, 2 * RADIUS, pathIndex) : std::nullopt;
+    auto p = c ? c->GetPosition(l->transform().position(), l->pathIndex, -1, SPACING, pathIndex) : std::nullopt;
     // Too close to the entry for a place behind the leader: stay put this frame.
     if (!p) return;
     transform().SetPosition(*p);
@@ -566,7 +566,7 @@ void Sphere::JoinStep() {
     Sphere* jl = jointLeader.get();
     std::optional<Vector3> target;
     if (jf)
-        target = GetPosition(*jf, jf->direction(), 2 * RADIUS, pathIndex);
+        target = GetPosition(*jf, jf->direction(), SPACING, pathIndex);
     else if (jl)
         target = GetPosition(*jl, -jl->direction(), RADIUS, pathIndex);
     if (!target) {
@@ -658,7 +658,7 @@ void Sphere::MyLateUpdate() {
         if (auto* s = shadow.get()) s->transform().SetParent(&c->transform(), true);
     }
     for (Sphere* s = follower(); s; s = s->follower()) s->SetSpeedAtOnce(speed);
-    if (c) c->OnListSpheresChanged(*this, 3);
+    if (c) c->OnListSpheresChanged(*this, MIN_RUN);
 }
 
 // --- runs ---

@@ -3,7 +3,7 @@
 // the tail of a wave and the runner that traces a path at level start.
 //
 // A chain controller moves its balls front to back every frame (MyUpdate): a head runs
-// along the path at its own speed, every other ball sits exactly 2 * RADIUS behind its
+// along the path at its own speed, every other ball sits exactly SPACING behind its
 // leader. The engine's own every-frame step (Update) spins launcher, flying and joining
 // balls and keeps the shadow and the ice cover under and over the ball.
 #include <functional>

@@ -85,8 +85,6 @@ public:
     void OnListSpheresChanged(Sphere& sphere, int minForExploding);
     // Every segment tail decides: roll back to close the gap, or stop and wait.
     void ArrangeSpheres(bool isExploding);
-    // Points for a pusher cart cleared because it has nothing left to push.
-    static constexpr int kPusherBonus = 10000;
     // Explodes such a pusher and scores the bonus.
     static void ClearLonePusher(Sphere& pusher);
     // Opens a Reversing entry that the rolling part holds until it stops, turns, merges or

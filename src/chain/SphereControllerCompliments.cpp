@@ -2,6 +2,7 @@
 
 #include "chain/PlayHooks.h"
 #include "chain/Sphere.h"
+#include "core/Scores.h"
 #include "platform/Engine.h"
 
 namespace chain {
@@ -12,7 +13,6 @@ using platform::Vector3;
 namespace {
 constexpr float kFinalBonusSpacing = 2.0f;
 constexpr float kFinalBonusGap = 0.2f;
-constexpr int kFinalBonusScore = 1000;
 // Guards a degenerate path (points that never advance) from an endless walk.
 constexpr size_t kMaxFinalBonusPoints = 1000;
 }  // namespace
@@ -43,7 +43,7 @@ void SphereController::GiveComplimentOnComplete(Sphere& last) {
 platform::Task SphereController::ComplimentSequence(std::vector<Vector3> positions) {
     for (const Vector3& p : positions) {
         co_await platform::Wait(kFinalBonusGap);
-        if (auto* driver = LevelDriver::instance) driver->GiveCompliment(p, kFinalBonusScore);
+        if (auto* driver = LevelDriver::instance) driver->GiveCompliment(p, core::Scores::PATH_CLEAR);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "chain/Sphere.h"
 #include "core/GameState.h"
 #include "core/MonoUtils.h"
+#include "core/Scores.h"
 #include "meta/Timer.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
@@ -78,7 +79,7 @@ void SphereController::OnListSpheresChanged(Sphere& sphere, int minForExploding)
         }
         if (auto* shooter = ShotLauncher::instance) shooter->UpdateBalls();
         const int n = static_cast<int>(run.size());
-        const int points = n * (n + 1) * 13;
+        const int points = core::Scores::Run(n);
         if (auto* score = ScoreKeeper::instance) score->AddScore(points);
         if (auto* driver = LevelDriver::instance) {
             driver->ShowScoreText(run[run.size() / 2]->transform().position(), points);
@@ -89,7 +90,7 @@ void SphereController::OnListSpheresChanged(Sphere& sphere, int minForExploding)
     } else if (sphere.type != Type::MultiColor) {
         for (int i = static_cast<int>(listMultiColors.size()) - 1; i >= 0; --i) {
             if (i >= static_cast<int>(listMultiColors.size())) continue;
-            if (Sphere* m = listMultiColors[i].get(); m && m->status == Sphere::Status::Moving) OnListSpheresChanged(*m, 3);
+            if (Sphere* m = listMultiColors[i].get(); m && m->status == Sphere::Status::Moving) OnListSpheresChanged(*m, Sphere::MIN_RUN);
         }
     }
     // A pusher left at the front of its path, or right behind another pusher, is cleared.
@@ -106,7 +107,7 @@ void SphereController::OnListSpheresChanged(Sphere& sphere, int minForExploding)
 
 void SphereController::ClearLonePusher(Sphere& pusher) {
     pusher.Explode();
-    if (auto* score = ScoreKeeper::instance) score->AddScore(kPusherBonus);
+    if (auto* score = ScoreKeeper::instance) score->AddScore(core::Scores::LONE_PUSHER);
 }
 
 void SphereController::ArrangeSpheres(bool isExploding) {

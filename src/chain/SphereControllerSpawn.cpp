@@ -39,8 +39,8 @@ bool LastPartStands(const std::vector<Ref<Sphere>>& spheres) {
 }
 
 // Spacing of touching balls, and room for one more ball between two.
-constexpr float kSpacing = 2 * Sphere::RADIUS;
-constexpr float kRoom = 4 * Sphere::RADIUS;
+constexpr float kSpacing = Sphere::SPACING;
+constexpr float kRoom = Sphere::ROOM;
 constexpr float kFirstWaitSeconds = 0.5f;
 constexpr float kTraceSeconds = 3.0f;
 constexpr float kDelayPollSeconds = 0.2f;

@@ -43,8 +43,12 @@ struct SphereDefs {
         Destroyed = 5,
     };
 
-    // Touching chain balls lie 2 * RADIUS apart along the path; 4 * RADIUS is room for one more.
     static constexpr float RADIUS = 0.26f;
+    // Touching chain balls lie SPACING apart along the path; ROOM at the entry fits one more.
+    static constexpr float SPACING = 2 * RADIUS;
+    static constexpr float ROOM = 4 * RADIUS;
+    // The shortest run that explodes at a join or where two segments meet.
+    static constexpr int MIN_RUN = 3;
     // Speeds in world units per second.
     static constexpr float FLYING_SPEED = 12.0f;
     static constexpr float REVERSE_SPEED = 5.0f;

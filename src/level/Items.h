@@ -2,6 +2,9 @@
 // Items that explosions drop: a shot that flies into one is used up and sets off the
 // item's effect. Also the two tool objects the item and booster sequences create: the
 // falling rain bomb and the hammer's strike.
+#include <array>
+#include <cstddef>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/GameObject.h"
@@ -16,6 +19,17 @@ class Sphere;
 }
 
 namespace level {
+
+// Which item a run drops (MainController::SpawnRandomItem): entry NEAR_HOLE_ENTRY while the
+// chain is near the hole, else one drawn by weight over entries 0 to 5.
+struct DropTable {
+    static constexpr size_t NEAR_HOLE_ENTRY = 3;
+    // Path units from the front marble to the hole at which a chain counts as far.
+    static constexpr float ONE_PATH_FAR = 10;
+    static constexpr float TWO_PATHS_FAR = 5;
+    static constexpr std::array<float, 6> ONE_PATH_WEIGHTS = {100, 100, 100, 5, 100, 20};
+    static constexpr std::array<float, 6> TWO_PATHS_WEIGHTS = {100, 100, 100, 10, 100, 20};
+};
 
 class Item : public platform::Component {
 public:

@@ -11,10 +11,11 @@
 #include "core/LevelLoader.h"
 #include "core/MonoUtils.h"
 #include "level/CCamera.h"
-#include "level/Guide.h"
-#include "level/GuideController.h"
 #include "level/CProgress.h"
 #include "level/Compliment.h"
+#include "level/Guide.h"
+#include "level/GuideController.h"
+#include "level/Items.h"
 #include "level/RewardedButton.h"
 #include "level/VideoBack.h"
 #include "meta/CUtils.h"
@@ -32,8 +33,8 @@
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
 #include "platform/Random.h"
-#include "platform/Render.h"
 #include "platform/Registry.h"
+#include "platform/Render.h"
 #include "services/CAnalytics.h"
 
 namespace level {
@@ -266,14 +267,13 @@ void MainController::SpawnRandomItem(const std::vector<chain::Sphere*>& exploded
         halfWidth = screen.y > 0 ? halfHeight * screen.x / screen.y : 0;
     }
     if (std::abs(p.x) < halfWidth - 0.3f && std::abs(p.y) < halfHeight - 1.0f) {
-        constexpr size_t kNearHole = 3;
         const bool onePath = numPaths < 2;
-        const bool farFromHole = onePath ? (k >= 10 || numPaths == 0) : k >= 5;
-        size_t entry = kNearHole;
+        const bool farFromHole = onePath ? (k >= DropTable::ONE_PATH_FAR || numPaths == 0) : k >= DropTable::TWO_PATHS_FAR;
+        size_t entry = DropTable::NEAR_HOLE_ENTRY;
         if (farFromHole) {
             if (meta::Sound::instance) meta::Sound::instance->Play(meta::Sound::Others::hienbooter, 0.5f);
-            entry = static_cast<size_t>(meta::CUtils::ChooseRandomWithProbs(
-                onePath ? std::vector<float>{100, 100, 100, 5, 100, 20} : std::vector<float>{100, 100, 100, 10, 100, 20}));
+            const auto& weights = onePath ? DropTable::ONE_PATH_WEIGHTS : DropTable::TWO_PATHS_WEIGHTS;
+            entry = static_cast<size_t>(meta::CUtils::ChooseRandomWithProbs({weights.begin(), weights.end()}));
         }
         auto* mono = core::MonoUtils::instance;
         if (mono && entry < mono->items.size() && !mono->items[entry].empty())

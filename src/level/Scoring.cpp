@@ -6,6 +6,7 @@
 
 #include "chain/Sphere.h"
 #include "core/MonoUtils.h"
+#include "core/Scores.h"
 #include "level/BonusText.h"
 #include "level/Compliment.h"
 #include "level/MainController.h"
@@ -27,7 +28,7 @@ namespace {
 using platform::Vector3;
 
 constexpr float kSoundVolume = 0.5f;
-constexpr int kUltimateCharge = 100;
+constexpr int kUltimateCharge = core::Scores::STREAK_CHARGE;
 // Bonus fliers: the payment lands when the flight would, at this pace.
 constexpr float kFlightPace = 7;
 constexpr float kCurve = 0.5f;
@@ -57,11 +58,11 @@ struct StreakRow {
 };
 // Row s - 2 for a streak of s; the last row holds for every longer streak.
 constexpr std::array<StreakRow, 5> kStreak = {{
-    {Compliment::Type::GoodJob, meta::Sound::Others::c1, 1000},
-    {Compliment::Type::Welldone, meta::Sound::Others::c2, 2000},
-    {Compliment::Type::Great, meta::Sound::Others::c3, 5000},
-    {Compliment::Type::Excellent, meta::Sound::Others::c4, 10000},
-    {Compliment::Type::Awesome, meta::Sound::Others::c5, 20000},
+    {Compliment::Type::GoodJob, meta::Sound::Others::c1, core::Scores::STREAK[0]},
+    {Compliment::Type::Welldone, meta::Sound::Others::c2, core::Scores::STREAK[1]},
+    {Compliment::Type::Great, meta::Sound::Others::c3, core::Scores::STREAK[2]},
+    {Compliment::Type::Excellent, meta::Sound::Others::c4, core::Scores::STREAK[3]},
+    {Compliment::Type::Awesome, meta::Sound::Others::c5, core::Scores::STREAK[4]},
 }};
 
 void PlaySound(meta::Sound::Others type) {

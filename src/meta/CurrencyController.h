@@ -1,12 +1,13 @@
 #pragma once
 // The ruby balance. Every change is saved at once: rubies are bought with real money.
+#include "meta/CPlayerPrefs.h"
 #include "platform/Event.h"
 
 namespace meta {
 
 class CurrencyController {
 public:
-    static constexpr const char* CURRENCY = "coins";
+    static constexpr const char* CURRENCY = PrefKeys::CURRENCY;
     static constexpr int DEFAULT_CURRENCY = 10;
 
     static platform::Event<> onBalanceChanged;

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 namespace platform {
 
-inline constexpr float kPi = 3.14159265358979f;
+// Pi, once: in double for the few sums kept in double, and as the game's float.
+inline constexpr double kPi64 = std::numbers::pi;
+inline constexpr float kPi = static_cast<float>(kPi64);
 inline constexpr float kDeg2Rad = kPi / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPi;
 

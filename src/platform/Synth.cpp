@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
-#include <numbers>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Content.h"
 #include "platform/JsonFile.h"
+#include "platform/Math.h"
 
 namespace platform {
 
@@ -21,7 +21,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kTwoPi = 2.0 * kPi64;
 constexpr double kMaxClipSeconds = 60.0;
 
 // --- reading ---

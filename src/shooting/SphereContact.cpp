@@ -24,7 +24,7 @@ using Status = Sphere::Status;
 using Type = Sphere::Type;
 
 namespace {
-constexpr float kSpacing = 2 * Sphere::RADIUS;
+constexpr float kSpacing = Sphere::SPACING;
 // Within this factor the place more along the flight line wins over the nearer one.
 constexpr float kChoiceFactor = 1.5f;
 }  // namespace
@@ -241,7 +241,7 @@ void SphereContact::SegmentMeetsSegment(Sphere& self, Sphere& other) {
         ended.clear();
         Sphere* s = me.get();
         if (!s || s->status == Status::Destroyed) return;
-        if (chain::SphereController* ctrl = s->controller.get()) ctrl->OnListSpheresChanged(*s, 3);
+        if (chain::SphereController* ctrl = s->controller.get()) ctrl->OnListSpheresChanged(*s, Sphere::MIN_RUN);
     });
 }
 

@@ -19,6 +19,9 @@ TEST(Constants, MarbleSpeedsTimesAndEffectDurations) {
     using core::SphereDefs;
     const Tuned cases[] = {
         {"RADIUS", SphereDefs::RADIUS, 0.26f},
+        {"SPACING", SphereDefs::SPACING, 0.52f},
+        {"ROOM", SphereDefs::ROOM, 1.04f},
+        {"MIN_RUN", static_cast<float>(SphereDefs::MIN_RUN), 3},
         {"FLYING_SPEED", SphereDefs::FLYING_SPEED, 12},
         {"REVERSE_SPEED", SphereDefs::REVERSE_SPEED, 5},
         {"BACKWARD_SPEED", SphereDefs::BACKWARD_SPEED, 2.5f},

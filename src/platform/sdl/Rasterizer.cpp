@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "platform/Math.h"
 #include "platform/Pictures.h"
 
 namespace platform::sdl {
@@ -143,7 +144,7 @@ bool PlaceTurned(SDL_FRect& dst, double& angle, const SDL_FPoint* pivot, SDL_FPo
     const double cx = px * w / dst.w, cy = py * h / dst.h;
     const double x = std::round(sx - cx), y = std::round(sy - cy);
     const double dx = sx - cx - x, dy = sy - cy - y;
-    const double rad = angle * (3.14159265358979323846 / 180), c = std::cos(rad), s = std::sin(rad);
+    const double rad = angle * (kPi64 / 180), c = std::cos(rad), s = std::sin(rad);
     const double det = 2 * (1 - c);
     // Turned so little that no pixel would move: drawn straight, the nearest fit.
     if (det < 1e-8) angle = 0;
