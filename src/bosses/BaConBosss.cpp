@@ -63,12 +63,12 @@ void BaConBosss::ChangeBoss() {
     if (n == 3 || n == 2) {
         const int dead = 3 - n;
         BlowUp(dead);
-        meta::Timer::Schedule(*this, kNextBossSeconds, [this, next = dead + 1] {
+        meta::Timer::SchedulePlaying(*this, kNextBossSeconds, [this, next = dead + 1] {
             if (auto* b = Boss(next).get()) b->SetActive(true);
         });
     } else if (n == 1) {
         BlowUp(2);
-        meta::Timer::Schedule(*this, kLastPathSeconds, [] {
+        meta::Timer::SchedulePlaying(*this, kLastPathSeconds, [] {
             if (auto* driver = level::MainController::instance) driver->OnCompletePath(driver->numPaths);
         });
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/GameState.h"
 #include "meta/Sound.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
@@ -46,7 +47,7 @@ void Beam::Emitters(bool on) {
 }
 
 void Beam::Update() {
-    const float dt = platform::Time::deltaTime();
+    const float dt = core::GameState::PlayDeltaTime();
     if (counter > 2) {
         textureOffset.x = Wrap01(textureOffset.x + animationSpeed * dt * xMultiplier);
         textureOffset.y = Wrap01(textureOffset.y + animationSpeed * dt * yMultiplier);

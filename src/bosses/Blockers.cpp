@@ -36,9 +36,9 @@ void BlockerSpawner::Start() { StartCoroutine(Run()); }
 
 platform::Task BlockerSpawner::Run() {
     for (;;) {
-        co_await platform::Wait(ThoiGianHien);
+        co_await core::GameState::WaitPlaying(ThoiGianHien);
         Spawn();
-        co_await platform::Wait(ThoiGianHien);
+        co_await core::GameState::WaitPlaying(ThoiGianHien);
     }
 }
 
@@ -61,7 +61,7 @@ void ConChanHienRa::Spawn() {
     const int k = engine().random().Range(0, std::min<int>(3, static_cast<int>(vitri.size())));
     if (auto* o = PutUp(*this, boss, vitri[static_cast<size_t>(k)])) {
         hove = o->Self();
-        engine().Destroy(o, ThoiGianHien);
+        core::GameState::DestroyAfterPlaying(*o, ThoiGianHien);
         ++spawned_;
     }
 }
@@ -80,7 +80,7 @@ void Slide::Update() {
             dir = {0, 1, 0};
             break;
     }
-    transform().Translate(dir * (speed * platform::Time::deltaTime()));
+    transform().Translate(dir * (speed * core::GameState::PlayDeltaTime()));
     Vector3 p = transform().position();
     if ((spawner_ == Spawner::Doc ? p.y : p.x) > kSlideEdge) engine().Destroy(&gameObject());
 }
@@ -97,9 +97,9 @@ void TatHienVatChan::Start() {
 
 platform::Task TatHienVatChan::Blink() {
     for (;;) {
-        co_await platform::Wait(static_cast<float>(a));
+        co_await core::GameState::WaitPlaying(static_cast<float>(a));
         if (auto* v = VatChan.get()) v->SetActive(true);
-        co_await platform::Wait(static_cast<float>(b));
+        co_await core::GameState::WaitPlaying(static_cast<float>(b));
         if (auto* v = VatChan.get()) v->SetActive(false);
     }
 }
@@ -123,7 +123,7 @@ platform::Task TimerCountdown::Count() {
         if (auto* h = hurryUp.get()) {
             const bool hurry = timed == kHurryAt;
             h->gameObject().SetActive(hurry);
-            if (hurry) h->transform().Translate({0, platform::Time::deltaTime(), 0});
+            if (hurry) h->transform().Translate({0, core::GameState::PlayDeltaTime(), 0});
         }
     }
     End();
@@ -195,7 +195,7 @@ void hangKorva::DumpState(nlohmann::json& out) const {
     out["smoke"] = smoke_.size();
 }
 
-void CsRotate::Update() { transform().Rotate({0, kSpinDegreesPerSecond * platform::Time::deltaTime(), 0}); }
+void CsRotate::Update() { transform().Rotate({0, kSpinDegreesPerSecond * core::GameState::PlayDeltaTime(), 0}); }
 
 void DontRotate::Update() { transform().SetRotation(platform::Quaternion::Identity()); }
 

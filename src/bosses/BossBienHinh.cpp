@@ -4,6 +4,7 @@
 
 #include "bosses/BossManager.h"
 #include "bosses/Move.h"
+#include "core/GameState.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "shooting/UIEvent.h"
@@ -20,10 +21,9 @@ constexpr float kShotLifeSeconds = 5;
 // A dead boss is parked this far behind the board, out of every marble's reach.
 constexpr float kParkedZ = 2;
 
-
 platform::GameObject* FireFor(platform::Component& boss, const platform::TemplateRef& t, Vector3 at, float seconds) {
     auto* o = Fire(boss, t, at);
-    if (o) boss.engine().Destroy(o, seconds);
+    if (o) core::GameState::DestroyAfterPlaying(*o, seconds);
     return o;
 }
 }  // namespace
@@ -63,7 +63,7 @@ platform::Task VanishingBoss::Cycle() {
         while (contTime < luotban) {
             phase_ = "idle";
             if (auto* s = Skeleton()) s->SetAnimation(kBodyTrack, "idle", true);
-            co_await platform::Wait(ShotWait());
+            co_await core::GameState::WaitPlaying(ShotWait());
             phase_ = "shooting";
             co_await Shot();
         }
@@ -72,14 +72,14 @@ platform::Task VanishingBoss::Cycle() {
         if (auto* s = Skeleton()) s->SetAnimation(kOverTrack, "bienmat", false);
         ShowCanvas(false);
         if (!TurnsFirst()) ChangeDirection();
-        co_await platform::Wait(VanishWait());
+        co_await core::GameState::WaitPlaying(VanishWait());
         if (auto* s = Skeleton()) {
             if (currentPos) s->transform().SetPosition(currentPos->transform().position());
             s->SetAnimation(kOverTrack, "hienra", false);
             Reappeared(*s);
         }
         phase_ = "appearing";
-        co_await platform::Wait(ReappearWait());
+        co_await core::GameState::WaitPlaying(ReappearWait());
         ShowCanvas(true);
         contTime = 0;
     }
@@ -96,7 +96,7 @@ platform::Task VanishingBoss::SideShot(const platform::TemplateRef& left, const 
         s->SetAnimation(kOverTrack, onLeft ? "shoott" : "shootp", false);
         s->AddAnimation(kOverTrack, "idle", true, 0);
     }
-    co_await platform::Wait(0.5f);
+    co_await core::GameState::WaitPlaying(0.5f);
     FireFor(*this, onLeft ? left : right, transform().position() + (onLeft ? leftOffset : rightOffset), kShotLifeSeconds);
     if (auto* sk = Skeleton()) sk->SetAnimation(kBodyTrack, "idle", true);
 }
@@ -118,7 +118,7 @@ std::optional<int> BossBienHinh::LifeSource() const {
 platform::Task BossBienHinh::Shot() {
     if (auto* s = Skeleton()) s->SetAnimation(kBodyTrack, "shoot", false);
     meta::Sound::PlayOther(Others::Trungcannon);
-    co_await platform::Wait(0.6f);
+    co_await core::GameState::WaitPlaying(0.6f);
     contTime += 1;
     Fire(*this, ballTemplate, transform().position() + Vector3{-0.5f, 0.5f, -5});
     if (auto* s = Skeleton()) s->SetAnimation(kBodyTrack, "idle", true);
@@ -139,7 +139,7 @@ void BossBienHinhBanGiua::StartAnimation(platform::SkeletonAnimation& s) {
 platform::Task BossBienHinhBanGiua::Shot() {
     if (auto* s = Skeleton()) s->SetAnimation(kBodyTrack, "shoot", false);
     meta::Sound::PlayOther(Others::Trungcannon);
-    co_await platform::Wait(0.4f);
+    co_await core::GameState::WaitPlaying(0.4f);
     contTime += 1;
     Fire(*this, ballTemplate, transform().position() + Vector3{0, 0.5f, 0});
     if (auto* s = Skeleton()) s->SetAnimation(kBodyTrack, "idle", true);
@@ -167,17 +167,17 @@ std::optional<int> QuaddleBienHinh::LifeSource() const {
 void QuaddleBienHinh::Reappeared(platform::SkeletonAnimation& s) { s.AddAnimation(kOverTrack, "idle", true, 0); }
 platform::Task QuaddleBienHinh::Shot() {
     contTime += 1;
-    co_await platform::Wait(0.3f);
-    co_await platform::Wait(1.2f);
+    co_await core::GameState::WaitPlaying(0.3f);
+    co_await core::GameState::WaitPlaying(1.2f);
     if (auto* s = Skeleton()) s->SetAnimation(kOverTrack, "caution", true);
-    co_await platform::Wait(1);
+    co_await core::GameState::WaitPlaying(1);
     if (auto* s = Skeleton()) s->SetAnimation(kOverTrack, "shoot", false);
-    co_await platform::Wait(0.3f);
+    co_await core::GameState::WaitPlaying(0.3f);
     FireFor(*this, BanBallLaser, transform().position() + Vector3{0, 1, -2}, 3);
     Fire(*this, ballLaser, transform().position() + Vector3{0, 1.1f, -2});
     meta::Sound::PlayOther(Others::bosstrum);
     count = 0;
-    co_await platform::Wait(0.5f);
+    co_await core::GameState::WaitPlaying(0.5f);
     if (auto* s = Skeleton()) s->SetAnimation(kBodyTrack, "idle", true);
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bosses/Move.h"
+#include "core/GameState.h"
 #include "meta/Sound.h"
 #include "platform/Engine.h"
 
@@ -42,7 +43,7 @@ void GlidingBoss::Update() {
     }
     if (nexPos && !At(here, nexPos))
         s->transform().SetPosition(Vector3::MoveTowards(transform().position(), nexPos->transform().position(),
-                                                        speed * platform::Time::deltaTime()));
+                                                        speed * core::GameState::PlayDeltaTime()));
 }
 
 void GlidingBoss::DumpState(nlohmann::json& out) const {

@@ -6,6 +6,7 @@
 #include "bosses/BossMoi.h"
 #include "bosses/Move.h"
 #include "bosses/Projectiles.h"
+#include "core/GameState.h"
 #include "meta/Sound.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
@@ -13,7 +14,6 @@
 namespace bosses {
 
 using platform::Vector3;
-using platform::Wait;
 using Others = meta::Sound::Others;
 
 namespace {
@@ -23,7 +23,7 @@ constexpr int kShootTrack = 1;
 // A disabled script fires no more: each sequence checks this after every wait.
 #define MC_FIRING_WAIT(seconds)            \
     do {                                   \
-        co_await Wait(seconds);            \
+        co_await core::GameState::WaitPlaying(seconds);            \
         if (!enabled()) co_return;         \
     } while (0)
 
@@ -52,7 +52,7 @@ platform::GameObject* FiringScript::Create(const platform::TemplateRef& t, Vecto
 }
 
 void FiringScript::Later(float seconds, platform::GameObject* o) {
-    if (o) engine().Destroy(o, seconds);
+    if (o) core::GameState::DestroyAfterPlaying(*o, seconds);
 }
 
 void FiringScript::DumpState(nlohmann::json& out) const {
@@ -205,7 +205,7 @@ platform::Task BanOTren3::Laser() {
     meta::Sound::PlayOther(Others::bangiuaboss4);
     count = 0;
     StartCoroutine([](BanOTren3* self) -> platform::Task {
-        co_await Wait(0.5f);
+        co_await core::GameState::WaitPlaying(0.5f);
         if (auto* g = MoveLaser::instance) g->speed = self->temp;
         if (auto* s = self->boss.get()) s->AddAnimation(kShootTrack, "idle", true, 0);
     }(this));

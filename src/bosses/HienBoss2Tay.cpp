@@ -7,7 +7,7 @@
 namespace bosses {
 
 void HienBoss2Tay::Start() {
-    meta::Timer::Schedule(*this, timeL, [this] {
+    meta::Timer::SchedulePlaying(*this, timeL, [this] {
         if (auto* b = boss.get()) b->SetActive(true);
     });
 }

@@ -5,6 +5,7 @@
 
 #include "chain/Sphere.h"
 #include "chain/SphereController.h"
+#include "core/GameState.h"
 #include "level/MainController.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
@@ -58,7 +59,7 @@ void MoveNgang::Start() {
 
 void MoveNgang::Update() {
     if (gameObject().destroyed()) return;
-    transform().SetPosition(Vector3::MoveTowards(transform().position(), position, kFlierSpeed * platform::Time::deltaTime()));
+    transform().SetPosition(Vector3::MoveTowards(transform().position(), position, kFlierSpeed * core::GameState::PlayDeltaTime()));
     Vector3 p = transform().position();
     if (p.x >= kEdgeX || p.y >= kEdgeY || p.x <= -kEdgeX || p.y <= -kEdgeY) engine().Destroy(&gameObject());
 }

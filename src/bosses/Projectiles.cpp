@@ -8,6 +8,7 @@
 #include "bosses/Firing.h"
 #include "bosses/HienBoss2Tay.h"
 #include "bosses/MoveNgang.h"
+#include "core/GameState.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
@@ -30,7 +31,7 @@ float SharedFlightSpeed() {
     return h ? h->speed : 0;
 }
 // The slow spin every projectile has: one degree per second about the view axis.
-void Spin(platform::Transform& t) { t.Rotate({0, 0, platform::Time::deltaTime()}); }
+void Spin(platform::Transform& t) { t.Rotate({0, 0, core::GameState::PlayDeltaTime()}); }
 }  // namespace
 
 Vector3 LauncherPosition() {
@@ -81,6 +82,7 @@ void StraightShot::Start() {
 }
 
 void StraightShot::Update() {
+    if (core::GameState::Held()) return;  // it flies in play time
     const StraightRow row = Row(kind_);
     if (row.follows || kind_ == Kind::Ball1) {
         Vector3 l = LauncherPosition();
@@ -88,7 +90,7 @@ void StraightShot::Update() {
         v = l.y;
     }
     Vector3 to = row.follows ? Vector3{u, v, z} : Vector3{x, y, z};
-    Vector3 p = Vector3::MoveTowards(transform().position(), to, FlightSpeed() * platform::Time::deltaTime());
+    Vector3 p = Vector3::MoveTowards(transform().position(), to, FlightSpeed() * core::GameState::PlayDeltaTime());
     transform().SetPosition(p);
     // Arrival is an exact match of the height it was aimed at when it was fired.
     if (p.y == y) {
@@ -134,12 +136,13 @@ void CurvingShot::Start() {
 }
 
 void CurvingShot::Update() {
+    if (core::GameState::Held()) return;  // it flies in play time
     Vector3 p = transform().position();
     bool above = p.y > k;
     // Right-hand shots lean left while high and come back right below the turn.
     float step = above ? -kCurveStep : kCurveStep;
     i += leftward_ ? -step : step;
-    p = Vector3::MoveTowards(p, {x + i, y, z}, SharedFlightSpeed() * platform::Time::deltaTime());
+    p = Vector3::MoveTowards(p, {x + i, y, z}, SharedFlightSpeed() * core::GameState::PlayDeltaTime());
     transform().SetPosition(p);
     if (p.y == y || p.x < kCurveLeftEdge) {
         engine().Destroy(&gameObject());
@@ -187,7 +190,8 @@ void HomingShot::Start() {
 }
 
 void HomingShot::Update() {
-    float dt = platform::Time::deltaTime();
+    if (core::GameState::Held()) return;  // it flies in play time
+    float dt = core::GameState::PlayDeltaTime();
     platform::Transform& t = transform();
     DampingStart += DampingSpeed * dt;
     Vector3 toTarget = TargetPosition - t.position();

@@ -299,7 +299,7 @@ void Sphere::MyUpdate() {
     Sphere* l = leader();
     if (!l || l->status == Status::Destroyed) {
         isPausing = (SphereController::isPausing && SameSpeed(speed, defaultSpeed)) ||
-                    (core::GameState::pauseGame && type != Type::Trace);
+                    (core::GameState::Held() && type != Type::Trace);
         needBackwarding = core::GameState::IsBackwarding() && SameSpeed(speed, defaultSpeed);
         if (isPausing) return;
         if (needBackwarding) BeginBackwarding();

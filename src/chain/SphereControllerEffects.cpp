@@ -22,7 +22,7 @@ void ScheduleBackwardEnd(float after) {
     auto* driver = LevelDriver::instance;
     if (!driver) return;
     platform::Ref<platform::Component> d = driver->owner().Self();
-    meta::Timer::Schedule(driver->owner(), after, [d] {
+    meta::Timer::SchedulePlaying(driver->owner(), after, [d] {
         if (auto* drv = dynamic_cast<LevelDriver*>(d.get()))
             for (SphereController* c : drv->Controllers()) c->EndBackwarding();
         core::GameState::EndBackwarding();
@@ -34,7 +34,7 @@ void SphereController::Pause() {
     isPausing = true;
     endPausedTime = Now() + core::Const::PAUSE_TIME;
     if (auto* driver = LevelDriver::instance)
-        meta::Timer::Schedule(driver->owner(), core::Const::PAUSE_TIME, [] { isPausing = false; });
+        meta::Timer::SchedulePlaying(driver->owner(), core::Const::PAUSE_TIME, [] { isPausing = false; });
     meta::Sound::PlayOther(meta::Sound::Others::Pause);
 }
 

@@ -7,6 +7,10 @@
 
 #include "platform/Task.h"
 
+namespace platform {
+class GameObject;
+}
+
 namespace core {
 
 class GameState {
@@ -25,13 +29,25 @@ public:
     static inline int generation = 0;
     // Set while a shop, pause or continue dialog is up; chain heads stand still.
     static inline bool pauseGame = false;
+    // Full-screen videos on screen now (each adapter counts its own once).
+    static inline int videosShowing = 0;
 
     static void Init();
 
-    // Waits this many seconds of play, as platform::Wait does, except that time while a
-    // dialog or video holds the chains does not count: a countdown that decides the level
-    // must not run out behind the pause dialog.
+    // Play time: everything that lives in a level (chains, bosses and their shots, blockers,
+    // the stun, countdowns, items) advances only while nothing holds the level. A dialog
+    // holds it (pauseGame), and so does a full-screen video, whatever the dialogs say.
+    static bool Held() { return pauseGame || videosShowing > 0; }
+    // This frame's step of play time: the frame's time, or 0 while the level is held.
+    static float PlayDeltaTime();
+
+    // Waits this many seconds of play, as platform::Wait does, except that time while the
+    // level is held does not count: a countdown that decides the level must not run out
+    // behind the pause dialog.
     static platform::Task WaitPlaying(float seconds);
+    // Destroys the object after this many seconds of play, as a delayed Engine::Destroy
+    // does in game time. The wait belongs to the object itself and ends with it.
+    static void DestroyAfterPlaying(platform::GameObject& object, float seconds);
 
     static void BeginFlying() { Begin(State::Flying); }
     static void BeginJoining() { Begin(State::Joining); }

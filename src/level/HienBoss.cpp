@@ -7,7 +7,7 @@
 namespace level {
 
 void HienBoss::Start() {
-    meta::Timer::Schedule(*this, timeL, [this] {
+    meta::Timer::SchedulePlaying(*this, timeL, [this] {
         if (auto* b = boss.get()) b->SetActive(true);
     });
 }
@@ -19,10 +19,13 @@ void HienBoss2::Start() {
         b->SetActive(false);
         return;
     }
-    meta::Timer::Schedule(*this, timeL, [this] {
+    meta::Timer::SchedulePlaying(*this, timeL, [this] {
         if (auto* o = boss.get()) o->SetActive(true);
     });
-    engine().Destroy(b, timeHide + timeL);
+    // Timed here: the boss's own wait would end while it is still hidden.
+    meta::Timer::SchedulePlaying(*this, timeHide + timeL, [this] {
+        if (auto* o = boss.get()) engine().Destroy(o);
+    });
 }
 
 }  // namespace level

@@ -29,7 +29,8 @@ constexpr Vector3 kInFront{0, 0, 1};
 
 // --- items ---
 
-void Item::Start() { engine().Destroy(&gameObject(), LIFETIME); }
+// Its ten seconds are of play: a pause or a video does not take the item away.
+void Item::Start() { core::GameState::DestroyAfterPlaying(gameObject(), LIFETIME); }
 
 void Item::OnTriggerEnter(platform::Collider& other) {
     if (Sphere* shot = Sphere::FromCollider(other)) Use(*shot);

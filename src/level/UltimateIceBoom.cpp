@@ -45,7 +45,7 @@ platform::Task UltimateIceBoom::Countdown() {
     // dialog must not let it go off behind it.
     while (time >= 0) {
         co_await platform::NextFrame();
-        if (!core::GameState::pauseGame) time -= platform::Time::deltaTime();
+        time -= core::GameState::PlayDeltaTime();
     }
     GoOff();
 }

@@ -1,5 +1,6 @@
 #include "meta/Timer.h"
 
+#include "core/GameState.h"
 #include "platform/GameObject.h"
 #include "platform/ProcessState.h"
 #include "platform/Task.h"
@@ -19,7 +20,19 @@ platform::Task RunLater(float delay, Timer::Task task) {
         co_await platform::Wait(delay);
     if (task) task();
 }
+platform::Task RunAfterPlay(float delay, Timer::Task task) {
+    if (delay == 0)
+        co_await platform::NextFrame();
+    else
+        co_await core::GameState::WaitPlaying(delay);
+    if (task) task();
+}
 }  // namespace
+
+void Timer::SchedulePlaying(platform::Component& owner, float delay, Task task) {
+    behaviour = &owner;
+    owner.StartCoroutine(RunAfterPlay(delay, std::move(task)));
+}
 
 void Timer::Schedule(platform::Component& owner, float delay, Task task) {
     behaviour = &owner;

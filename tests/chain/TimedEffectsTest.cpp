@@ -45,6 +45,35 @@ TEST_F(Effects, OverlappingPausesEndFiveSecondsAfterTheFirstButTheWaitRunsToTheL
     EXPECT_GT(X(), x);
 }
 
+// The pause item's five seconds are of play: a dialog or a video over it neither moves the
+// chains nor uses the pause up.
+TEST_F(Effects, APauseItemsTimeStandsWhileTheLevelIsHeld) {
+    const struct {
+        const char* what;
+        void (*hold)(bool);
+    } cases[] = {
+        {"a dialog", [](bool on) { core::GameState::pauseGame = on; }},
+        {"a video", [](bool on) { core::GameState::videosShowing = on ? 1 : 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SphereController::Pause();
+        const float x = X();
+        Seconds(2);
+        c.hold(true);
+        Seconds(10);
+        EXPECT_FLOAT_EQ(X(), x) << "held: nothing moves";
+        c.hold(false);
+        Seconds(2.9f);
+        EXPECT_TRUE(SphereController::isPausing) << "three seconds of the pause were left";
+        EXPECT_FLOAT_EQ(X(), x);
+        Seconds(0.2f);
+        EXPECT_FALSE(SphereController::isPausing);
+        Seconds(0.5f);
+        EXPECT_GT(X(), x);
+    }
+}
+
 TEST_F(Effects, BackwardEndsAPauseAndRollsBackUntilItsOwnEnd) {
     SphereController::Pause();
     Seconds(1);

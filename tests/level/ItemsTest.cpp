@@ -420,6 +420,30 @@ TEST_F(Items, AnItemNobodyHitsGoesAfterTenSeconds) {
     EXPECT_EQ(item.get(), nullptr);
 }
 
+// Ten seconds of play: time while a dialog or a video holds the level does not count.
+TEST_F(Items, AnItemsTenSecondsStandWhileTheLevelIsHeld) {
+    struct Case {
+        const char* what;
+        void (*hold)(bool);
+    };
+    const Case cases[] = {
+        {"with a dialog for a while", [](bool on) { GameState::pauseGame = on; }},
+        {"with a video for a while", [](bool on) { GameState::videosShowing = on ? 1 : 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Ref<platform::GameObject> item = engine->Instantiate("ItemCoin", {0, 2, 0})->Self();
+        Seconds(4);
+        c.hold(true);
+        Seconds(12);
+        c.hold(false);
+        Seconds(5.9f);
+        EXPECT_NE(item.get(), nullptr);
+        Seconds(0.2f);
+        EXPECT_EQ(item.get(), nullptr);
+    }
+}
+
 // --- the rain of bombs and the hammer ---
 
 namespace {
