@@ -35,13 +35,23 @@ void RewardedButton::DumpState(nlohmann::json& out) const {
     out["videoclick"] = VideoClick();
 }
 
+platform::Task RewardedButton::PushBackOnceInPlay() {
+    co_await platform::WaitUntil([] { return !core::GameState::Held(); });
+    chain::SphereController::BackwardAds();
+}
+
 void RewardedButton::OnReward() {
     VideoBack* offer = VideoBack::instance;
     if (VideoClick() == SECOND_CHANCE_PENDING && offer) {
         offer->Close();
         core::GameState::pauseGame = false;
-        chain::SphereController::BackwardAds();
         SetVideoClick(0);
+        // The reward comes while the video still covers the board: the push back is the
+        // player's to see, so it starts once nothing holds the level any more.
+        if (core::GameState::Held())
+            StartCoroutine(PushBackOnceInPlay());
+        else
+            chain::SphereController::BackwardAds();
         return;
     }
     meta::CurrencyController::CreditBalance(REWARD);

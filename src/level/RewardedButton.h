@@ -2,6 +2,7 @@
 // The play scene's reward button. A reward pays 6 rubies, unless the video was started from
 // the second-chance offer: then it grants the push back instead.
 #include "platform/ProcessState.h"
+#include "platform/Task.h"
 #include "services/RewardedButtons.h"
 
 namespace level {
@@ -22,6 +23,9 @@ public:
 
 protected:
     void OnReward() override;
+
+private:
+    platform::Task PushBackOnceInPlay();
 };
 
 }  // namespace level

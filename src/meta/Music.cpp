@@ -44,6 +44,11 @@ void Music::Stop() {
     if (auto* s = audioSource.get()) s->Stop();
 }
 
+void Music::SetSilencedByVideo(bool silenced) {
+    silencedByVideo_ = silenced;
+    if (auto* s = audioSource.get()) s->mute = silenced;
+}
+
 platform::Task Music::ChangeMusic(Type type) {
     auto* s = audioSource.get();
     if (!s) co_return;
@@ -61,6 +66,7 @@ platform::Task Music::ChangeMusic(Type type) {
             s->clip = musicClips[index];
             s->loop = true;
             s->volume = 1.0f;
+            s->mute = silencedByVideo_;
             s->Play();
         } else {
             platform::Log::Warning("music: musicClips has no clip at " + std::to_string(index));

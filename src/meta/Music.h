@@ -29,6 +29,10 @@ public:
     void Play(Type type);
     void Play() { Play(currentType); }
     void Stop();
+    // A full-screen video is over the game: the track goes silent and keeps its place,
+    // and comes back as it was when the video goes.
+    void SetSilencedByVideo(bool silenced);
+    bool silencedByVideo() const { return silencedByVideo_; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -36,6 +40,7 @@ public:
 
 private:
     platform::Task ChangeMusic(Type type);
+    bool silencedByVideo_ = false;
 };
 
 }  // namespace meta

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameState.h"
+#include "meta/Music.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -99,9 +100,10 @@ void RewardAdapter::OpenScreen() {
     if (!showing_) engine().input().HoldKeys();
     showing_ = true;
     rewardEarned_ = false;
-    // The video covers the game: the chains wait for it as for a dialog.
-    pausedBefore_ = core::GameState::pauseGame;
-    core::GameState::pauseGame = true;
+    // The video covers the game: the level stands behind it, whatever a reward does to
+    // the dialogs under it.
+    ++core::GameState::videosShowing;
+    if (auto* music = meta::Music::instance) music->SetSilencedByVideo(true);
     if (!network_ || !network_->Screen() || screenTemplate.empty() || screen_) return;
     if (auto* obj = engine().Instantiate(screenTemplate, {}, &gameObject()))
         screen_ = platform::Ref<platform::GameObject>(obj->shared_from_this());
@@ -113,9 +115,9 @@ void RewardAdapter::CloseScreen() {
     if (!showing_) return;
     showing_ = false;
     engine().input().LetGoOfKeys();
-    // A reward may already have let the chains go (the second chance); otherwise they go
-    // back to how the video found them.
-    if (!pausedBefore_) core::GameState::pauseGame = false;
+    if (core::GameState::videosShowing > 0) --core::GameState::videosShowing;
+    if (auto* music = meta::Music::instance; music && core::GameState::videosShowing == 0)
+        music->SetSilencedByVideo(false);
 }
 
 void RewardAdapter::DumpState(nlohmann::json& out) const {

@@ -63,8 +63,6 @@ private:
     std::unique_ptr<platform::RewardNetwork> network_;
     platform::Ref<platform::GameObject> screen_;
     bool loading_ = false, showing_ = false, rewardEarned_ = false;
-    // The chains' pause flag before the video covered the game.
-    bool pausedBefore_ = false;
 };
 
 }  // namespace services

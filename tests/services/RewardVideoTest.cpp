@@ -16,6 +16,7 @@
 #include "meta/CurrencyController.h"
 #include "meta/DialogController.h"
 #include "meta/LevelController.h"
+#include "meta/Music.h"
 #include "meta/SceneDialogs.h"
 #include "meta/Toast.h"
 #include "platform/Engine.h"
@@ -167,12 +168,13 @@ TEST_F(Rewards, TheMapButtonPaysOnlyForAVideoWatchedToTheEnd) {
         button.OnClick();
         engine.Step(support::kDt);
         EXPECT_TRUE(videos().showing());
-        EXPECT_TRUE(core::GameState::pauseGame) << "the video covers the game";
+        EXPECT_TRUE(core::GameState::Held()) << "the video covers the game";
+        EXPECT_FALSE(core::GameState::pauseGame) << "no dialog is up";
         Seconds(c.watch);
         CloseVideo();
         EXPECT_EQ(meta::CurrencyController::GetBalance(), c.balance);
         EXPECT_FALSE(videos().showing());
-        EXPECT_FALSE(core::GameState::pauseGame);
+        EXPECT_FALSE(core::GameState::Held());
         EXPECT_TRUE(videos().loading()) << "the next video is on its way";
     }
     EXPECT_EQ(engine.log().Count("HandleRewardBasedVideoRewarded event received for 6 rubies"), 1u);
@@ -202,21 +204,39 @@ TEST_F(Rewards, APlaySceneRewardWithNoDialogOpenPaysRubies) {
     EXPECT_FALSE(core::GameState::pauseGame);
 }
 
-TEST_F(Rewards, ASecondChanceVideoWatchedToTheEndPushesBack) {
+// The reward comes while the video still covers the board: the offer goes, but the level
+// stands until the player is back on it, and only then does the push back start. The music
+// is silent while the video plays.
+TEST_F(Rewards, ASecondChanceVideoWatchedToTheEndPushesBackOnceThePlayerIsBack) {
     Play();
     meta::CurrencyController::SetBalance(0);
     WaitUntilLoaded();
     OfferSecondChance();
+    auto* music = meta::Music::instance;
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(music->audioSource.get(), nullptr);
     level::VideoBack::instance->WatchVideo();
     EXPECT_EQ(RewardedButton::VideoClick(), 3);
+    engine.Step(support::kDt);
+    EXPECT_TRUE(music->audioSource->mute) << "the music is silent under the video";
     Seconds(5.2f);
-    EXPECT_TRUE(core::GameState::IsBackwarding()) << "the reward comes at the video's end";
+    EXPECT_TRUE(videos().rewardEarned()) << "the reward came at the video's end";
+    EXPECT_EQ(CurrentDialog(), "none") << "the offer went with the reward";
     EXPECT_FALSE(core::GameState::pauseGame);
+    EXPECT_TRUE(core::GameState::Held()) << "the video still holds the level";
+    Seconds(20);
+    EXPECT_FALSE(core::GameState::IsBackwarding()) << "no push back out of sight, however long the player reads";
     CloseVideo();
+    EXPECT_FALSE(music->audioSource->mute) << "the music comes back with the board";
+    engine.Step(support::kDt);
+    EXPECT_TRUE(core::GameState::IsBackwarding()) << "the push back starts with the player back on the board";
     EXPECT_EQ(meta::CurrencyController::GetBalance(), 0) << "a second chance, not rubies";
     EXPECT_EQ(RewardedButton::VideoClick(), 0);
-    EXPECT_FALSE(core::GameState::pauseGame) << "the chains roll on after the video";
-    Seconds(0.6f);
+    EXPECT_FALSE(core::GameState::Held()) << "the chains roll on after the video";
+    Seconds(4.5f);
+    EXPECT_TRUE(core::GameState::IsBackwarding()) << "all of its five seconds on the board";
+    Seconds(1);
+    EXPECT_FALSE(core::GameState::IsBackwarding());
     EXPECT_EQ(CurrentDialog(), "none");
     EXPECT_FALSE(driver->completed());
 }
