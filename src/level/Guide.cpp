@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "meta/CPlayerPrefs.h"
+#include "meta/LevelController.h"
 #include "meta/Timer.h"
+#include "platform/UIText.h"
 
 namespace level {
 
@@ -17,6 +19,11 @@ void Guide::SetDone(Type type, bool isDone) { meta::CPlayerPrefs::SetBool(Key(ty
 bool Guide::IsDone(Type type) { return meta::CPlayerPrefs::GetBool(Key(type), false); }
 
 void Guide::Show() {
+    if (auto* t = text.get()) {
+        const int level = meta::LevelController::GetCurrentLevel();
+        for (size_t k = 0; k < levels.size() && k < texts.size(); ++k)
+            if (levels[k] == level) t->text = texts[k];
+    }
     if (auto* c = content.get()) c->SetActive(true);
     if (autoHideAfterTime != -1) meta::Timer::Schedule(*this, autoHideAfterTime, [this] { Done(); });
 }

@@ -1,10 +1,15 @@
 #pragma once
 // A hint panel that teaches one feature. Dismissing it records that the hint was seen.
 #include <string>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
+
+namespace platform {
+class UIText;
+}
 
 namespace level {
 
@@ -19,6 +24,11 @@ public:
     Type type = Type::SwitchBalls;
     platform::Ref<platform::GameObject> content;
     float autoHideAfterTime = -1;  // seconds; -1 never
+    // A panel shared by several levels may say something of its own on each: texts[k] is
+    // shown in `text` on levels[k]; other levels keep the panel's words.
+    std::vector<int> levels;
+    std::vector<std::string> texts;
+    platform::Ref<platform::UIText> text;
 
     void Show();
     void Done();

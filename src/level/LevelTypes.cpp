@@ -28,7 +28,10 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<Guide>("Guide")
         .Field("type", &Guide::type)
         .Field("content", &Guide::content)
-        .Field("autoHideAfterTime", &Guide::autoHideAfterTime);
+        .Field("autoHideAfterTime", &Guide::autoHideAfterTime)
+        .Field("levels", &Guide::levels)
+        .Field("texts", &Guide::texts)
+        .Field("text", &Guide::text);
     registry.Register<GuideController>("GuideController");
     registry.Register<CProgress>("CProgress")
         .Field("targetsPercent", &CProgress::targetsPercent)

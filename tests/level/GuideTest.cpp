@@ -4,8 +4,10 @@
 #include "level/Guide.h"
 #include "level/GuideController.h"
 #include "meta/CPlayerPrefs.h"
+#include "meta/LevelController.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/UIText.h"
 #include "support/Harness.h"
 
 using level::Guide;
@@ -88,4 +90,30 @@ TEST_F(GuideTest, AutoHideRunsFromTheShowEvenAfterAnEarlyDismissal) {
     engine.Destroy(&ice.gameObject());
     engine.Step(kDt);
     EXPECT_FALSE(ctrl->IsShowing(Guide::Type::bang));
+}
+
+// The boss levels share one panel, and each says how its own boss is hurt: through it on
+// 10, black runs only on 20, both in turn on 30.
+TEST_F(GuideTest, EachBossLevelsHintSaysHowItsBossIsHurt) {
+    struct Case {
+        int level;
+        const char* says;
+        const char* never;
+    };
+    const Case cases[] = {
+        {10, "passes through it", "black"},
+        {20, "black marbles", "through it"},
+        {30, "black runs hurt the second", "passes through"},
+    };
+    platform::UIText* text = Panel("bossxanh").text.get();
+    ASSERT_NE(text, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        meta::LevelController::SetCurrentLevel(c.level);
+        ctrl->Show(Guide::Type::bossxanh);
+        const std::string words = text->text;
+        EXPECT_NE(words.find(c.says), std::string::npos) << words;
+        EXPECT_EQ(words.find(c.never), std::string::npos) << words;
+        ctrl->Done(Guide::Type::bossxanh);
+    }
 }
