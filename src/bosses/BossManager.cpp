@@ -65,18 +65,29 @@ Vector3 BossLife::TakeBody() {
     return p;
 }
 
+bool BossLife::LevelDecided() {
+    auto* driver = level::MainController::instance;
+    return driver && (driver->completed() || driver->isWin);
+}
+
+bool BossLife::ClaimWin() {
+    auto* driver = level::MainController::instance;
+    if (!WinsTheLevel() || !driver || LevelDecided()) return false;
+    driver->isWin = true;
+    claimedWin_ = true;
+    return true;
+}
+
 void BossLife::WinLevel() {
     Vector3 p = TakeBody();
     auto* driver = level::MainController::instance;
+    // A level decided before this boss died keeps its result and its score.
+    if (driver && !claimedWin_ && !ClaimWin()) return;
     auto* score = level::ScoreNumber::instance;
     if (driver) driver->GiveCompliment(p, kDeathBonus);
     // The bonus counts in the score the result reads, and comes back with the fliers.
     if (score) score->AddScore(kDeathBonus);
-    if (driver) {
-        // A level already decided stays decided: a boss dying after a loss is no win.
-        if (!driver->completed()) driver->isWin = true;
-        driver->OnComplete();
-    }
+    if (driver) driver->OnComplete();
     if (score) score->AddScore(-kDeathBonus);
 }
 
@@ -91,7 +102,9 @@ void BossLife::DumpState(nlohmann::json& out) const {
 bool ContactBoss::Counts(platform::Collider& other) const { return other.gameObject().CompareTag("Sphere"); }
 
 void ContactBoss::OnTriggerEnter(platform::Collider& other) {
-    if (!Counts(other)) return;
+    // A decided level is out of the bosses' reach; a boss whose own death won it still
+    // shows its hits while it dies.
+    if (!Counts(other) || (LevelDecided() && !claimedWin_)) return;
     meta::Sound::PlayOther(Others::Trungboss);
     Animate("trungdan", false, true);
     meta::Sound::PlayOther(Others::trungboss2);
@@ -106,7 +119,8 @@ void ContactBoss::Update() {
         s->SetAnimation(kLifeTrack, "die", DieLooping());
     if (dying_) return;
     dying_ = true;
-    meta::Timer::Schedule(*this, DeathDelay(), [this] {
+    ClaimWin();
+    meta::Timer::SchedulePlaying(*this, DeathDelay(), [this] {
         if (completed_) return;
         completed_ = true;
         Complete();
@@ -136,22 +150,31 @@ void BaBossManager1::Start() {
 }
 void BaBossManager1::OnDestroy() { ClearInstance(); }
 
+// The last boss of a relay wins it; without a relay nothing reports the path.
+bool BaBossManager1::WinsTheLevel() const {
+    auto* relay = BaConBosss::instance;
+    return relay && relay->soBoss <= 1;
+}
+
 void BaBossManager1::Complete() {
     Vector3 p = TakeBody();
     auto* driver = level::MainController::instance;
     auto* score = level::ScoreNumber::instance;
-    if (driver) driver->GiveCompliment(p, kDeathBonus);
-    if (score) score->AddScore(kDeathBonus);
-    // Not a win yet: the relay reports its last boss as a completed path, and the driver
-    // decides from there. Marking the win here would stop the continue offer.
+    // A level decided meanwhile pays nothing more; the relay still moves on.
+    const bool pays = !driver || claimedWin_ || !LevelDecided();
+    if (driver && pays) driver->GiveCompliment(p, kDeathBonus);
+    if (score && pays) score->AddScore(kDeathBonus);
+    // The relay reports its last boss as a completed path 2 s on; the win itself was
+    // marked when that boss died.
     if (auto* relay = BaConBosss::instance) relay->ChangeBoss();
-    if (score) score->AddScore(-kDeathBonus);
+    if (score && pays) score->AddScore(-kDeathBonus);
 }
 
 // --- counter ---
 
 void CounterBoss::Update() {
-    if (completed_) return;
+    // Once the level is decided the counter may go on falling; the boss no longer follows.
+    if (completed_ || LevelDecided()) return;
     const int c = Counter();
     if (c < lives) {
         Follow(c);
@@ -162,6 +185,7 @@ void CounterBoss::Update() {
     }
     if (lives <= 0) {
         completed_ = true;
+        ClaimWin();
         Complete();
     }
 }
@@ -213,6 +237,11 @@ void BaBossManager2::Start() {
 void BaBossManager2::OnDestroy() { ClearInstance(); }
 int BaBossManager2::Counter() const { return chain::SphereController::a; }
 void BaBossManager2::Follow(int) { --lives; }
+
+bool BaBossManager2::WinsTheLevel() const {
+    auto* relay = BaConBosss::instance;
+    return relay && relay->soBoss <= 1;
+}
 
 void BaBossManager2::Complete() {
     Vector3 p = TakeBody();

@@ -33,7 +33,18 @@ public:
     bool dead() const { return completed_; }
     void DumpState(nlohmann::json& out) const override;
 
+    // The level has its result, or is won and waiting to show it: a boss then takes no
+    // damage, pays nothing and fires nothing.
+    static bool LevelDecided();
+
 protected:
+    // Whether this boss's death is the level's win (not a relay boss that hands over).
+    virtual bool WinsTheLevel() const { return true; }
+    // At the moment of death: a boss whose death wins a level still open marks the win at
+    // once, so nothing between its death and its completion (a fifth marble in the hole)
+    // can offer a continue or record a loss. True when this death decided the level.
+    bool ClaimWin();
+    bool claimedWin_ = false;
     platform::SkeletonAnimation* Skeleton();
     // Sets the animation on the life track (1); `andIdle` queues "idle" after it.
     void Animate(const char* name, bool loop, bool andIdle);
@@ -108,6 +119,7 @@ public:
 protected:
     float DeathDelay() const override { return 1; }
     void Complete() override;
+    bool WinsTheLevel() const override;
 };
 
 // Hurt by exploding black runs.
@@ -148,6 +160,7 @@ protected:
     void Follow(int counter) override;
     void LogHit(int) const override {}
     void Complete() override;
+    bool WinsTheLevel() const override;
 };
 
 void RegisterLifeTypes(platform::ComponentRegistry& registry);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bosses/BossManager.h"
+#include "core/GameState.h"
 #include "meta/Sound.h"
 #include "platform/Engine.h"
 
@@ -21,7 +23,8 @@ platform::SkeletonAnimation* OwnSkeleton(platform::Component& c, platform::Ref<p
 }
 
 platform::GameObject* Fire(platform::Component& boss, const platform::TemplateRef& t, Vector3 at) {
-    if (t.empty()) return nullptr;
+    // A decided level is over for the bosses too: nothing more comes at the launcher.
+    if (t.empty() || BossLife::LevelDecided()) return nullptr;
     return boss.engine().Instantiate(t, at);
 }
 
@@ -51,8 +54,8 @@ platform::Task Move::Patrol() {
         phase_ = "walking";
         while (currentPos && !At(s->transform().position(), currentPos)) {
             Vector3 to = currentPos->transform().position();
-            s->transform().SetPosition(Vector3::MoveTowards(s->transform().position(), to, speed * platform::Time::deltaTime()));
-            co_await platform::Wait(kStepSeconds);
+            s->transform().SetPosition(Vector3::MoveTowards(s->transform().position(), to, speed * core::GameState::PlayDeltaTime()));
+            co_await core::GameState::WaitPlaying(kStepSeconds);
             if (!(s = skeletonAnimation.get())) co_return;
         }
         phase_ = "shooting";
@@ -60,10 +63,10 @@ platform::Task Move::Patrol() {
         speed = 0;
         s->SetAnimation(kBodyTrack, "shoot", false);
         meta::Sound::PlayOther(meta::Sound::Others::Trungcannon);
-        co_await platform::Wait(0.6f);
+        co_await core::GameState::WaitPlaying(0.6f);
         Fire(*this, ballTemplate, transform().position() + Vector3{-0.5f, 0.5f, -5});
         phase_ = "resting";
-        co_await platform::Wait(1);
+        co_await core::GameState::WaitPlaying(1);
         if (!(s = skeletonAnimation.get())) co_return;
         s->SetAnimation(kBodyTrack, "idle", true);
         speed = temp;
@@ -95,12 +98,12 @@ platform::Task Move3::Patrol() {
         temp = speed;
         speed = 0;
         s->SetAnimation(kBodyTrack, "shoot", false);
-        co_await platform::Wait(0.3f);
+        co_await core::GameState::WaitPlaying(0.3f);
         Fire(*this, iceTemplate, transform().position() + Vector3{0, 0.5f, 0});
         if (!(s = skeletonAnimation.get())) co_return;
         s->SetAnimation(kBodyTrack, "idle", true);
         phase_ = "resting";
-        co_await platform::Wait(contTime);
+        co_await core::GameState::WaitPlaying(contTime);
         if (!(s = skeletonAnimation.get())) co_return;
         s->SetAnimation(kBodyTrack, "idle", true);
         speed = temp;

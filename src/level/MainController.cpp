@@ -195,11 +195,12 @@ void MainController::IncreaseFallingHole() {
         isWin = false;
         OnPreComplete();
         meta::Timer::Schedule(*this, kOfferSettleSeconds, [] { overnomore = 1; });
-    } else if (overnomore == 1 && numBallFallHoles >= kLostAtFalls) {
+    } else if (overnomore == 1 && numBallFallHoles >= kLostAtFalls && !isWin) {
         // At or past the eighth: marbles pushed in fast can pass the eighth before the
         // offer has settled, and a level that could no longer be lost would be won by
         // letting the whole chain run into the hole.
-        // A level already decided (a boss beaten meanwhile) keeps its result.
+        // A level already decided (a boss beaten meanwhile) keeps its result, and a level
+        // already won (its last boss dead, its result still to show) is lost no more.
         const bool decided = status == Status::Completed;
         OnComplete();
         if (!decided) isWin = false;
@@ -224,6 +225,9 @@ void MainController::OnComplete() {
     numStars = bar ? bar->GetReachedTarget() : 0;
     int score = bar ? static_cast<int>(bar->Current()) : 0;
     meta::CompleteDialog::ShowResult(numStars, score, isWin);
+    // The result replaces whatever dialog held the level (the pause, the continue offer):
+    // nothing holds it any more.
+    core::GameState::pauseGame = false;
     if (!isWin) {
         if (meta::Sound::instance) meta::Sound::instance->Play(meta::Sound::Others::Fail, kResultVolume);
     } else {

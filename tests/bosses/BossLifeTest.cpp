@@ -4,10 +4,14 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "bosses/BossFixture.h"
+#include "bosses/Firing.h"
 #include "bosses/HealthBoss.h"
+#include "platform/ProcessState.h"
 #include "platform/UIImage.h"
 
 using bosses::BaBossManager1;
@@ -172,17 +176,91 @@ TEST_F(BossLife, ACounterBossAtZeroGoesInTheSameFrameOnceAndEndsTheLevel) {
     EXPECT_EQ(score->Number(), 20000) << "one bonus";
 }
 
-TEST_F(BossLife, ABossDyingAfterTheLevelWasLostIsNoWin) {
-    BossManager2& boss = Boss<BossManager2>(1);
-    Step();
-    driver->isWin = false;
-    driver->OnComplete();
-    ASSERT_TRUE(driver->completed());
-    EXPECT_EQ(BossManager2::instance, &boss);
-    chain::SphereController::a = 0;
-    Step();
-    EXPECT_EQ(BossManager2::instance, nullptr) << "it died";
-    EXPECT_FALSE(driver->isWin) << "the first ending decides";
+// Once the level has its result the bosses cannot change it: no damage, no death, no
+// bonus, nothing fired.
+TEST_F(BossLife, ADecidedLevelIsOutOfTheBossesReach) {
+    struct Case {
+        const char* what;
+        std::function<bosses::BossLife&(BossFixture&)> make;
+        std::function<void(BossFixture&)> hurt;
+    };
+    const Case cases[] = {
+        {"a black-run boss whose counter falls",
+         [](BossFixture& t) -> bosses::BossLife& { return t.Boss<BossManager2>(1); },
+         [](BossFixture&) { chain::SphereController::a = 0; }},
+        {"a contact boss a marble passes through", [](BossFixture& t) -> bosses::BossLife& { return t.Boss<BossManager>(1); },
+         [](BossFixture& t) { PassThrough(t, "Sphere1", {0, 3, 0}); }},
+        {"a relay's contact boss", [](BossFixture& t) -> bosses::BossLife& { return t.Boss<BaBossManager1>(1); },
+         [](BossFixture& t) { PassThrough(t, "Sphere1", {0, 3, 0}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        platform::ProcessState::ResetAll();
+        SetUp();
+        bosses::BossLife& boss = c.make(*this);
+        Step();
+        driver->isWin = false;
+        driver->OnComplete();
+        ASSERT_TRUE(driver->completed());
+        const int effects = Count("BossHit");
+        c.hurt(*this);
+        Run(2.5f);
+        EXPECT_EQ(boss.lives, 1) << "no damage";
+        EXPECT_FALSE(boss.dead());
+        EXPECT_EQ(Count("BossHit"), effects) << "no hit shown";
+        EXPECT_FALSE(driver->isWin) << "the first ending decides";
+        EXPECT_EQ(score->Number(), 0) << "no bonus behind the result";
+    }
+
+    // Nor does a boss fire at a launcher whose level is over.
+    auto& o = engine->CreateObject("Shooter");
+    o.SetActive(false);
+    o.AddComponent<platform::SkeletonAnimation>();
+    auto& script = o.AddComponent<bosses::Ban>();
+    script.ballBoss = {"BossShot"};
+    script.distance = 2;
+    o.SetActive(true);
+    Run(4);
+    EXPECT_EQ(script.shots(), 0);
+    EXPECT_EQ(Count("BossShot"), 0);
+}
+
+// A boss whose death wins the level wins it the moment it dies: marbles that fall while it
+// dies (or while the relay blows up its last boss) neither offer a continue nor lose it.
+TEST_F(BossLife, ABossThatDiedHasWonEvenBeforeItsResultShows) {
+    struct Case {
+        const char* what;
+        bool relay;
+    };
+    for (const Case c : {Case{"a contact boss in its last two seconds", false}, Case{"a relay's last boss", true}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        platform::ProcessState::ResetAll();
+        SetUp();
+        if (c.relay) {
+            BaConBosss& relay = engine->CreateObject("Relay").AddComponent<BaConBosss>();
+            relay.soBoss = 1;  // the first two are down
+            relay.boss3 = Boss<BaBossManager1>(1, {0, 3, 0}, true, "Boss3").gameObject().Self();
+        } else {
+            Boss<BossManager>(1);
+        }
+        Step();
+        PassThrough(*this, "Sphere1", {0, 3, 0});
+        EXPECT_TRUE(driver->isWin) << "won at its death";
+        EXPECT_FALSE(driver->completed()) << "the result comes after the death";
+        for (int i = 0; i < 5; ++i) driver->IncreaseFallingHole();
+        Step();
+        EXPECT_EQ(engine->log().Count("continue offer"), 0u) << "no continue offer for a won level";
+        level::MainController::overnomore = 1;
+        for (int i = 0; i < 3; ++i) driver->IncreaseFallingHole();
+        EXPECT_FALSE(driver->completed()) << "the eighth marble does not end it";
+        Run(c.relay ? 3.5f : 2.5f);
+        ASSERT_TRUE(driver->completed());
+        EXPECT_TRUE(driver->isWin);
+        Run(0.3f);
+        EXPECT_EQ(score->Number(), 20000) << "the boss's bonus, once";
+    }
 }
 
 TEST_F(BossLife, ABossKilledWhileTheContinueOfferIsOpenWinsTheLevel) {
@@ -239,6 +317,8 @@ TEST_F(BossLife, TheRelayHandsOverAfterThreeSecondsAndReportsAPathAfterTwo) {
     // Boss 3: the last one reports one more completed path 2 s after its death.
     EXPECT_EQ(BaBossManager1::instance, &third) << "the bar follows the boss that came in";
     PassThrough(*this, "Sphere1", {2, 3, 0});
+    EXPECT_TRUE(driver->isWin) << "the last boss's death wins the level at once";
+    EXPECT_FALSE(driver->completed());
     Run(1.05f);
     EXPECT_EQ(relay.soBoss, 0);
     Run(1.8f);
@@ -277,6 +357,39 @@ TEST_F(BossLife, LifeBarsShowTheirClassesCurrentBoss) {
     next.lives = 1;
     Step();
     EXPECT_FLOAT_EQ(image.fillAmount, 0.5f) << "the new boss: 1 of 2";
+    next.lives = -1;
+    Step();
+    EXPECT_FLOAT_EQ(image.fillAmount, 0.0f) << "past its last life the bar is empty, as drawn";
+}
+
+// The relay's two bars lie on the same spot: each shows only while its class has a boss, its
+// frame too, so the frame of the one without a boss never hides the other's fill.
+TEST_F(BossLife, TwoBarsOnOneSpotShowOnlyTheOneWhoseBossIsThere) {
+    auto& canvas = engine->CreateObject("Canvas");
+    auto bar = [&](const char* name, auto tag) -> std::pair<platform::UIImage*, platform::UIImage*> {
+        auto& frame = engine->CreateObject(name, &canvas);
+        auto& back = frame.AddComponent<platform::UIImage>();
+        auto& fill = engine->CreateObject("Fill", &frame);
+        auto& image = fill.AddComponent<platform::UIImage>();
+        fill.AddComponent<typename decltype(tag)::type>();
+        return {&back, &image};
+    };
+    auto [back1, fill1] = bar("Bar1", std::type_identity<bosses::BaHealthBoss1>{});
+    auto [back2, fill2] = bar("Bar2", std::type_identity<bosses::BaHealthBoss2>{});
+    BaBossManager1& first = Boss<BaBossManager1>(4, {-2, 3, 0});
+    Step(2);
+    first.lives = 2;
+    Step();
+    EXPECT_TRUE(back1->enabled() && fill1->enabled());
+    EXPECT_FLOAT_EQ(fill1->fillAmount, 0.5f);
+    EXPECT_FALSE(back2->enabled()) << "the second boss is not there: its frame goes too";
+    EXPECT_FALSE(fill2->enabled());
+    engine->Destroy(&first.gameObject());
+    Boss<BaBossManager2>(3, {0, 4, 0});
+    Step(2);
+    EXPECT_FALSE(back1->enabled());
+    EXPECT_TRUE(back2->enabled() && fill2->enabled());
+    EXPECT_FLOAT_EQ(fill2->fillAmount, 1.0f);
 }
 
 TEST(BossLifeDisplay, LifeUpdateShowsOnePictureForEachBand) {

@@ -146,9 +146,15 @@ TEST_F(Driver, AWonLevelOffersNothingAndShowsTheResultAfterTheBonus) {
     EXPECT_TRUE(driver->isWin);
     EXPECT_FALSE(driver->completed()) << "the result waits for the bonus";
     for (int i = 0; i < 5; ++i) driver->IncreaseFallingHole();  // already won: no offer
+    MainController::overnomore = 1;  // as after an offer earlier in the level
+    for (int i = 0; i < 3; ++i) driver->IncreaseFallingHole();
+    EXPECT_FALSE(driver->completed()) << "the eighth marble neither shows the result early nor loses it";
+    EXPECT_TRUE(driver->isWin);
+    MainController::overnomore = 0;
     Seconds(2.1f);
     EXPECT_EQ(MainController::overnomore, 0);
     EXPECT_TRUE(driver->completed()) << "shown after the bonus time";
+    EXPECT_TRUE(driver->isWin);
     EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 6);
     EXPECT_EQ(meta::LevelController::GetNumStar(5, 9), 0) << "no stars reached yet, stored as 0";
 }
@@ -184,6 +190,39 @@ TEST_F(Driver, TheDialogsOfALevel) {
     engine.input().KeyDown(platform::Key::Escape);
     Seconds(0.5f);
     EXPECT_EQ(current(), "Complete") << "neither Back nor the driver leaves the result";
+}
+
+// The result replaces the dialog that held the level; nothing holds it behind the result.
+void ResultOverAHoldingDialog(Driver& t, void (*open)(MainController&, platform::Engine&), meta::DialogType type) {
+    t.Play(1, true);
+    auto* dialogs = meta::DialogController::instance;
+    ASSERT_NE(dialogs, nullptr);
+    open(*t.driver, t.engine);
+    t.Seconds(0.7f);
+    ASSERT_TRUE(dialogs->IsDialogShowing(type));
+    ASSERT_TRUE(core::GameState::pauseGame);
+    t.driver->isWin = false;
+    t.driver->OnComplete();  // a countdown running out, say
+    t.Seconds(0.5f);
+    EXPECT_TRUE(dialogs->IsDialogShowing(meta::DialogType::Complete));
+    EXPECT_FALSE(core::GameState::pauseGame);
+    EXPECT_FALSE(core::GameState::Held());
+}
+
+TEST_F(Driver, TheResultOverThePauseLetsGoOfTheLevel) {
+    ResultOverAHoldingDialog(
+        *this,
+        [](MainController&, platform::Engine& e) {
+            e.input().KeyDown(platform::Key::Escape);
+            e.Step(kDt);
+        },
+        meta::DialogType::Pause);
+}
+
+TEST_F(Driver, TheResultOverTheContinueOfferLetsGoOfTheLevel) {
+    ResultOverAHoldingDialog(
+        *this, [](MainController& d, platform::Engine&) { for (int i = 0; i < 5; ++i) d.IncreaseFallingHole(); },
+        meta::DialogType::PromoteQuit);
 }
 
 TEST_F(Driver, AMissingLevelSaysSoInADialog) {
