@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bosses/Projectiles.h"
+#include "core/GameState.h"
 #include "level/MainController.h"
 #include "meta/GetCanonData.h"
 #include "meta/Sound.h"
@@ -25,6 +26,10 @@ constexpr int kLookTrack = 1;
 constexpr platform::Color kStunTint{0.55f, 0.68f, 0.85f, 1};
 constexpr float kShiver = 0.045f;  // world units
 constexpr float kShiverHz = 18;
+// The opening sign: above the launcher's marble, clear of the holes at its sides.
+constexpr platform::Vector3 kGetReadyOffset{0, 1.55f, -0.6f};
+constexpr float kGetReadyFont = 0.42f;  // world units
+constexpr platform::Color kGetReadyColor{0.85f, 0.95f, 1, 1};
 
 std::string Look(const char* stem) { return stem + std::to_string(meta::GetCanonData::i); }
 
@@ -58,7 +63,39 @@ void Cannon::Start() {
         f.SetActive(false);
         frost_ = f.Self();
     }
+    auto& sign = engine().CreateObject("GetReady", &gameObject());
+    sign.transform().SetPosition(transform().position() + kGetReadyOffset);
+    auto& text = sign.AddComponent<platform::TextMesh>();
+    text.fontSize = kGetReadyFont;
+    text.color = kGetReadyColor;
+    text.sortingOrder = 21;
+    // A dark plate under the words, so the track behind does not cross them.
+    auto& plate = engine().CreateObject("Plate", &sign);
+    plate.transform().SetPosition(sign.transform().position() + platform::Vector3{0, 0, 0.05f});
+    auto& back = plate.AddComponent<platform::SpriteRenderer>();
+    back.sprite = "rounded_rect";
+    back.size = {3.3f, 0.72f};
+    back.color = {0.05f, 0.08f, 0.16f, 0.78f};
+    back.sortingOrder = 20;
+    getReady_ = sign.Self();
+    openingEnd_ = now_ + kOpeningStun;
     Block(kOpeningStun);
+    ShowOpening();
+}
+
+std::string Cannon::GetReadyText() const {
+    auto* shooter = shooting::BallShooter::instance;
+    const double left = openingEnd_ - now_;
+    if (left <= kDueSlack || (shooter && shooter->canShoot)) return {};
+    return "Get ready! " + std::to_string(static_cast<int>(std::ceil(left - kDueSlack)));
+}
+
+void Cannon::ShowOpening() {
+    auto* sign = getReady_.get();
+    if (!sign) return;
+    const std::string words = GetReadyText();
+    sign->SetActive(!words.empty());
+    if (auto* text = sign->GetComponent<platform::TextMesh>()) text->text = words;
 }
 
 void Cannon::ShowStun(bool stunned) {
@@ -82,7 +119,7 @@ void Cannon::Slow(float seconds) {
 }
 
 void Cannon::Update() {
-    now_ += platform::Time::deltaTime();
+    now_ += core::GameState::PlayDeltaTime();
     auto* shooter = shooting::BallShooter::instance;
     // Every pending timer that is due runs; each re-enable frees the launcher, even while a
     // later hit's own timer is still pending.
@@ -97,6 +134,7 @@ void Cannon::Update() {
     run(speedBack_, [this](shooting::BallShooter& s) { s.tocBan = iSpeed; });
 
     ShowStun(shooter && !shooter->canShoot && !reenable_.empty());
+    ShowOpening();
 }
 
 void Cannon::OnTriggerEnter(platform::Collider& other) {
@@ -124,13 +162,21 @@ void Cannon::Release() {
     if (shooter && !speedBack_.empty()) shooter->tocBan = iSpeed;
     reenable_.clear();
     speedBack_.clear();
+    openingEnd_ = now_;
     ShowStun(false);
+    ShowOpening();
 }
 
 void Cannon::OnDisable() { Release(); }
 void Cannon::OnDestroy() { Release(); }
 
-float Cannon::StunLeft() const { return reenable_.empty() ? 0 : static_cast<float>(Earliest(reenable_) - now_); }
+float Cannon::StunLeft() const {
+    // An earlier hit's re-enable frees the launcher while a later one's is still pending:
+    // then it may fire, and nothing is left of the stun.
+    auto* shooter = shooting::BallShooter::instance;
+    if (reenable_.empty() || (shooter && shooter->canShoot)) return 0;
+    return static_cast<float>(Earliest(reenable_) - now_);
+}
 float Cannon::SlowLeft() const { return speedBack_.empty() ? 0 : static_cast<float>(Earliest(speedBack_) - now_); }
 
 void Cannon::DumpState(nlohmann::json& out) const {

@@ -3,6 +3,7 @@
 // for a while, and for one kind slow shots). Every hit starts its own timers and none is
 // cancelled, so the earliest pending re-enable ends the stun.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -36,6 +37,8 @@ public:
     float StunLeft() const;
     float SlowLeft() const;
     bool Stunned() const { return StunLeft() > 0; }
+    // The words over the launcher while its opening freeze lasts; empty once it is over.
+    std::string GetReadyText() const;
 
 private:
     void Block(float seconds);
@@ -43,8 +46,12 @@ private:
     void Release();
 
     void ShowStun(bool stunned);
+    void ShowOpening();
 
     platform::Ref<platform::GameObject> frost_;  // the ice crust drawn over a stunned launcher
+    // Says why the launcher wakes frozen: "Get ready!" and the seconds left of it.
+    platform::Ref<platform::GameObject> getReady_;
+    double openingEnd_ = 0;
     float bodyRestX_ = 0;  // where the launcher body sits when it is not shivering
     double now_ = 0;  // game seconds since this launcher woke
     // The pending timers' due times; a stun ends at the earliest pending re-enable.

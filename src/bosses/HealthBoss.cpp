@@ -1,5 +1,6 @@
 #include "bosses/HealthBoss.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "chain/Sphere.h"
@@ -26,13 +27,18 @@ void LifeBar<Manager, kLogs>::Start() {
 template <class Manager, bool kLogs>
 void LifeBar<Manager, kLogs>::Update() {
     auto* m = Manager::instance;
-    // No boss of this class on the board (yet, or any more): nothing to fill.
+    // No boss of this class on the board (yet, or any more): the whole bar goes, its frame
+    // too, so another class's bar in the same place shows through (the relay's two).
     if (auto* image = HealthBar.get()) image->SetEnabled(m != nullptr);
+    if (auto* parent = gameObject().parent())
+        if (auto* frame = parent->GetComponent<platform::UIImage>()) frame->SetEnabled(m != nullptr);
     if (!m) return;
     hearth = static_cast<float>(m->lives);
     maxHearth = static_cast<float>(m->maxlife);
-    // A boss with no life to measure against shows an empty bar.
-    if (auto* image = HealthBar.get()) image->fillAmount = m->maxlife > 0 ? hearth / static_cast<float>(m->maxlife) : 0;
+    // A boss with no life to measure against shows an empty bar; a boss past its last life
+    // an empty one too, so the fill kept (and dumped) is the one drawn.
+    if (auto* image = HealthBar.get())
+        image->fillAmount = m->maxlife > 0 ? std::clamp(hearth / static_cast<float>(m->maxlife), 0.0f, 1.0f) : 0;
     // Said when the life shown changes, not every frame.
     if constexpr (kLogs) {
         if (!hasLogged_ || logged_ != hearth) {

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "bosses/Beam.h"
+#include "bosses/Blockers.h"
 #include "bosses/BossMoi.h"
 #include "bosses/BossFixture.h"
 #include "bosses/Cannon.h"
 #include "bosses/Firing.h"
 #include "bosses/HienBoss2Tay.h"
+#include "bosses/Move.h"
 #include "bosses/Projectiles.h"
+#include "core/GameState.h"
 #include "meta/GetCanonData.h"
 #include "platform/AudioSource.h"
 #include "platform/Physics.h"
@@ -82,13 +85,28 @@ int Frames(float seconds) { return static_cast<int>(std::lround(seconds / kDt));
 
 }  // namespace
 
+// Frozen, with words that say why and how long.
 TEST_F(Attack, TheLauncherStartsUnableToFireForThreeSeconds) {
-    Launcher();
+    bosses::Cannon& cannon = Launcher();
     EXPECT_FALSE(Shooter().canShoot);
-    Step(Frames(3) - 2);
+    EXPECT_EQ(cannon.GetReadyText(), "Get ready! 3");
+    platform::GameObject* sign = engine->Find("GetReady");
+    ASSERT_NE(sign, nullptr);
+    EXPECT_TRUE(sign->activeInHierarchy());
+    ASSERT_NE(engine->Find("StunFrost"), nullptr);
+    EXPECT_TRUE(engine->Find("StunFrost")->activeSelf()) << "frost on the launcher";
+    Step(Frames(1.5f));
+    EXPECT_EQ(cannon.GetReadyText(), "Get ready! 2");
+    Step(Frames(3) - 2 - Frames(1.5f));
     EXPECT_FALSE(Shooter().canShoot);
+    EXPECT_EQ(cannon.GetReadyText(), "Get ready! 1");
     Step(2);
     EXPECT_TRUE(Shooter().canShoot);
+    EXPECT_EQ(cannon.GetReadyText(), "");
+    EXPECT_FALSE(sign->activeSelf()) << "gone once the launcher may fire";
+    cannon.OnTriggerEnter(Tagged("Ball1"));
+    Step();
+    EXPECT_EQ(cannon.GetReadyText(), "") << "a later stun is frost only";
 }
 
 TEST_F(Attack, EachHitStartsItsOwnTimersAndTheEarliestReEnableEndsTheStun) {
@@ -129,6 +147,7 @@ TEST_F(Attack, EachHitStartsItsOwnTimersAndTheEarliestReEnableEndsTheStun) {
         }
         ASSERT_TRUE(freed.has_value());
         EXPECT_EQ(*freed, Frames(c.firesAgain));
+        EXPECT_FLOAT_EQ(cannon.StunLeft(), 0) << "a launcher that may fire has no stun left, whatever is pending";
     }
 }
 
@@ -516,4 +535,98 @@ TEST_F(Attack, AFiringScriptStopsWithItsObjectOrWhenDisabled) {
     EXPECT_EQ(kept->shots(), 2);
     EXPECT_EQ(disabled->shots(), 1);
     EXPECT_EQ(hidden->shots(), 1);
+}
+
+// A boss level lives in play time: while a dialog or a full-screen video holds the level,
+// no boss walks or fires, no shot flies, no stun or lifetime runs out and no blocker comes;
+// afterwards each goes on from where it stood.
+TEST_F(Attack, NothingOfABossLevelAdvancesWhileTheLevelIsHeld) {
+    struct Holder {
+        const char* what;
+        void (*hold)(bool);
+    };
+    const Holder holders[] = {
+        {"a dialog", [](bool on) { core::GameState::pauseGame = on; }},
+        {"a full-screen video", [](bool on) { core::GameState::videosShowing = on ? 1 : 0; }},
+    };
+    using Reading = std::function<float()>;
+    struct Thing {
+        const char* what;
+        std::function<Reading(Attack&)> make;
+    };
+    const Thing things[] = {
+        {"a walking boss",
+         [](Attack& t) -> Reading {
+             auto& a = t.engine->CreateObject("A");
+             a.transform().SetPosition({0, 3, 0});
+             auto& b = t.engine->CreateObject("B");
+             b.transform().SetPosition({2, 3, 0});
+             auto& o = t.engine->CreateObject("Walker");
+             o.SetActive(false);
+             o.AddComponent<platform::SkeletonAnimation>();
+             auto& m = o.AddComponent<bosses::Move>();
+             m.A = a.Self();
+             m.B = b.Self();
+             m.speed = 1;
+             m.currentPos = a.Self();
+             o.SetActive(true);
+             return [&o] { return o.transform().position().x; };
+         }},
+        {"a firing script",
+         [](Attack& t) -> Reading {
+             t.Aim({0, -4, 0});
+             auto& o = t.engine->CreateObject("Shooter");
+             o.SetActive(false);
+             o.AddComponent<platform::SkeletonAnimation>();
+             auto& s = o.AddComponent<bosses::Ban>();
+             s.ballBoss = {"BossShot"};
+             s.distance = 2;
+             o.SetActive(true);
+             return [&s] { return static_cast<float>(s.shots()); };
+         }},
+        {"a shot in flight",
+         [](Attack& t) -> Reading {
+             t.Aim({0, -4, 0});
+             platform::Ref<platform::GameObject> shot = t.Projectile<bosses::Ball>({0, 4, 0}).gameObject().Self();
+             return [shot] { return shot ? shot->transform().position().y : -99.0f; };
+         }},
+        {"the launcher's opening stun",
+         [](Attack& t) -> Reading {
+             bosses::Cannon& c = t.Launcher();
+             return [&c] { return c.StunLeft(); };
+         }},
+        {"a shot's lifetime",
+         [](Attack& t) -> Reading {
+             auto& o = t.engine->CreateObject("Shot");
+             o.AddComponent<platform::SpriteRenderer>().sprite = "boss_shot";
+             core::GameState::DestroyAfterPlaying(o, 2.5f);
+             platform::Ref<platform::GameObject> r = o.Self();
+             return [r] { return r ? 1.0f : 0.0f; };
+         }},
+        {"a blocker spawner",
+         [](Attack& t) -> Reading {
+             auto& o = t.engine->CreateObject("Spawner");
+             o.SetActive(false);
+             auto& s = o.AddComponent<bosses::ConChanBossBan>();
+             s.VatChan = s.VatChanBoomp = {"BossHit"};
+             s.ThoiGianHien = 1;
+             o.SetActive(true);
+             return [&s] { return static_cast<float>(s.spawned()); };
+         }},
+    };
+    for (const auto& h : holders)
+        for (const auto& c : things) {
+            SCOPED_TRACE(std::string(c.what) + " under " + h.what);
+            Fresh();
+            Reading read = c.make(*this);
+            Run(2);
+            h.hold(true);
+            Step();
+            const float held = read();
+            Run(3);
+            EXPECT_FLOAT_EQ(read(), held) << "it stands while the level is held";
+            h.hold(false);
+            Run(3);
+            EXPECT_NE(read(), held) << "and goes on afterwards";
+        }
 }
