@@ -258,7 +258,10 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
         if (o->activeInHierarchy() && !o->GetComponents<bosses::BossLife>().empty()) bossesLeft = true;
     EXPECT_FALSE(bossesLeft) << tally;
     EXPECT_TRUE(sawBoss) << "the board brings its boss with the level";
-    EXPECT_EQ(driver->numCompletePaths, c.pathsDone) << tally;
+    // The relay's last boss wins the level when it dies and reports its path 2 s later;
+    // the chains may clear their path in between, which counts too.
+    EXPECT_GE(driver->numCompletePaths, c.pathsDone) << tally;
+    EXPECT_LE(driver->numCompletePaths, c.pathsDone + (c.pathsDone > 0 ? 1 : 0)) << tally;
     if (auto* relay = bosses::BaConBosss::instance) {
         EXPECT_EQ(relay->soBoss, 0) << tally;
     }
@@ -311,7 +314,8 @@ TEST_P(BossLevelStun, AStunnedPlayerRecoversAndBeatsTheBoss) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BossLevelStun,
-                         ::testing::Values(StunLevel{10, 7, 150}, StunLevel{20, 1, 60}, StunLevel{80, 7, 150},
+                         ::testing::Values(StunLevel{10, 7, 150}, StunLevel{20, 1, 60}, StunLevel{25, 7, 150},
+                                           StunLevel{80, 7, 150},
                                            StunLevel{100, 7, 150}, StunLevel{110, 7, 240}, StunLevel{130, 7, 240}),
                          [](const ::testing::TestParamInfo<StunLevel>& info) {
                              return "Level" + std::to_string(info.param.level);
@@ -389,7 +393,8 @@ TEST_P(BossShots, EveryShotFliesForAWhile) {
     EXPECT_EQ(brief, 0) << brief << " of " << gone << " shots were gone within two frames";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, BossShots, ::testing::Values(10, 20, 25, 27, 30, 60, 70, 76, 80, 100, 110, 120, 130),
+// Level 30's relay fires nothing: it is about hurting three bosses each its own way.
+INSTANTIATE_TEST_SUITE_P(Shipped, BossShots, ::testing::Values(10, 20, 25, 27, 60, 70, 76, 80, 100, 110, 120, 130),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,
