@@ -23,6 +23,8 @@
       dataDir = '/tmp/' + value;
     } else if (name === 'clear-prefs' && value === '') {
       args.push('--clear-prefs');
+    } else if (name === 'verbose' && value === '') {
+      args.push('--verbose');
     } else if (name === 'script') {
       const url = new URL(value, location.href);
       if (url.origin === location.origin) {

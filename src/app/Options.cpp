@@ -49,6 +49,7 @@ const char* UsageText() {
            "  --autoplay [SKILL]  the bot plays the level (SKILL 0 to 1, default 1); a headless run\n"
            "                      ends a second after the level does (see docs/autoplay.md)\n"
            "  --autoplay-log FILE write the bot's input as a script that replays the run\n"
+           "  --verbose           also print the engine log (kept in marblechain.log in the data folder)\n"
            "  --help              show this text\n";
 }
 
@@ -67,6 +68,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--check-content") {

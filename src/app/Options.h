@@ -27,6 +27,8 @@ struct Options {
     // Level to play; 0 takes the current level from the save.
     int level = 0;
     bool help = false;
+    // The engine log goes to the terminal too, not only to the log file.
+    bool verbose = false;
     // Save presets for trying things out, applied before the first scene.
     std::optional<int> ruby;
     std::optional<int> unlockLevel;

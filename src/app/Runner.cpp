@@ -100,6 +100,13 @@ int Run(const Options& o) {
     cfg.overrideContentDir = o.contentDir;
     cfg.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     cfg.seed = o.seed;
+    // The log is for whoever looks into a run later: on the terminal only when asked for.
+    cfg.echoLevel = o.verbose ? platform::LogLevel::Debug : platform::LogLevel::Error;
+#ifndef __EMSCRIPTEN__
+    // The browser keeps its log in the page's console; a file in its save folder would be
+    // copied to the page's storage with every save.
+    cfg.logFile = cfg.dataDir / "marblechain.log";
+#endif
     // Everything the loop's hooks use lives in one object the loop can keep: in the
     // browser the loop outlives this call.
     auto session = std::make_shared<Session>(o, cfg);

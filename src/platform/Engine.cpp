@@ -29,6 +29,11 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
     previous_ = current;
     current = this;
     log_.SetEcho(config_.echoLog);
+    log_.SetEchoLevel(config_.echoLevel);
+    if (!config_.logFile.empty()) {
+        std::string why;
+        if (!log_.OpenFile(config_.logFile, config_.logFileMaxBytes, why)) log_.Write(LogLevel::Warning, "log: " + why);
+    }
     backend_ = std::make_unique<HeadlessBackend>();
     settings_ = std::make_unique<Settings>(config_.dataDir, log_);
     content_ = std::make_unique<Content>(*this, config_.contentDir, config_.overrideContentDir);
@@ -447,6 +452,8 @@ void Engine::ApplicationPause(bool paused) {
     for (Component* c : comps)
         if (!c->destroyed_ && c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
     current = outer;
+    // The app may be ended while it is away; what the log holds so far is on disk first.
+    if (paused) log_.Flush();
 }
 
 void Engine::ObjectBecameLive(GameObject& o) { Awaken(o); }

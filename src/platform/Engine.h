@@ -56,6 +56,11 @@ struct EngineConfig {
     std::filesystem::path dataDir;             // settings live here; empty keeps them in memory
     uint64_t seed = 1;
     bool echoLog = true;
+    // Lines from this level up go to stderr as well.
+    LogLevel echoLevel = LogLevel::Error;
+    // Every line is appended here when set; past the cap the file rotates (Log::OpenFile).
+    std::filesystem::path logFile;
+    uintmax_t logFileMaxBytes = 1u << 20;
 };
 
 class Engine {

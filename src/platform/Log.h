@@ -1,6 +1,10 @@
 #pragma once
-// The engine log. Lines go to stderr (unless muted) and are kept so tests can read them.
+// The engine log. Every line is kept so tests can read it, written to the log file when
+// one is open, and echoed to stderr from a level up (errors only unless asked for more).
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +28,17 @@ public:
     bool Contains(std::string_view needle) const { return Count(needle) > 0; }
     void SetEcho(bool echo) { echo_ = echo; }
     void SetEchoLevel(LogLevel minimum) { echoLevel_ = minimum; }
+    LogLevel echoLevel() const { return echoLevel_; }
     // Bounded so a long run cannot grow without end.
     void SetCapacity(size_t lines) { capacity_ = lines; }
+
+    // Appends every later line to the file. Once it holds maxBytes it becomes FILE.1 (the
+    // one before is dropped) and a new file starts, so the two never hold much more than
+    // twice that. False and a reason when the file cannot be opened; the log goes on without it.
+    bool OpenFile(const std::filesystem::path& path, uintmax_t maxBytes, std::string& why);
+    const std::filesystem::path& filePath() const { return filePath_; }
+    // Puts buffered lines on disk (warnings and errors go at once).
+    void Flush();
 
     // Write to the running engine's log, or to stderr when none runs.
     static void Debug(std::string_view text);
@@ -34,10 +47,20 @@ public:
     static void Error(std::string_view text);
 
 private:
+    struct CloseFile {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    bool Reopen(std::string& why);
+    void WriteToFile(LogLevel level, std::string_view text);
+
     std::vector<LogLine> lines_;
     size_t capacity_ = 100000;
     bool echo_ = true;
-    LogLevel echoLevel_ = LogLevel::Info;
+    LogLevel echoLevel_ = LogLevel::Error;
+    std::unique_ptr<std::FILE, CloseFile> file_;
+    std::filesystem::path filePath_;
+    uintmax_t fileMax_ = 0;
+    uintmax_t fileBytes_ = 0;
 };
 
 const char* ToString(LogLevel level);

@@ -49,7 +49,7 @@ TEST(Cli, ExitCodesAndMessages) {
         {"--seconds soon", 2, "--seconds needs a number"},
         {"--headless --script \"" + (dir.path() / "bad.txt").string() + "\"", 2, "bad.txt:2: unknown command \"jump\""},
         {"--headless --scene 9", 1, "there is no scene 9"},
-        {"--headless --frames 3", 0, "seed 1"},
+        {"--headless --frames 3 --verbose", 0, "[info] seed 1"},
         {"--check-content", 0, "content is fine"},
         {"--check-levels", 0, "levels are fine"},
         {"--level 0", 2, "--level needs a level number (1 and up), not \"0\""},
@@ -67,13 +67,34 @@ TEST(Cli, ExitCodesAndMessages) {
         {"--headless --autoplay --script \"" + (dir.path() / "bad.txt").string() + "\"", 2,
          "--autoplay and --script both give the input"},
         // A skill is optional: the next option is not taken for one.
-        {"--autoplay --frames 3 --headless --level 1", 0, "seed 1"},
+        {"--autoplay --frames 3 --headless --level 1 --verbose", 0, "seed 1"},
     };
     for (const auto& c : cases) {
         auto r = RunProgram(dir, c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+// A run prints what its options asked for and errors; the engine's own lines go to the
+// log file in the data folder, and to the terminal too with --verbose.
+TEST(Cli, TheLogGoesToItsFileAndToTheTerminalOnlyWhenAsked) {
+    testsupport::TempDir dir;
+    auto quiet = RunProgram(dir, "--headless --seconds 2 --level 30");
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.output;
+    EXPECT_EQ(quiet.output, "");
+    std::string log = dir.Read("data/marblechain.log");
+    for (const char* line : {"[info] seed 1\n", "[info] level 30 starts\n", "[debug] scene 2 \"play\" loaded\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    auto verbose = RunProgram(dir, "--headless --seconds 2 --level 30 --verbose");
+    EXPECT_EQ(verbose.exitCode, 0) << verbose.output;
+    EXPECT_NE(verbose.output.find("[info] level 30 starts\n"), std::string::npos) << verbose.output;
+    EXPECT_NE(dir.Read("data/marblechain.log").find(log), std::string::npos) << "the next run appends";
+    // What an option asks for still shows, and so does an error.
+    EXPECT_EQ(RunProgram(dir, "--check-levels").output, "levels are fine\n");
+    auto failed = RunProgram(dir, "--headless --frames 1 --dump-state \"" + (dir.path() / "nowhere/d.json").string() + "\"");
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.output.find("marblechain: "), std::string::npos) << failed.output;
 }
 
 TEST(Cli, CheckLevelsNamesTheBadLevel) {
