@@ -74,6 +74,7 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
             c.arg = w[2];
         } else if (cmd == "press") {
             args(1, "press NAME");
+            if (!platform::IsObjectPath(w[2])) fail("\"" + w[2] + "\" is not an object name or path");
             c.kind = ScriptCommand::Kind::Press;
             c.arg = w[2];
         } else if (cmd == "dump") {

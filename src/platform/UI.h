@@ -20,9 +20,16 @@ class Engine;
 
 void RegisterUITypes(ComponentRegistry& registry);
 
-// Clicks the button (or toggle) on the active object of that name; false and a reason
-// when there is none or it is not interactable.
+// Clicks the button (or toggle) on the active object that NAME names; false and a reason
+// when there is none or it is not interactable. NAME is an object's name or a path of
+// names, "Dialog/Panel/Ok", matched against the object and its nearest parents (a leading
+// "/" makes the first name a root's). Among the active objects it names that carry a
+// button or a toggle, the one drawn on top is pressed, as a finger would reach it.
 bool PressButton(Engine& engine, const std::string& objectName, std::string& why);
+// Whether NAME has the form PressButton reads: names with single "/" between them.
+bool IsObjectPath(const std::string& name);
+// An object's names from its root down, "/"-separated.
+std::string ObjectPath(const GameObject& object);
 
 // Raycast-target widgets under a screen point, top-most first.
 std::vector<GameObject*> RaycastUI(Engine& engine, Vector2 screen);

@@ -104,6 +104,13 @@ std::vector<GameObject*> UISystem::Raycast(Vector2 p) const {
     return hits;
 }
 
+std::vector<const GameObject*> UISystem::DrawingOrder() const {
+    std::vector<const GameObject*> out;
+    for (Canvas* c : Canvases())
+        Walk(c->gameObject(), CanvasFrame(*c), false, [&](const GameObject& o, const UIFrame&) { out.push_back(&o); });
+    return out;
+}
+
 UISelectable* UISystem::SelectableAt(Vector2 p, UIScrollRect** scroll) const {
     auto hits = Raycast(p);
     if (scroll) *scroll = hits.empty() ? nullptr : EnabledUp<UIScrollRect>(hits.front());

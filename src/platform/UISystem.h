@@ -30,6 +30,8 @@ public:
     std::vector<Canvas*> Canvases() const;
     // Raycast targets under a screen point, top-most first.
     std::vector<GameObject*> Raycast(Vector2 screen) const;
+    // Every object the canvases draw, bottom first (what is later is drawn over what is earlier).
+    std::vector<const GameObject*> DrawingOrder() const;
     void Draw(DrawList& list) const;
     // Reads this frame's pointer; called before every-frame calls.
     void HandlePointer();

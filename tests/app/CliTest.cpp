@@ -97,6 +97,28 @@ TEST(Cli, TheLogGoesToItsFileAndToTheTerminalOnlyWhenAsked) {
     EXPECT_NE(failed.output.find("marblechain: "), std::string::npos) << failed.output;
 }
 
+// A script names a button by its path, and a plain name finds the button on top: the
+// second-chance offer's "Rubies", not the HUD's ruby counter of the same name.
+TEST(Cli, PressNamesTheButtonAPlayerSees) {
+    testsupport::TempDir dir;
+    for (const char* name : {"Rubies", "VideoBackDialog/Panel/Rubies", "/DonotDestroyOnLoad/Dialogs/VideoBackDialog/Panel/Rubies"}) {
+        SCOPED_TRACE(name);
+        // Level 1 on seed 5 offers the second chance at 50 s.
+        auto script = dir.Write("offer.txt", "50.4 dump " + (dir.path() / "before.json").string() + "\n50.5 press " + name +
+                                                 "\n51 dump " + (dir.path() / "after.json").string() + "\n");
+        auto r = RunProgram(dir, "--headless --level 1 --seed 5 --ruby 10 --script \"" + script.string() + "\"");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        auto offerShows = [&](const std::string& file) {
+            auto dump = nlohmann::json::parse(dir.Read(file));
+            for (const auto& o : dump["objects"])
+                if (o["path"] == "DonotDestroyOnLoad/Dialogs/VideoBackDialog") return true;
+            return false;
+        };
+        EXPECT_TRUE(offerShows("before.json"));
+        EXPECT_FALSE(offerShows("after.json")) << "paid for with rubies, the offer closes";
+    }
+}
+
 TEST(Cli, CheckLevelsNamesTheBadLevel) {
     testsupport::TempDir dir;
     dir.Write("override/levels/Level_2.json",

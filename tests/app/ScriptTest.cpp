@@ -48,6 +48,9 @@ TEST(Script, ErrorsNameTheLine) {
         {"1\n", "s.txt:1: a command must follow the time"},
         {std::string("1 up\n2 press Play\0Button\n", 24), "s.txt:2: the line holds a NUL byte"},
         {std::string("1 up # \0\n", 10), "s.txt:1: the line holds a NUL byte"},
+        {"1 press Dialogs//Close\n", "s.txt:1: \"Dialogs//Close\" is not an object name or path"},
+        {"1 press Panel/\n", "s.txt:1: \"Panel/\" is not an object name or path"},
+        {"1 press /\n", "s.txt:1: \"/\" is not an object name or path"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -590,3 +590,52 @@ TEST_F(UITest, TheCanvasListFollowsCanvasesComingAndGoing) {
     engine.Destroy(&first);
     EXPECT_TRUE(drawn().empty());
 }
+
+TEST_F(UITest, PressFindsAButtonByNameOrPathAndTakesTheOneOnTop) {
+    // The shapes of the play scene: a counter without a button under the HUD, and a dialog
+    // (drawn above it) whose panel holds buttons of the same names.
+    GameObject& dialogs = MakeCanvas("Dialogs", 20);
+    GameObject& hud = MakeCanvas("Hud", 10);
+    ImageWidget("Rubies", hud, Box::At(600, 80, 100, 50));  // a counter, no button
+    int hudClose = 0, dialogRubies = 0, dialogClose = 0, otherClose = 0;
+    ButtonWidget("Close", hud, Box::At(80, 80, 50, 50), hudClose);
+    GameObject& offer = engine.CreateObject("Offer", &dialogs);
+    GameObject& panel = engine.CreateObject("Panel", &offer);
+    ButtonWidget("Rubies", panel, Box::At(360, 700, 200, 80), dialogRubies);
+    ButtonWidget("Close", panel, Box::At(600, 400, 50, 50), dialogClose);
+    GameObject& loose = engine.CreateObject("Panel");  // a root of the same name, on no canvas
+    ButtonWidget("Close", loose, Box::At(80, 80, 50, 50), otherClose);
+
+    struct Case {
+        const char* name;
+        int* clicks;  // null when the press fails
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Rubies", &dialogRubies, ""},                  // the only one with a button
+        {"Close", &dialogClose, ""},                    // drawn on top of the HUD's
+        {"Hud/Close", &hudClose, ""},                   // a parent's name picks one
+        {"Dialogs/Offer/Panel/Close", &dialogClose, ""},
+        {"Panel/Close", &dialogClose, ""},              // on a canvas, so over the loose one
+        {"/Panel/Close", &otherClose, ""},              // a leading "/" starts at a root
+        {"/Offer/Panel/Close", nullptr, "no active object named \"/Offer/Panel/Close\""},
+        {"Hud/Rubies", nullptr, "object \"Hud/Rubies\" has no Button"},
+        {"Shop/Close", nullptr, "no active object named \"Shop/Close\""},
+        {"Panel//Close", nullptr, "\"Panel//Close\" is not an object name or path"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int before[] = {hudClose, dialogRubies, dialogClose, otherClose};
+        std::string why;
+        EXPECT_EQ(PressButton(engine, c.name, why), c.clicks != nullptr) << why;
+        EXPECT_EQ(why, c.why);
+        int after[] = {hudClose, dialogRubies, dialogClose, otherClose};
+        int* counts[] = {&hudClose, &dialogRubies, &dialogClose, &otherClose};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i] - before[i], counts[i] == c.clicks ? 1 : 0) << i;
+    }
+    // With the dialog gone the HUD's button is the one a finger reaches.
+    offer.SetActive(false);
+    std::string why;
+    ASSERT_TRUE(PressButton(engine, "Close", why)) << why;
+    EXPECT_EQ(hudClose, 2);
+}
