@@ -13,6 +13,11 @@ namespace {
 constexpr double kMaxSeconds = 86400;
 constexpr uint64_t kMaxFrames = 86400 * 60;
 
+// The top of the --ruby preset: five digits, what the HUD's ruby counter shows whole,
+// and far from where adding rewards could overflow the balance.
+constexpr int kMaxRuby = 99999;
+constexpr int kSceneCount = 3;
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     if constexpr (std::is_floating_point_v<T>) {
@@ -43,7 +48,7 @@ const char* UsageText() {
            "  --audio-log FILE    write every sound played, stopped or changed, one JSON line each\n"
            "  --check-content     load every content file, print each problem, exit non-zero on any\n"
            "  --check-levels      load every level file and check it is fair to play, print each problem, exit non-zero on any\n"
-           "  --ruby N            set the ruby balance to N before the first scene\n"
+           "  --ruby N            set the ruby balance to N (0 to 99999) before the first scene\n"
            "  --unlock-level N    unlock the levels up to N (1 and up) before the first scene\n"
            "  --clear-prefs       delete the whole save before the first scene (before --ruby and --unlock-level)\n"
            "  --autoplay [SKILL]  the bot plays the level (SKILL 0 to 1, default 1); a headless run\n"
@@ -101,8 +106,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--ruby") {
             int n = 0;
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, n) || n < 0) {
-                error = "--ruby needs a balance (0 and up), not \"" + v + "\"";
+            if (!ParseNumber(v, n) || n < 0 || n > kMaxRuby) {
+                error = "--ruby needs a balance from 0 to " + std::to_string(kMaxRuby) + ", not \"" + v + "\"";
                 return std::nullopt;
             }
             o.ruby = n;
@@ -148,7 +153,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.seedGiven = true;
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, o.scene) || o.scene < 0) {
+            if (!ParseNumber(v, o.scene) || o.scene < 0 || o.scene >= kSceneCount) {
                 error = "--scene needs a scene index (0 home, 1 level map, 2 play), not \"" + v + "\"";
                 return std::nullopt;
             }

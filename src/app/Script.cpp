@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "app/StateDump.h"
 #include "platform/Engine.h"
@@ -16,6 +17,8 @@ namespace app {
 
 namespace {
 constexpr uintmax_t kMaxScriptBytes = 16u << 20;
+// A day, as for --seconds: a later time would make a headless run look hung.
+constexpr double kMaxScriptSeconds = 86400;
 
 bool ParseDouble(const std::string& s, double& out) {
     auto v = platform::ReadDouble(s);
@@ -26,7 +29,10 @@ bool ParseDouble(const std::string& s, double& out) {
 
 std::vector<ScriptCommand> ParseScript(const std::string& text, const std::string& fileName) {
     std::vector<ScriptCommand> out;
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream in(text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? text.substr(kByteOrderMark.size())
+                                                                                       : text);
     std::string line;
     int number = 0;
     double last = 0;
@@ -45,6 +51,7 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
         ScriptCommand c;
         c.line = number;
         if (!ParseDouble(w[0], c.time) || c.time < 0) fail("\"" + w[0] + "\" is not a time in seconds");
+        if (c.time > kMaxScriptSeconds) fail("time " + w[0] + " is later than 86400 s (a day)");
         if (c.time < last) fail("time " + w[0] + " is earlier than the line before");
         last = c.time;
         if (w.size() < 2) fail("a command must follow the time");

@@ -48,6 +48,12 @@ TEST(Script, ErrorsNameTheLine) {
         {"1\n", "s.txt:1: a command must follow the time"},
         {std::string("1 up\n2 press Play\0Button\n", 24), "s.txt:2: the line holds a NUL byte"},
         {std::string("1 up # \0\n", 10), "s.txt:1: the line holds a NUL byte"},
+        // Past a day a headless run would look hung.
+        {"1 up\n86400.5 quit\n", "s.txt:2: time 86400.5 is later than 86400 s (a day)"},
+        {"1e308 quit\n", "s.txt:1: time 1e308 is later than 86400 s (a day)"},
+        {"86400000 tap 0 0\n", "s.txt:1: time 86400000 is later than 86400 s (a day)"},
+        // A mark anywhere but at the very start is text like any other.
+        {"1 up\n\xEF\xBB\xBF" "2 up\n", "s.txt:2: \"\xEF\xBB\xBF" "2\" is not a time in seconds"},
         {"1 press Dialogs//Close\n", "s.txt:1: \"Dialogs//Close\" is not an object name or path"},
         {"1 press Panel/\n", "s.txt:1: \"Panel/\" is not an object name or path"},
         {"1 press /\n", "s.txt:1: \"/\" is not an object name or path"},
@@ -61,6 +67,14 @@ TEST(Script, ErrorsNameTheLine) {
             EXPECT_EQ(std::string(e.what()).rfind(c.expected, 0), 0u) << e.what();
         }
     }
+}
+
+TEST(Script, AByteOrderMarkAtTheStartIsSkippedAndADayIsTheLastTime) {
+    auto cmds = ParseScript("\xEF\xBB\xBF" "0.5 up\n86400 quit\n", "s.txt");
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_DOUBLE_EQ(cmds[0].time, 0.5);
+    EXPECT_EQ(cmds[0].line, 1);
+    EXPECT_DOUBLE_EQ(cmds[1].time, 86400);
 }
 
 TEST(Script, TapHoldsForOneStepAtTheWorldPoint) {
