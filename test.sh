@@ -15,7 +15,7 @@ if [ "${1:-}" = "--web" ]; then
   out="$here/build-web/test"
   rm -rf "$out" && mkdir -p "$out"
   # The desktop build to compare with (nothing to do after ./test.sh).
-  "$here/tools/setup.sh" build
+  "$here/tools/setup.sh" build --target marblechain
   (cd "$here/tests/web" && npm ci --no-audit --no-fund --silent)
   # The same seed and script in the desktop build's window (on a virtual display), whose
   # frames are drawn as the browser's are.

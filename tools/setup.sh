@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs missing Debian packages from deps/debian-packages.txt, then configures and
-# builds. Usage: tools/setup.sh BUILD_DIR [extra cmake arguments]
+# builds. Usage: tools/setup.sh BUILD_DIR [--target NAME] [extra cmake arguments]
+# --target builds that target alone (the game needs only marblechain); all of them unless given.
 # JOBS sets the build's parallel jobs (all cores unless set).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?build folder}; shift
+target=()
+if [ "${1:-}" = "--target" ]; then
+  target=(--target "${2:?target name}"); shift 2
+fi
 mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/deps/debian-packages.txt")
 missing=()
 for p in "${wanted[@]}"; do
@@ -22,4 +27,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 cmake -S "$here" -B "$here/$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$here/$build" -j "${JOBS:-$(nproc)}"
+cmake --build "$here/$build" -j "${JOBS:-$(nproc)}" "${target[@]}"

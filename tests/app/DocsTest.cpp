@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Options.h"
 #include "app/Runner.h"
 #include "platform/Engine.h"
 
@@ -26,4 +27,24 @@ TEST(Docs, ContentReferenceListsEveryComponentAndField) {
         for (const auto& field : type->fields)
             EXPECT_NE(section.find("`" + field.name + "`"), std::string::npos) << name << "." << field.name;
     }
+}
+
+// The README's option list is what a newcomer reads first: every option the program takes
+// has its own line there, the option first.
+TEST(Docs, ReadmeListsEveryOptionOnItsOwnLine) {
+    std::ifstream in(MARBLECHAIN_CONTENT_DIR "/../README.md");
+    std::stringstream buf;
+    buf << in.rdbuf();
+    const std::string readme = buf.str();
+    ASSERT_FALSE(readme.empty());
+    std::istringstream usage(app::UsageText());
+    int options = 0;
+    for (std::string line; std::getline(usage, line);) {
+        size_t at = line.find("--");
+        if (at != 2) continue;  // a continued description
+        std::string option = line.substr(at, line.find(' ', at) - at);
+        ++options;
+        EXPECT_NE(readme.find("\n    " + option + " "), std::string::npos) << option << " has no line of its own in README.md";
+    }
+    EXPECT_GE(options, 20);
 }
