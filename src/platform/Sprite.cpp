@@ -56,8 +56,9 @@ void SpriteRenderer::Draw(DrawList& list) {
     if (cover && item.size.x > 0 && item.size.y > 0) {
         // Grown evenly about its centre until no edge of the screen shows past it.
         const Vector2 screen = list.screen;
-        const float k = std::max({1.0f, 2 * std::max(p.center.x, screen.x - p.center.x) / item.size.x,
-                                  2 * std::max(p.center.y, screen.y - p.center.y) / item.size.y});
+        // A pixel over on each side, so cutting to whole pixels leaves no edge line bare.
+        const float k = std::max({1.0f, (2 * std::max(p.center.x, screen.x - p.center.x) + 2) / item.size.x,
+                                  (2 * std::max(p.center.y, screen.y - p.center.y) + 2) / item.size.y});
         item.size = {item.size.x * k, item.size.y * k};
     }
     item.rotation = upright ? -look.rotation : p.rotation;
