@@ -91,8 +91,8 @@ bool SoftwareOpenGl(const SDL_RendererInfo& info) {
 #endif
 
 #ifdef __EMSCRIPTEN__
-// The page's safe area (the CSS env(safe-area-inset-*) the page copies into custom
-// properties), in canvas pixels.
+// The page's safe area (the CSS env(safe-area-inset-*), which the page gives as the padding
+// of its hidden #safe-area element), in canvas pixels.
 ScreenInsets PageSafeArea(SDL_Window* window, int outputWidth) {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window, &ww, &wh);
@@ -100,8 +100,10 @@ ScreenInsets PageSafeArea(SDL_Window* window, int outputWidth) {
     auto inset = [&](int side) {
         double css = EM_ASM_DOUBLE(
             {
-                var names = [ "--safe-left", "--safe-top", "--safe-right", "--safe-bottom" ];
-                var v = parseFloat(getComputedStyle(document.documentElement).getPropertyValue(names[$0]));
+                var el = document.getElementById("safe-area");
+                if (!el) return 0;
+                var names = [ "paddingLeft", "paddingTop", "paddingRight", "paddingBottom" ];
+                var v = parseFloat(getComputedStyle(el)[names[$0]]);
                 return isFinite(v) && v > 0 ? v : 0;
             },
             side);
@@ -185,11 +187,15 @@ private:
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         if (w <= 0 || h <= 0) return;  // minimised: keep the last shape
+        const Vector2 size{static_cast<float>(w), static_cast<float>(h)};
+        if (size == backend_.ScreenSize() && measured_) return;
+        measured_ = true;
+        // Asked of the page only when the shape changes (a turn of the phone does that).
         ScreenInsets safe;
 #ifdef __EMSCRIPTEN__
         safe = PageSafeArea(window_, w);
 #endif
-        backend_.SetScreen({static_cast<float>(w), static_cast<float>(h)}, safe);
+        backend_.SetScreen(size, safe);
     }
 
     void Step() {
@@ -308,6 +314,7 @@ private:
     SdlBackend& backend_;
     sdl::Rasterizer rasterizer_;
     bool software_ = false;
+    bool measured_ = false;
     std::optional<SDL_FingerID> finger_;
     bool running_ = true;
     bool paused_ = false;
