@@ -18,8 +18,9 @@ if [ "${1:-}" = "--web" ]; then
   "$here/tools/setup.sh" build --target marblechain
   (cd "$here/tests/web" && npm ci --no-audit --no-fund --silent)
   # The same seed and script in the desktop build's window (on a virtual display), whose
-  # frames are drawn as the browser's are.
-  SDL_AUDIODRIVER=dummy xvfb-run -a "$here/build/marblechain" --seed 5 --seconds 17 \
+  # frames are drawn as the browser's are, at the shape of the page drive.mjs opens (360 x 720
+  # at a pixel ratio of 2): the camera fits the real screen, and the dump says so.
+  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1600x24" "$here/build/marblechain" --seed 5 --seconds 17 --window-size 720x1440 \
     --script "$here/tests/web/flow.txt" --data-dir "$out/native-data" --dump-state "$out/native-dump.json" >/dev/null 2>&1
   node "$here/tests/web/drive.mjs" "$here/build-web/site" "$out/native-dump.json" "$out"
 elif [ "${1:-}" = "--fuzz" ]; then

@@ -12,6 +12,9 @@ namespace {
 // A day of game time: longer runs are mistakes, and would look like a hang.
 constexpr double kMaxSeconds = 86400;
 constexpr uint64_t kMaxFrames = 86400 * 60;
+// A window smaller than this cannot show a button; larger than this is a typo (and a
+// headless screen of gigabytes).
+constexpr int kMinWindowSide = 120, kMaxWindowSide = 8192;
 
 // The top of the --ruby preset: five digits, what the HUD's ruby counter shows whole,
 // and far from where adding rewards could overflow the balance.
@@ -44,6 +47,7 @@ const char* UsageText() {
            "  --script FILE       play timed input from FILE (see docs/script-format.md)\n"
            "  --dump-state FILE   write a JSON description of the game at the end of the run\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
+           "  --window-size WxH   the window's size in pixels; headless, the screen's (default 720x1280)\n"
            "  --level N           store N as the level to play and open the play scene (unless --scene)\n"
            "  --audio-log FILE    write every sound played, stopped or changed, one JSON line each\n"
            "  --check-content     load every content file, print each problem, exit non-zero on any\n"
@@ -170,6 +174,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.dumpState)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--window-size") {
+            if (!value(v)) return std::nullopt;
+            size_t x = v.find_first_of("xX");
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+                w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide) {
+                error = "--window-size needs WIDTHxHEIGHT in pixels, each " + std::to_string(kMinWindowSide) + " to " +
+                        std::to_string(kMaxWindowSide) + ", not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
         } else if (a == "--audio-log") {
             if (!value(o.audioLog)) return std::nullopt;
         } else {

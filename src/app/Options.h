@@ -36,6 +36,8 @@ struct Options {
     // The bot plays the level at this skill (0 to 1); its input can be kept as a script.
     std::optional<double> autoplay;
     std::string autoplayLog;
+    // The window's size in pixels (headless: the screen's and the screenshot's); 0 x 0 picks one.
+    int windowWidth = 0, windowHeight = 0;
 };
 
 // Parses argv; on a problem returns nullopt and sets error to a one-line message.

@@ -15,6 +15,7 @@
 #include "meta/DevelopmentOnly.h"
 #include "meta/LevelController.h"
 #include "platform/Audio.h"
+#include "platform/Backend.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Loop.h"
@@ -111,6 +112,10 @@ int Run(const Options& o) {
     // browser the loop outlives this call.
     auto session = std::make_shared<Session>(o, cfg);
     platform::Engine& engine = session->engine;
+    // Scenes wake at the size asked for, the window's too, so nothing is laid out twice.
+    if (o.windowWidth > 0 && o.windowHeight > 0)
+        engine.SetBackend(std::make_unique<platform::HeadlessBackend>(
+            platform::Vector2{static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)}));
     engine.log().Write(platform::LogLevel::Info, "seed " + std::to_string(o.seed));
     RegisterGameTypes(engine.registry());
 
@@ -227,7 +232,7 @@ int Run(const Options& o) {
             hooks.ended = [run] { return run->exitCode = Finish(*run); };
             hooks.keepAlive = session;
             std::string why;
-            if (!platform::RunWindow(engine, hooks, why)) {
+            if (!platform::RunWindow(engine, hooks, why, {o.windowWidth, o.windowHeight})) {
                 std::fprintf(stderr, "marblechain: %s\n", why.c_str());
                 return 1;
             }

@@ -31,13 +31,32 @@ void CCamera::Update() {
     if (static_cast<int>(screen.x) != screenWidth || static_cast<int>(screen.y) != screenHeight) Fit();
 }
 
+float CCamera::PortraitOrthographicSize(float minWidth, float minHeight, float maxWidth, float maxHeight, float aspect) {
+    CCamera c;
+    c.minWidth = minWidth;
+    c.minHeight = minHeight;
+    c.maxWidth = maxWidth;
+    c.maxHeight = maxHeight;
+    c.matchWidth = minWidth == maxWidth;
+    c.minAspect = minHeight / std::max(minWidth, maxWidth);
+    c.maxAspect = maxHeight / std::min(minWidth, maxWidth);
+    c.FitTo(1, aspect);
+    return c.orthographicSize;
+}
+
 void CCamera::Fit() {
     platform::Vector2 screen = engine().backend().ScreenSize();
     screenWidth = static_cast<int>(screen.x);
     screenHeight = static_cast<int>(screen.y);
     // A window shrunk to nothing keeps the last fit.
     if (screenWidth <= 0 || screenHeight <= 0) return;
-    const float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
+    FitTo(static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+    // The render maps the visible height to 2 * orthographicSize world units.
+    engine().render().orthographicSize = orthographicSize;
+    if (!onScreenSizeChanged.empty()) onScreenSizeChanged();
+}
+
+void CCamera::FitTo(float w, float h) {
     aspect = landscape ? w / h : h / w;
     // Unordered design sizes would make the clamp undefined; the lower bound wins then.
     const float a = std::clamp(aspect, minAspect, std::max(minAspect, maxAspect));
@@ -60,11 +79,8 @@ void CCamera::Fit() {
         }
         orthographicSize = aspect < minAspect ? width / aspect : height;
     }
-    // The render maps the visible height to 2 * orthographicSize world units.
-    engine().render().orthographicSize = orthographicSize;
     virtualHeight = orthographicSize * kPixelsPerHalfUnit;
     virtualWidth = landscape ? virtualHeight * aspect : virtualHeight / aspect;
-    if (!onScreenSizeChanged.empty()) onScreenSizeChanged();
 }
 
 void CCamera::DumpState(nlohmann::json& out) const {

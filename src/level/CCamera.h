@@ -28,6 +28,10 @@ public:
     float orthographicSize = 0;
     platform::Event<> onScreenSizeChanged;
 
+    // Half the visible height, in world units, that a portrait fit with these design sizes
+    // gives a screen of this shape (height over width): what Fit sets the camera to.
+    static float PortraitOrthographicSize(float minWidth, float minHeight, float maxWidth, float maxHeight, float aspect);
+
     float GetWidth() const { return width; }
     float GetHeight() const { return height; }
     // Fits again to the current screen.
@@ -36,6 +40,10 @@ public:
     void Awake() override;
     void Update() override;
     void DumpState(nlohmann::json& out) const override;
+
+private:
+    // Steps 3 to 5 of a fit for a screen of w x h pixels, without touching the engine.
+    void FitTo(float w, float h);
 };
 
 // The interface camera's fitter; the drop rule reads its extents.

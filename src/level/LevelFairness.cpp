@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "chain/PathGeometry.h"
+#include "level/CCamera.h"
 #include "core/LevelLoader.h"
 #include "core/ListBalls.h"
 #include "platform/Content.h"
 #include "platform/JsonFile.h"
 #include "platform/Registry.h"
+#include "platform/UIRectTransform.h"
 
 namespace level {
 
@@ -50,6 +53,111 @@ std::vector<std::vector<Vector3>> PathNodes(const platform::Content& content, co
         }
     }
     return out;
+}
+
+// --- the play HUD as the screen shows it ---
+
+const json* FindComponent(const json& node, const std::string& type) {
+    auto cs = node.find("components");
+    if (cs == node.end() || !cs->is_array()) return nullptr;
+    for (const json& c : *cs)
+        if (c.is_object() && c.value("type", "") == type) return &c;
+    return nullptr;
+}
+
+template <class T>
+T FieldOr(const json* c, const char* key, T fallback) {
+    if (!c) return fallback;
+    auto it = c->find(key);
+    if (it == c->end()) return fallback;
+    try {
+        return platform::detail::ParseValue<T>(*it);
+    } catch (const platform::ContentError&) {
+        return fallback;
+    }
+}
+
+// An interface node with its template, if it is built from one, folded in: the components
+// (the node's overrides applied) and the children, the template's first.
+struct UiNode {
+    std::string name;
+    std::vector<json> components;
+    std::vector<json> children;
+};
+
+UiNode Resolve(const platform::Content& content, const json& node, int depth = 0) {
+    UiNode out;
+    out.name = node.value("name", "");
+    if (auto t = node.find("template"); t != node.end() && t->is_string() && depth < 8) {
+        if (auto file = content.TemplateFile(t->get<std::string>())) {
+            const json doc = content.ReadJson(*file);
+            const json& templates = doc.at("templates");
+            if (auto base = templates.find(t->get<std::string>()); base != templates.end()) {
+                UiNode inner = Resolve(content, *base, depth + 1);
+                out.components = std::move(inner.components);
+                out.children = std::move(inner.children);
+                if (out.name.empty()) out.name = t->get<std::string>();
+            }
+        }
+    }
+    if (auto cs = node.find("components"); cs != node.end() && cs->is_array())
+        for (const json& c : *cs) out.components.push_back(c);
+    if (auto ov = node.find("override"); ov != node.end() && ov->is_object())
+        for (auto it = ov->begin(); it != ov->end(); ++it)
+            for (json& c : out.components)
+                if (c.value("type", "") == it.key() && it->is_object()) {
+                    for (auto f = it->begin(); f != it->end(); ++f) c[f.key()] = *f;
+                    break;
+                }
+    if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
+        for (const json& c : *ch) out.children.push_back(c);
+    return out;
+}
+
+const json* Component(const UiNode& node, const std::string& type) {
+    for (const json& c : node.components)
+        if (c.value("type", "") == type) return &c;
+    return nullptr;
+}
+
+// Lays out the node inside parent (canvas pixels, y up) and adds it and its descendants
+// that draw something or take taps.
+void AddBoxes(const platform::Content& content, const json& node, const platform::UIRect& parent, const std::string& path,
+              const std::function<void(const std::string&, const platform::UIRect&)>& add, int depth = 0) {
+    if (node.value("active", true) == false || depth > 16) return;
+    const UiNode n = Resolve(content, node);
+    platform::UIRect rect = parent;
+    if (const json* rt = Component(n, "RectTransform")) {
+        platform::RectTransform layout;
+        layout.anchorMin = FieldOr(rt, "anchorMin", layout.anchorMin);
+        layout.anchorMax = FieldOr(rt, "anchorMax", layout.anchorMax);
+        layout.pivot = FieldOr(rt, "pivot", layout.pivot);
+        layout.anchoredPosition = FieldOr(rt, "anchoredPosition", layout.anchoredPosition);
+        layout.sizeDelta = FieldOr(rt, "sizeDelta", layout.sizeDelta);
+        rect = layout.Layout(parent);
+        // Right under the canvas, only what is anchored to an edge of the screen is HUD; a
+        // message in the middle (a boss's "Hurry!") shows for a moment over the board by design.
+        const bool edge = layout.anchorMin.x == 0 || layout.anchorMin.y == 0 || layout.anchorMax.x == 1 || layout.anchorMax.y == 1;
+        if (depth == 0 && !edge) return;
+    }
+    const std::string here = path.empty() ? n.name : path + "/" + n.name;
+    if (Component(n, "Image") || Component(n, "Text") || Component(n, "Button")) add(here, rect);
+    for (const json& c : n.children) AddBoxes(content, c, rect, here, add, depth + 1);
+}
+
+float DistanceToBox(Vector3 p, const HudBox& b) {
+    const float dx = std::max({b.x0 - p.x, 0.0f, p.x - b.x1});
+    const float dy = std::max({b.y0 - p.y, 0.0f, p.y - b.y1});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Screen shapes the HUD rule is held at: both ends of the range and the common phones between.
+constexpr float kCheckedAspects[] = {kShortestAspect, 16.0f / 9.0f, 2.0f, 19.5f / 9.0f, kTallestAspect};
+
+std::string AspectName(float aspect) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", aspect);
+    return std::string(buf) + ":1";
 }
 
 // How far a waypoint lies on the launcher's side of fire, for the sliding launchers: the
@@ -179,6 +287,63 @@ const char* ShooterName(Shooter type) {
 }
 }  // namespace
 
+std::vector<HudBox> PlayHudBoxes(const platform::Content& content, float aspect, const std::string& board) {
+    std::vector<HudBox> boxes;
+    if (!content.Exists("scenes/play.json")) return boxes;
+    const json scene = content.ReadJson("scenes/play.json");
+    auto objects = scene.find("objects");
+    if (objects == scene.end() || !objects->is_array()) return boxes;
+    const json* hud = nullptr;
+    const json* fitter = nullptr;
+    for (const json& o : *objects) {
+        if (o.value("name", "") == "Hud") hud = &o;
+        if (const json* c = FindComponent(o, "UICamera")) fitter = c;
+    }
+    // A phone 1080 pixels wide; the shape is all that matters.
+    const float screenW = 1080, screenH = screenW * aspect;
+    const float ortho = CCamera::PortraitOrthographicSize(FieldOr(fitter, "minWidth", 720.0f), FieldOr(fitter, "minHeight", 1280.0f),
+                                                          FieldOr(fitter, "maxWidth", 720.0f), FieldOr(fitter, "maxHeight", 1560.0f),
+                                                          aspect);
+    // Every element of one canvas, laid out on that screen, in world units with the camera
+    // looking at the board's centre.
+    auto layOut = [&](const json& canvas, const std::vector<json>& children, const std::string& prefix) {
+        const platform::Vector2 reference = FieldOr(&canvas, "referenceResolution", platform::Vector2{720, 1280});
+        const float scale = std::min(screenW / reference.x, screenH / reference.y);
+        const float w = screenW / scale, h = screenH / scale;
+        float x0 = 0, x1 = w;
+        const float widest = FieldOr(&canvas, "widest", 0.75f);
+        if (FieldOr(&canvas, "safeArea", false) && widest > 0 && w > widest * h) {
+            x0 = (w - widest * h) / 2;
+            x1 = x0 + widest * h;
+        }
+        const float unit = scale * 2 * ortho / screenH;
+        auto add = [&](const std::string& name, const platform::UIRect& r) {
+            boxes.push_back({name, (std::min(r.min.x, r.max.x) - w / 2) * unit, (std::min(r.min.y, r.max.y) - h / 2) * unit,
+                             (std::max(r.min.x, r.max.x) - w / 2) * unit, (std::max(r.min.y, r.max.y) - h / 2) * unit});
+        };
+        const platform::UIRect area{{x0, 0}, {x1, h}};
+        for (const json& c : children) AddBoxes(content, c, area, prefix, add);
+    };
+    if (const json* canvas = hud ? FindComponent(*hud, "Canvas") : nullptr) {
+        std::vector<json> children;
+        if (auto ch = hud->find("children"); ch != hud->end() && ch->is_array()) children.assign(ch->begin(), ch->end());
+        layOut(*canvas, children, "");
+    }
+    // A board's own canvases (a boss's life bar): found anywhere in its tree.
+    std::function<void(const json&, const std::string&, int)> walk = [&](const json& node, const std::string& path, int depth) {
+        if (depth > 16) return;
+        const UiNode n = Resolve(content, node);
+        const std::string here = path.empty() ? n.name : path + "/" + n.name;
+        if (const json* canvas = Component(n, "Canvas")) {
+            layOut(*canvas, n.children, here);
+            return;
+        }
+        for (const json& c : n.children) walk(c, here, depth + 1);
+    };
+    if (!board.empty()) walk(json{{"template", board}}, "", 0);
+    return boxes;
+}
+
 std::vector<std::string> CheckFairness(const platform::Content& content, const platform::JsonFile& file,
                                        const core::Attacks& level) {
     std::vector<std::string> problems;
@@ -235,6 +400,33 @@ std::vector<std::string> CheckFairness(const platform::Content& content, const p
             if (!seen)
                 problems.push_back(at("paths") + path + ": its last " + Number(kHoleEnd) + " before the hole lie behind path " +
                                    std::to_string(1 - k) + ": no straight shot reaches that chain's front past the other chain");
+        }
+    }
+
+    // The HUD sits on the screen's edges; on no supported shape may a marble pass under it.
+    for (float aspect : kCheckedAspects) {
+        const std::vector<HudBox> boxes = PlayHudBoxes(content, aspect, level.quad.name);
+        for (size_t k = 0; k < waypoints.size(); ++k) {
+            const std::vector<Vector3>& w = waypoints[k];
+            bool found = false;
+            for (size_t i = 0; i < w.size() && !found; ++i) {
+                // Along each stretch in small steps: waypoints may lie far apart on a straight.
+                const Vector3 a = w[i], b = i + 1 < w.size() ? w[i + 1] : w[i];
+                const float length = Vector3{b.x - a.x, b.y - a.y, 0}.Magnitude();
+                const int steps = std::max(1, static_cast<int>(std::ceil(length / r)));
+                for (int s = 0; s < steps && !found; ++s) {
+                    const float t = static_cast<float>(s) / static_cast<float>(steps);
+                    const Vector3 p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0};
+                    for (const HudBox& box : boxes)
+                        if (DistanceToBox(p, box) < r) {
+                            problems.push_back(at("paths") + "path " + std::to_string(k) + " of " + set + " passes under the HUD's " +
+                                               platform::detail::Quote(box.name) + " at " + Point(p) + " on a " +
+                                               AspectName(aspect) + " screen (keep its marbles clear of the screen's edges)");
+                            found = true;
+                            break;
+                        }
+                }
+            }
         }
     }
 

@@ -10,7 +10,11 @@
 //     coming, so it must not hide this chain's front for good);
 //   - a boss the board carries that loses life to marbles passing through it stands, at
 //     some point it stops at, in a straight shot that passes no path's marbles;
-//   - every colour a listed wave names is one of the level's numColors.
+//   - every colour a listed wave names is one of the level's numColors;
+//   - no path (its entry and hole among its points) passes under an element of the play
+//     HUD (the scene's "Hud" canvas and the board's own, laid out as on screen) on any portrait screen
+//     the game supports, from 4:3 to 21:9: the HUD sits on the screen's edges, and the
+//     board must keep clear of it where those edges come closest.
 // Problems read "FILE:LINE: field: message" like every level problem.
 #include <string>
 #include <vector>
@@ -32,6 +36,20 @@ inline constexpr float kBoardHalfHeight = 6.4f;
 inline constexpr float kLauncherClearance = 1.26f;
 // The stretch before a hole where a chain's front must be in sight on a two-path board.
 inline constexpr float kHoleEnd = 3.0f;
+
+// The portrait shapes (height over width) the game fills: a 4:3 tablet to a 21:9 phone.
+inline constexpr float kShortestAspect = 4.0f / 3.0f;
+inline constexpr float kTallestAspect = 21.0f / 9.0f;
+
+// One element of the play HUD where it lies on the board, in world units.
+struct HudBox {
+    std::string name;  // its object path under the HUD
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+// The play HUD's elements on a screen of this shape (height over width, portrait, no
+// safe-area insets), as the play scene's canvas and camera lay them out, with those of the
+// canvases a board template carries (a boss's life bar) when one is named.
+std::vector<HudBox> PlayHudBoxes(const platform::Content& content, float aspect, const std::string& board = "");
 
 // The fairness problems of one level that has read without problems.
 std::vector<std::string> CheckFairness(const platform::Content& content, const platform::JsonFile& file,

@@ -16,7 +16,9 @@
 #include "meta/CUtils.h"
 #include "meta/Sound.h"
 #include "meta/Timer.h"
+#include "platform/Backend.h"
 #include "platform/Engine.h"
+#include "platform/Render.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
@@ -101,9 +103,29 @@ void GiveFreeItem(MainController& driver) {
 }
 
 // A "+points" text that fades out where it appears.
+// The bonus text's look (templates/scoring.json, animations/scoring.json): its em size, how
+// far it rises and how much it grows; the HUD's top row it must stay under; a margin.
+constexpr float kTextEm = 0.5f, kTextRise = 0.9f, kTextGrowth = 1.15f, kHudRow = 0.7f, kTextMargin = 0.1f;
+
 void ShowText(platform::Engine& engine, Vector3 at, const std::string& words) {
     auto* mono = core::MonoUtils::instance;
     if (!mono || mono->bonusText.empty()) return;
+    // Kept on screen, below the HUD's top row, however high or far out the explosion was:
+    // the text grows a little and rises before it fades.
+    {
+        platform::RenderSystem& render = engine.render();
+        const platform::Vector2 screen = engine.backend().ScreenSize();
+        const float ppu = render.PixelsPerUnit();
+        if (ppu > 0 && screen.y > 0) {
+            const float halfH = render.orthographicSize, halfW = halfH * screen.x / screen.y;
+            const float halfText = kTextGrowth * 0.5f *
+                                   render.MeasureText(words, kTextEm * ppu).x / ppu;
+            const float top = render.cameraPosition.y + halfH - kHudRow - kTextRise - kTextEm * kTextGrowth;
+            const float side = std::max(0.0f, halfW - halfText - kTextMargin);
+            at.x = std::clamp(at.x, render.cameraPosition.x - side, render.cameraPosition.x + side);
+            at.y = std::min(at.y, top);
+        }
+    }
     platform::GameObject* shown = engine.Instantiate(mono->bonusText, at);
     if (!shown) return;
     platform::Ref<BonusText> label;

@@ -9,6 +9,13 @@
 
 namespace platform {
 
+// How far in from each edge of the screen, in pixels, the device keeps for itself (a
+// notch, rounded corners, a gesture bar): the game's buttons stay inside.
+struct ScreenInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -19,6 +26,7 @@ public:
     virtual void SetTargetFrameRate(int fps) = 0;
     // Drawable size in pixels.
     virtual Vector2 ScreenSize() const = 0;
+    virtual ScreenInsets SafeArea() const { return {}; }
     // Seconds since 1970-01-01 00:00:00 of the local wall clock (local time, not UTC).
     virtual double LocalWallClock() const;
 };
@@ -32,6 +40,8 @@ public:
     void SetTargetFrameRate(int fps) override { targetFrameRate = fps; }
     Vector2 ScreenSize() const override { return screen_; }
     void SetScreenSize(Vector2 s) { screen_ = s; }
+    ScreenInsets SafeArea() const override { return safeArea; }
+    ScreenInsets safeArea;
     // Tests set the wall clock; otherwise the real one is read.
     double LocalWallClock() const override { return fixedWallClock ? *fixedWallClock : Backend::LocalWallClock(); }
     std::optional<double> fixedWallClock;
@@ -61,6 +71,7 @@ double LocalNow();
 namespace Screen {
 int width();
 int height();
+ScreenInsets safeArea();
 }  // namespace Screen
 
 }  // namespace platform

@@ -476,6 +476,7 @@ void Quit() { Engine::Get().RequestQuit(); }
 namespace Screen {
 int width() { return static_cast<int>(Engine::Get().backend().ScreenSize().x); }
 int height() { return static_cast<int>(Engine::Get().backend().ScreenSize().y); }
+ScreenInsets safeArea() { return Engine::Get().backend().SafeArea(); }
 }  // namespace Screen
 
 }  // namespace platform

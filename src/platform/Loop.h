@@ -33,6 +33,10 @@ void RunHeadless(Engine& engine, const LoopHooks& hooks, float step = kFixedStep
 // hooks.ended. Returns false with a one-line reason when no window can be opened (for
 // example, no display). In the browser it returns once the first frame is due; the page
 // runs the frames, and hooks.ended, after that.
-bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error);
+// A window's size in pixels; 0 x 0 lets the window pick one that fits the desktop.
+struct WindowSize {
+    int width = 0, height = 0;
+};
+bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, WindowSize size = {});
 
 }  // namespace platform

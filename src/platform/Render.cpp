@@ -29,7 +29,8 @@ void RenderSystem::RegisterTypes(ComponentRegistry& registry) {
         .Field("color", &SpriteRenderer::color)
         .Field("sortingOrder", &SpriteRenderer::sortingOrder)
         .Field("flipX", &SpriteRenderer::flipX)
-        .Field("upright", &SpriteRenderer::upright);
+        .Field("upright", &SpriteRenderer::upright)
+        .Field("cover", &SpriteRenderer::cover);
     registry.Register<TextMesh>("TextMesh")
         .Field("text", &TextMesh::text)
         .Field("fontSize", &TextMesh::fontSize)

@@ -1,5 +1,6 @@
 #include "platform/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +53,14 @@ void SpriteRenderer::Draw(DrawList& list) {
     item.picture = PictureNumber(picture);
     item.center = p.center;
     item.size = {std::fabs(size.x * p.scale.x) * p.pixelsPerUnit, std::fabs(size.y * p.scale.y) * p.pixelsPerUnit};
+    if (cover && item.size.x > 0 && item.size.y > 0) {
+        // Grown evenly about its centre until no edge of the screen shows past it.
+        const Vector2 screen = list.screen;
+        // A pixel over on each side, so cutting to whole pixels leaves no edge line bare.
+        const float k = std::max({1.0f, (2 * std::max(p.center.x, screen.x - p.center.x) + 2) / item.size.x,
+                                  (2 * std::max(p.center.y, screen.y - p.center.y) + 2) / item.size.y});
+        item.size = {item.size.x * k, item.size.y * k};
+    }
     item.rotation = upright ? -look.rotation : p.rotation;
     item.color = Tinted(color, look.tint);
     // Mirroring swaps the picture's edges; a negative scale mirrors as well.

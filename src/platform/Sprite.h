@@ -17,6 +17,9 @@ public:
     // Drawn without the object's rotation: a lit sphere keeps its highlight where the
     // light is while the marble rolls.
     bool upright = false;
+    // A background: drawn grown evenly, never shrunk, until it covers the whole screen,
+    // whatever the screen's shape.
+    bool cover = false;
     void Draw(DrawList& list) override;
     void DumpState(nlohmann::json& out) const override;
 };

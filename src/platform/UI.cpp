@@ -11,6 +11,9 @@ void RegisterUITypes(ComponentRegistry& registry) {
     registry.Register<Canvas>("Canvas")
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("expand", &Canvas::expand)
+        .Field("safeArea", &Canvas::safeArea)
+        .Field("widest", &Canvas::widest)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     registry.Register<RectTransform>("RectTransform")
         .Field("anchorMin", &RectTransform::anchorMin)

@@ -35,7 +35,7 @@ UIFrame CanvasFrame(const Canvas& canvas) {
     f.canvas = &canvas;
     f.canvasScale = canvas.scaleFactor();
     f.screenHeight = canvas.engine().backend().ScreenSize().y;
-    f.rect = {{0, 0}, canvas.size()};
+    f.rect = canvas.area();
     f.clipsChildren = ClipsChildren(canvas.gameObject());
     return f;
 }

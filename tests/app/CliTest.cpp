@@ -69,6 +69,10 @@ TEST(Cli, ExitCodesAndMessages) {
         {"--headless --autoplay-log x.txt", 2, "--autoplay-log needs --autoplay"},
         {"--headless --autoplay --script \"" + (dir.path() / "bad.txt").string() + "\"", 2,
          "--autoplay and --script both give the input"},
+        {"--headless --window-size 1080", 2, "--window-size needs WIDTHxHEIGHT in pixels, each 120 to 8192, not \"1080\""},
+        {"--headless --window-size 0x0", 2, "--window-size needs WIDTHxHEIGHT"},
+        {"--headless --window-size 99999x2340", 2, "--window-size needs WIDTHxHEIGHT"},
+        {"--headless --window-size 1080x2340 --frames 3 --verbose", 0, "seed 1"},
         // A skill is optional: the next option is not taken for one.
         {"--autoplay --frames 3 --headless --level 1 --verbose", 0, "seed 1"},
     };

@@ -3,6 +3,7 @@
 // it goes, listed colours are the level's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ TEST(LevelFairness, BadFixturesNameTheirFieldAndWhere) {
                          "everywhere it goes ((0.00, 3.00) first): no straight shot reaches it past the chains"}},
         {"boss_hops", {"levels/boss_hops.json:7: quad: the boss \"Boss\" of \"Fair_BossHops\" stands behind the rows "
                        "everywhere it goes ((-3.00, 3.00) first): no straight shot reaches it past the chains"}},
+        // The top row of the HUD on the design screen and on a 4:3 tablet; taller phones move it up.
+        {"under_hud", {"levels/under_hud.json:6: paths: path 0 of \"Fair_Top\" passes under the HUD's \"Score\" at "
+                       "(-2.92, 5.50) on a 1.33:1 screen (keep its marbles clear of the screen's edges)",
+                       "levels/under_hud.json:6: paths: path 0 of \"Fair_Top\" passes under the HUD's \"Score\" at "
+                       "(-2.92, 5.50) on a 1.78:1 screen (keep its marbles clear of the screen's edges)"}},
         {"colour_beyond", {"levels/colour_beyond.json:7: attacks[1].listBalls: colour 4 is not one of the level's 3 "
                            "colours (numColors)"}},
     };
@@ -91,6 +97,36 @@ TEST(LevelFairness, CheckLevelsAddsFairnessOfLevelsThatRead) {
     EXPECT_EQ(problems[0], "levels/Level_2.json:1: speed: must be positive");
     EXPECT_EQ(problems[1].rfind("levels/Level_1.json:1: cannonPosition: path 0 of \"Low\" passes 0.30 from the launcher", 0), 0u)
         << problems[1];
+}
+
+// The play HUD where the screen shows it: on the screen's edges, so a taller phone moves the
+// top row up the board and a tablet moves the corners out.
+TEST(LevelFairness, PlayHudBoxesSitOnTheScreensEdges) {
+    Fixtures f;
+    struct Case {
+        float aspect;
+        level::HudBox rubies;
+    };
+    const Case cases[] = {
+        {16.0f / 9.0f, {"Rubies", 0.98f, 5.76f, 2.16f, 6.24f}},  // the 720 x 1280 design
+        {21.0f / 9.0f, {"Rubies", 0.98f, 7.76f, 2.16f, 8.24f}},  // 400 more canvas pixels of height
+        {4.0f / 3.0f, {"Rubies", 2.18f, 5.76f, 3.36f, 6.24f}},   // 240 more of width
+    };
+    for (const Case& c : cases) {
+        const auto boxes = level::PlayHudBoxes(f.engine.content(), c.aspect);
+        auto it = std::find_if(boxes.begin(), boxes.end(), [](const level::HudBox& b) { return b.name == "Rubies"; });
+        ASSERT_NE(it, boxes.end()) << c.aspect;
+        EXPECT_NEAR(it->x0, c.rubies.x0, 1e-3f) << c.aspect;
+        EXPECT_NEAR(it->y0, c.rubies.y0, 1e-3f) << c.aspect;
+        EXPECT_NEAR(it->x1, c.rubies.x1, 1e-3f) << c.aspect;
+        EXPECT_NEAR(it->y1, c.rubies.y1, 1e-3f) << c.aspect;
+        // The footer's boosters come from their template, laid out along the bottom edge.
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const level::HudBox& b) { return b.name == "Boosters/Bomb"; }));
+    }
+    // A boss board's own life bar counts; its "Hurry!" in the middle of the screen does not.
+    const auto boss = level::PlayHudBoxes(f.engine.content(), 16.0f / 9.0f, "Board_Rose_Boss100");
+    EXPECT_TRUE(std::any_of(boss.begin(), boss.end(), [](const level::HudBox& b) { return b.name == "Board_Rose_Boss100/BossHud/Bar"; }));
+    EXPECT_FALSE(std::any_of(boss.begin(), boss.end(), [](const level::HudBox& b) { return b.name.find("Hurry") != std::string::npos; }));
 }
 
 TEST(ShippedLevels, AreFair) {

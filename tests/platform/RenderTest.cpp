@@ -284,6 +284,33 @@ TEST_F(RenderTest, OffscreenFrameShowsSpritesOverTheBackground) {
     EXPECT_EQ(rgba[3], 255);
 }
 
+// Big stretched copies are kept eight at most; the ninth runs the queued copies first. Those
+// include ones SDL draws (a turned one here), which tint the page they draw from: the big
+// copy that follows must still come out in its own colour.
+TEST_F(RenderTest, ABigStretchedCopyAfterTheQueueRanKeepsItsColour) {
+    UseScreen({800, 800});
+    render.orthographicSize = 4;  // 100 pixels a unit
+    render.background = Color::Black();
+    for (int k = 0; k < 8; ++k) {
+        auto& big = Sprite("big" + std::to_string(k), {0, 0, 9.0f - 0.1f * static_cast<float>(k)});
+        big.size = {5.2f + 0.1f * static_cast<float>(k), 5.2f};  // each over 512 pixels, each its own size
+        big.color = {0, 0.5f, 0, 1};
+    }
+    auto& turned = Sprite("turned", {3.5f, 3.5f, 5});
+    turned.size = {0.3f, 0.3f};
+    turned.color = {1, 0, 0, 1};
+    turned.transform().SetEulerAngles({0, 0, 30});
+    auto& last = Sprite("last", {0, 0, 4});
+    last.size = {6.6f, 6.6f};
+    last.color = {0, 0, 1, 1};
+
+    std::vector<uint8_t> rgba;
+    std::string why;
+    ASSERT_TRUE(render.RenderOffscreen(rgba, why)) << why;
+    EXPECT_EQ(Rgb(rgba, 800, 400, 400), 0x0000ffu);
+    EXPECT_EQ(Rgb(rgba, 800, 100, 700), 0x0000ffu);
+}
+
 TEST_F(RenderTest, OffscreenMirrorsRotatesAndClips) {
     UseScreen({100, 100});
     render.orthographicSize = 1;  // 50 pixels a unit; the middle is (50, 50)

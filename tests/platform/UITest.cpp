@@ -129,6 +129,45 @@ TEST_F(UITest, LayoutPlacesBoxesFromAnchorsPivotAndParents) {
     }
 }
 
+// Any screen shape: the canvas grows so the 720 x 1280 reference always fits, and one that
+// keeps to the safe area puts a corner button inside the insets, in a 4:3 column when wide.
+TEST_F(UITest, CanvasesExpandToTheScreenAndKeepToTheSafeArea) {
+    auto* backend = dynamic_cast<HeadlessBackend*>(&engine.backend());
+    ASSERT_NE(backend, nullptr);
+    GameObject& plain = MakeCanvas("Plain");
+    GameObject& safe = MakeCanvas("Safe");
+    safe.GetComponent<Canvas>()->safeArea = true;
+    const Box topRight{.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pos = {-20, -20}, .size = {40, 40}};
+    const Box bottomLeft{.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pos = {20, 20}, .size = {40, 40}};
+    auto* plainCorner = Widget("PlainCorner", plain, topRight).GetComponent<RectTransform>();
+    auto* safeCorner = Widget("SafeCorner", safe, topRight).GetComponent<RectTransform>();
+    auto* safeFoot = Widget("SafeFoot", safe, bottomLeft).GetComponent<RectTransform>();
+    struct Case {
+        const char* name;
+        Vector2 screen;
+        ScreenInsets insets;
+        float scale;
+        ScreenRect plain, safe, foot;
+    };
+    const Case cases[] = {
+        {"design", {720, 1280}, {}, 1, {680, 0, 40, 40}, {680, 0, 40, 40}, {0, 1240, 40, 40}},
+        // 20:9 with a notch and a gesture bar: the width decides the scale, 1.5.
+        {"tall phone", {1080, 2340}, {0, 120, 0, 60}, 1.5f, {1020, 0, 60, 60}, {1020, 120, 60, 60}, {0, 2220, 60, 60}},
+        // 3:4 tablet: the height decides, 1.6, and the canvas is 960 wide.
+        {"tablet", {1536, 2048}, {}, 1.6f, {1472, 0, 64, 64}, {1472, 0, 64, 64}, {0, 1984, 64, 64}},
+        // A landscape window: the safe canvas keeps to the middle 540 x 720.
+        {"landscape", {1280, 720}, {}, 0.5625f, {1257.5f, 0, 22.5f, 22.5f}, {887.5f, 0, 22.5f, 22.5f}, {370, 697.5f, 22.5f, 22.5f}},
+    };
+    for (const Case& c : cases) {
+        backend->SetScreenSize(c.screen);
+        backend->safeArea = c.insets;
+        EXPECT_FLOAT_EQ(plain.GetComponent<Canvas>()->scaleFactor(), c.scale) << c.name;
+        ExpectRect(plainCorner->screenRect(), c.plain, std::string(c.name) + " plain");
+        ExpectRect(safeCorner->screenRect(), c.safe, std::string(c.name) + " safe");
+        ExpectRect(safeFoot->screenRect(), c.foot, std::string(c.name) + " foot");
+    }
+}
+
 TEST_F(UITest, FillCropsPictureAndBox) {
     struct Case {
         const char* name;

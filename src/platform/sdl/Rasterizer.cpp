@@ -432,6 +432,11 @@ void Rasterizer::RunCommands() {
         if (first == last) continue;
         if (c.kind == Command::Kind::Sdl) {
             // Once for each piece, clipped to it (each piece lies within the copy's clip).
+            // The texture's tint is put back after: queued copies may run in the middle of
+            // an item, whose remaining copies read the tint it set.
+            Uint8 r = 255, g = 255, b = 255, a = 255;
+            SDL_GetTextureColorMod(c.texture, &r, &g, &b);
+            SDL_GetTextureAlphaMod(c.texture, &a);
             SDL_SetTextureColorMod(c.texture, c.tint.r, c.tint.g, c.tint.b);
             SDL_SetTextureAlphaMod(c.texture, c.tint.a);
             for (uint32_t p = first; p < last; ++p) {
@@ -445,6 +450,8 @@ void Rasterizer::RunCommands() {
                     SDL_RenderCopyExF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle,
                                       c.hasPivot ? &c.pivot : nullptr, c.flip);
             }
+            SDL_SetTextureColorMod(c.texture, r, g, b);
+            SDL_SetTextureAlphaMod(c.texture, a);
             sdlPending_ = true;
             continue;
         }
@@ -550,6 +557,11 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
     // One that its clip cuts is left to the renderer, which stretches only the part it shows.
     const SDL_Rect& c = clipRect_;
     if (x < c.x || y < c.y || x + dw > c.x + c.w || y + dh > c.y + c.h) return false;
+    // The tint is read before anything below runs the queued copies: those set the tints
+    // of the textures they draw from, this page's among them.
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
     const StretchKey key{static_cast<int>(page), src.x, src.y, src.w, src.h, dw, dh};
     const bool big = dw > kAtlasPage / 4 || dh > kAtlasPage / 4;
     auto& cache = big ? bigStretched_ : stretched_;
@@ -611,9 +623,6 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
         it = cache.emplace(key, std::move(made)).first;
     }
     SDL_Texture* from = it->second.texture;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureColorMod(texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture, &a);
     SDL_SetTextureColorMod(from, r, g, b);
     SDL_SetTextureAlphaMod(from, a);
     SDL_FRect whole{dst.x, dst.y, static_cast<float>(dw), static_cast<float>(dh)};

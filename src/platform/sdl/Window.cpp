@@ -28,8 +28,8 @@ using sdl::SdlBackend;
 
 // Behind by more than this many steps in one display frame, the rest is dropped.
 constexpr int kMaxStepsPerFrame = 5;
-// The window may not shrink below a quarter of the logical screen.
-constexpr int kMinWindowWidth = 180, kMinWindowHeight = 320;
+// Any shape goes; below this a button no longer fits.
+constexpr int kMinWindowWidth = 200, kMinWindowHeight = 200;
 
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -90,9 +90,32 @@ bool SoftwareOpenGl(const SDL_RendererInfo& info) {
 }
 #endif
 
-// The largest window of the logical screen's shape that fits the desktop comfortably.
+#ifdef __EMSCRIPTEN__
+// The page's safe area (the CSS env(safe-area-inset-*), which the page gives as the padding
+// of its hidden #safe-area element), in canvas pixels.
+ScreenInsets PageSafeArea(SDL_Window* window, int outputWidth) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const double scale = static_cast<double>(outputWidth) / std::max(ww, 1);
+    auto inset = [&](int side) {
+        double css = EM_ASM_DOUBLE(
+            {
+                var el = document.getElementById("safe-area");
+                if (!el) return 0;
+                var names = [ "paddingLeft", "paddingTop", "paddingRight", "paddingBottom" ];
+                var v = parseFloat(getComputedStyle(el)[names[$0]]);
+                return isFinite(v) && v > 0 ? v : 0;
+            },
+            side);
+        return static_cast<float>(css * scale);
+    };
+    return {inset(0), inset(1), inset(2), inset(3)};
+}
+#endif
+
+// The largest window of the design screen's shape that fits the desktop comfortably.
 SDL_Point InitialWindowSize() {
-    Vector2 logical = SdlBackend::kLogicalScreen;
+    Vector2 logical = SdlBackend::kDesignScreen;
     float scale = 1;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
@@ -104,15 +127,17 @@ SDL_Point InitialWindowSize() {
 
 class WindowLoop {
 public:
-    WindowLoop(Engine& engine, const LoopHooks& hooks, SDL_Window* window, SDL_Renderer* renderer)
+    WindowLoop(Engine& engine, const LoopHooks& hooks, SDL_Window* window, SDL_Renderer* renderer, SdlBackend& backend)
         : engine_(engine),
           hooks_(hooks),
           window_(window),
           renderer_(renderer),
+          backend_(backend),
           rasterizer_(renderer, engine.render().pictures(), engine.render().fontPath, engine.log()) {
         SDL_RendererInfo info{};
         software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         rasterizer_.Prepare();
+        TakeScreenSize();
     }
 
     // One display frame: the events, the fixed steps real time asks for, the drawing.
@@ -122,6 +147,8 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(e);
         if (!running_) return false;
+        // The game sees the window's real shape; cameras and layouts fit it on their next step.
+        TakeScreenSize();
         Uint64 now = SDL_GetPerformanceCounter();
         double elapsed = static_cast<double>(now - last_) / frequency_;
         last_ = now;
@@ -156,6 +183,21 @@ public:
     }
 
 private:
+    void TakeScreenSize() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (w <= 0 || h <= 0) return;  // minimised: keep the last shape
+        const Vector2 size{static_cast<float>(w), static_cast<float>(h)};
+        if (size == backend_.ScreenSize() && measured_) return;
+        measured_ = true;
+        // Asked of the page only when the shape changes (a turn of the phone does that).
+        ScreenInsets safe;
+#ifdef __EMSCRIPTEN__
+        safe = PageSafeArea(window_, w);
+#endif
+        backend_.SetScreen(size, safe);
+    }
+
     void Step() {
         double next = engine_.time().unscaledTime + kFixedStep;
         if (hooks_.beforeStep && !hooks_.beforeStep(next)) {
@@ -171,7 +213,9 @@ private:
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         // The software renderer draws into the window's surface, which a resize replaces.
         if (software_) rasterizer_.SetTarget(SDL_GetWindowSurface(window_));
-        rasterizer_.Draw(engine_.render().BuildFrame(), sdl::FitViewport(SdlBackend::kLogicalScreen, w, h));
+        // The frame is built for the screen the game last saw; a resize since then shows
+        // scaled for one frame rather than cut.
+        rasterizer_.Draw(engine_.render().BuildFrame(), sdl::FitViewport(backend_.ScreenSize(), w, h));
         SDL_RenderPresent(renderer_);
     }
 
@@ -183,12 +227,12 @@ private:
         if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
 
-    // Window coordinates to the game's 720 x 1280 screen.
+    // Window coordinates (points on a high-density display) to the game's screen pixels.
     Vector2 ToScreen(float windowX, float windowY) const {
         int ww = 1, wh = 1, ow = 1, oh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-        sdl::Viewport v = sdl::FitViewport(SdlBackend::kLogicalScreen, ow, oh);
+        sdl::Viewport v = sdl::FitViewport(backend_.ScreenSize(), ow, oh);
         float ox = windowX * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1));
         float oy = windowY * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1));
         return {(ox - v.offsetX) / v.scale, (oy - v.offsetY) / v.scale};
@@ -267,8 +311,10 @@ private:
     const LoopHooks& hooks_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    SdlBackend& backend_;
     sdl::Rasterizer rasterizer_;
     bool software_ = false;
+    bool measured_ = false;
     std::optional<SDL_FingerID> finger_;
     bool running_ = true;
     bool paused_ = false;
@@ -285,7 +331,7 @@ struct WindowRun {
         loop.reset();
         if (audioTried) engine.audio().CloseDevice();
         // A headless backend again, so nothing reaches a closed window.
-        if (backend) engine.SetBackend(std::make_unique<HeadlessBackend>(SdlBackend::kLogicalScreen));
+        if (backend) engine.SetBackend(std::make_unique<HeadlessBackend>(backend->ScreenSize()));
         renderer.reset();
         window.reset();
     }
@@ -297,7 +343,7 @@ struct WindowRun {
     VideoSession video;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
-    const SdlBackend* backend = nullptr;
+    SdlBackend* backend = nullptr;
     bool audioTried = false;
     bool shown = false;
     std::optional<WindowLoop> loop;
@@ -332,7 +378,7 @@ void BrowserFrame(void* arg) {
 #endif
 }  // namespace
 
-bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error) {
+bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, WindowSize windowSize) {
     auto run = std::make_unique<WindowRun>(engine, hooks);
     if (!run->video.ok()) {
         error = std::string("cannot open a window (") + SDL_GetError() +
@@ -346,7 +392,8 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error) {
         error = "no display to open a window on; run with --headless, or under a virtual display: xvfb-run -a ./run.sh";
         return false;
     }
-    SDL_Point size = InitialWindowSize();
+    SDL_Point size = windowSize.width > 0 && windowSize.height > 0 ? SDL_Point{windowSize.width, windowSize.height}
+                                                                  : InitialWindowSize();
     std::unique_ptr<SDL_Window, WindowDeleter>& window = run->window;
     window.reset(
         SDL_CreateWindow("marblechain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
@@ -402,7 +449,7 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error) {
     // Made before the first frame, so no first play or picture stalls a frame.
     engine.render().pictures().PaintAll();
     engine.audio().SynthesiseAll();
-    run->loop.emplace(engine, run->hooks, window.get(), renderer.get());
+    run->loop.emplace(engine, run->hooks, window.get(), renderer.get(), *run->backend);
 #ifdef __EMSCRIPTEN__
     // The page calls one frame per display frame, after this call has returned.
     emscripten_set_main_loop_arg(BrowserFrame, run.release(), 0, 0);
