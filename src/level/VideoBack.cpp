@@ -62,6 +62,10 @@ void VideoBack::Show() {
     shownBefore_ = shownBefore_ || isShowing;
 }
 
+void VideoBack::OnBack() {
+    if (auto* dialogs = meta::DialogController::instance) dialogs->ShowDialog(meta::DialogType::Pause, meta::DialogShow::STACK);
+}
+
 void VideoBack::DongOver() {
     Close();
     // Giving up ends the level as it stands: the driver's own ending, once.
