@@ -42,7 +42,11 @@ void LevelButton::OnDestroy() {
 
 void LevelButton::Start() {
     level = SiblingIndex(gameObject()) + 1;
-    if (auto* t = levelText.get()) t->text = std::to_string(level);
+    if (auto* t = levelText.get()) {
+        t->text = std::to_string(level);
+        // Three digits would spill past the bubble at the size two fit in.
+        if (float w = t->preferredWidth(); numberWidth > 0 && w > numberWidth) t->fontSize *= numberWidth / w;
+    }
     int u = LevelController::GetUnlockLevel();
 
     locked_ = level > u;
