@@ -187,6 +187,7 @@ void MainController::SetCompleteTime(float t) { completeTime = std::max(complete
 void MainController::IncreaseFallingHole() {
     ++numBallFallHoles;
     platform::Log::Info("ball fell into the hole (" + std::to_string(numBallFallHoles) + ")");
+    meta::Sound::PlayOther(meta::Sound::Others::Fall);
     if (numBallFallHoles == kOfferAtFalls && !isWin) {
         isWin = false;
         OnPreComplete();

@@ -8,6 +8,7 @@
 #include "meta/CUtils.h"
 #include "meta/LevelController.h"
 #include "meta/RubyIncrease.h"
+#include "meta/Sound.h"
 #include "platform/Engine.h"
 
 namespace meta {
@@ -83,6 +84,7 @@ void LevelButton::Start() {
 }
 
 void LevelButton::OnClick() {
+    if (Sound::instance) Sound::instance->PlayButton(Sound::Button::Default);
     LevelController::SetCurrentLevel(level);
     CUtils::LoadScene(2, true);
     RubyIncrease::flag = LevelController::GetCurrentLevel() >= LevelController::GetUnlockLevel();

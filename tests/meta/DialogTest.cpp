@@ -320,7 +320,8 @@ TEST_F(Dialogs, PauseFreezesLateAndWritesTheSwitchesOnContinue) {
 
     pause->music->Click();  // off
     pause->sound->Click();  // on
-    EXPECT_TRUE(meta::Music::IsEnabled()) << "written only on leaving";
+    EXPECT_FALSE(meta::Music::IsEnabled()) << "a switch acts when flipped";
+    EXPECT_TRUE(meta::Sound::IsEnabled());
     Press("Continue");
     EXPECT_FALSE(core::GameState::pauseGame);
     EXPECT_FALSE(meta::Music::IsEnabled());

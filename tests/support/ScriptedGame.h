@@ -15,6 +15,8 @@
 #include "meta/LevelController.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/Render.h"
+#include "platform/UIRectTransform.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -43,6 +45,17 @@ struct ScriptedGame {
             c.time += engine.time().unscaledTime;
             input.Push(c);
         }
+    }
+    // A tap now on the middle of the widget at `path` (as Engine::Find reads it), in the
+    // script's world points, so it goes through the camera and the interface as a finger's.
+    void TapOn(const std::string& path) {
+        platform::GameObject* o = engine.Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        auto* rt = o->GetComponent<platform::RectTransform>();
+        ASSERT_NE(rt, nullptr) << path;
+        platform::ScreenRect r = rt->screenRect();
+        platform::Vector3 at = engine.render().ScreenToWorld({r.x + r.w / 2, r.y + r.h / 2});
+        Script("0 tap " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n");
     }
     void Run(float seconds) {
         for (int i = 0; i < Frames(seconds); ++i) {
