@@ -36,7 +36,7 @@ public:
     // The share of fling speed left after one second.
     float decelerationRate = 0.135f;
     // Dragged past an end, the content springs back when let go (false: it stops hard).
-    bool elastic = true;
+    bool elastic = false;
     // Seconds the spring takes to bring the content most of the way back.
     float elasticity = 0.1f;
     // Content at its low edges (left, bottom) that never scrolls into view, in the
