@@ -1,10 +1,17 @@
 #include "level/Guide.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "chain/Sphere.h"
+#include "chain/SphereController.h"
+#include "core/GameState.h"
+#include "level/GuideController.h"
+#include "level/MainController.h"
 #include "meta/CPlayerPrefs.h"
 #include "meta/LevelController.h"
-#include "meta/Timer.h"
+#include "meta/Sound.h"
 #include "platform/UIText.h"
 
 namespace level {
@@ -18,6 +25,16 @@ std::string Guide::Key(Type type) {
 void Guide::SetDone(Type type, bool isDone) { meta::CPlayerPrefs::SetBool(Key(type), isDone); }
 bool Guide::IsDone(Type type) { return meta::CPlayerPrefs::GetBool(Key(type), false); }
 
+void Guide::Start() {
+    if (!tapButton)
+        if (auto* c = content.get())
+            if (auto* b = c->GetComponent<platform::UIButton>()) tapButton = b->Self<platform::UIButton>();
+    if (auto* b = tapButton.get())
+        b->onClick.push_back([self = Self<Guide>()] {
+            if (auto* g = self.get()) g->OnTap();
+        });
+}
+
 void Guide::Show() {
     if (auto* t = text.get()) {
         const int level = meta::LevelController::GetCurrentLevel();
@@ -25,7 +42,35 @@ void Guide::Show() {
             if (levels[k] == level) t->text = texts[k];
     }
     if (auto* c = content.get()) c->SetActive(true);
-    if (autoHideAfterTime != -1) meta::Timer::Schedule(*this, autoHideAfterTime, [this] { Done(); });
+    if (autoHideAfterTime != -1) StartCoroutine(HideLater());
+}
+
+platform::Task Guide::HideLater() {
+    // Shown before the marble it explains is in sight, it waits for it.
+    if (!teaches.empty()) co_await platform::WaitUntil([this] { return TaughtKindOnBoard(); });
+    co_await core::GameState::WaitPlaying(autoHideAfterTime);
+    Done();
+}
+
+bool Guide::TaughtKindOnBoard() const {
+    auto* driver = MainController::instance;
+    if (!driver) return false;
+    for (const auto& c : driver->sphereControllers)
+        if (const auto* chain = c.get())
+            for (const auto& r : chain->spheres)
+                if (const chain::Sphere* s = r.get();
+                    s && s->status != chain::Sphere::Status::Destroyed &&
+                    std::find(teaches.begin(), teaches.end(), s->type) != teaches.end())
+                    return true;
+    return false;
+}
+
+void Guide::OnTap() {
+    if (meta::Sound::instance) meta::Sound::instance->PlayButton(meta::Sound::Button::Default);
+    if (auto* guides = GuideController::instance)
+        guides->Done(type);
+    else
+        Done();
 }
 
 void Guide::Done() {

@@ -1,11 +1,15 @@
 #pragma once
-// A hint panel that teaches one feature. Dismissing it records that the hint was seen.
+// A hint panel that teaches one feature. Dismissing it records that the hint was seen;
+// a tap on the panel dismisses it.
 #include <string>
 #include <vector>
 
+#include "core/SphereDefs.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
+#include "platform/Task.h"
+#include "platform/UIButton.h"
 
 namespace platform {
 class UIText;
@@ -23,20 +27,32 @@ public:
 
     Type type = Type::SwitchBalls;
     platform::Ref<platform::GameObject> content;
-    float autoHideAfterTime = -1;  // seconds; -1 never
+    float autoHideAfterTime = -1;  // seconds of play; -1 never
     // A panel shared by several levels may say something of its own on each: texts[k] is
     // shown in `text` on levels[k]; other levels keep the panel's words.
     std::vector<int> levels;
     std::vector<std::string> texts;
     platform::Ref<platform::UIText> text;
+    // The marble kinds the panel teaches: it stays up until one of them rolls in on the
+    // board, and its own time counts from then. Empty: from when it shows.
+    std::vector<core::SphereDefs::Type> teaches;
+    // Dismisses the panel when tapped; when unset, the button on `content`.
+    platform::Ref<platform::UIButton> tapButton;
 
     void Show();
     void Done();
+    // The player's tap: every panel of this kind goes.
+    void OnTap();
     static void SetDone(Type type, bool isDone);
     static bool IsDone(Type type);
     static std::string Key(Type type);
 
+    void Start() override;
     void DumpState(nlohmann::json& out) const override;
+
+private:
+    platform::Task HideLater();
+    bool TaughtKindOnBoard() const;
 };
 
 }  // namespace level

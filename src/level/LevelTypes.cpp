@@ -31,7 +31,9 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("autoHideAfterTime", &Guide::autoHideAfterTime)
         .Field("levels", &Guide::levels)
         .Field("texts", &Guide::texts)
-        .Field("text", &Guide::text);
+        .Field("text", &Guide::text)
+        .Field("teaches", &Guide::teaches)
+        .Field("tapButton", &Guide::tapButton);
     registry.Register<GuideController>("GuideController");
     registry.Register<CProgress>("CProgress")
         .Field("targetsPercent", &CProgress::targetsPercent)

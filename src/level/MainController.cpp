@@ -107,15 +107,11 @@ void MainController::Start() {
 }
 
 void MainController::Update() {
+    // A dialog in front has already taken Back (the offer pauses over itself); what is
+    // left is Back on the board.
     auto* dialogs = meta::DialogController::instance;
-    if (status != Status::Playing || !platform::Input::GetKeyDown(platform::Key::Escape) || !dialogs) return;
-    // The second-chance offer is a decision still to make: pause over it and come back
-    // to it; a dialog already over it handles Escape itself.
-    VideoBack* offer = VideoBack::instance;
-    if (offer && offer->IsShowing())
-        dialogs->ShowDialog(meta::DialogType::Pause, meta::DialogShow::STACK);
-    else if (!offer || !dialogs->InStack(offer))
-        dialogs->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
+    if (status != Status::Playing || !dialogs || !platform::Input::TakeKeyDown(platform::Key::Escape)) return;
+    dialogs->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
 }
 
 bool MainController::StartLevel() {
@@ -191,6 +187,7 @@ void MainController::SetCompleteTime(float t) { completeTime = std::max(complete
 void MainController::IncreaseFallingHole() {
     ++numBallFallHoles;
     platform::Log::Info("ball fell into the hole (" + std::to_string(numBallFallHoles) + ")");
+    meta::Sound::PlayOther(meta::Sound::Others::Fall);
     if (numBallFallHoles == kOfferAtFalls && !isWin) {
         isWin = false;
         OnPreComplete();

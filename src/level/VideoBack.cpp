@@ -8,6 +8,7 @@
 #include "meta/CurrencyController.h"
 #include "meta/DialogController.h"
 #include "meta/ShopDialog.h"
+#include "meta/Sound.h"
 #include "meta/Timer.h"
 
 namespace level {
@@ -34,12 +35,17 @@ void VideoBack::Close() {
 }
 
 void VideoBack::WatchVideo() {
-    if (auto* button = RewardedButton::instance) button->OnClick();
+    // The reward button clicks as it starts the video.
+    if (auto* button = RewardedButton::instance)
+        button->OnClick();
+    else
+        PlayButtonSound();
     RewardedButton::SetVideoClick(RewardedButton::SECOND_CHANCE_PENDING);
 }
 
 void VideoBack::Start() {
     YesNoDialog::Start();
+    meta::Sound::PlayOther(meta::Sound::Others::AlmostLost);
     OnClick(giveUpButton, &VideoBack::DongOver);
     OnClick(replayButton, &VideoBack::ReplayClick);
     OnClick(rubiesButton, &VideoBack::RubiesClick);
@@ -62,7 +68,12 @@ void VideoBack::Show() {
     shownBefore_ = shownBefore_ || isShowing;
 }
 
+void VideoBack::OnBack() {
+    if (auto* dialogs = meta::DialogController::instance) dialogs->ShowDialog(meta::DialogType::Pause, meta::DialogShow::STACK);
+}
+
 void VideoBack::DongOver() {
+    PlayButtonSound();
     Close();
     // Giving up ends the level as it stands: the driver's own ending, once.
     if (auto* driver = MainController::instance) driver->OnComplete();
@@ -76,6 +87,7 @@ void VideoBack::ReplayClick() {
 }
 
 void VideoBack::RubiesClick() {
+    PlayButtonSound();
     if (meta::CurrencyController::GetBalance() >= SECOND_CHANCE_PRICE) {
         meta::CurrencyController::DebitBalance(SECOND_CHANCE_PRICE);
         core::GameState::pauseGame = false;

@@ -36,8 +36,9 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    // Escape does not dismiss the offer: the level driver pauses over it instead.
-    void Update() override {}
+    // Back does not dismiss the offer: the level pauses over it, and the offer comes back
+    // when the pause closes.
+    void OnBack() override;
 
 private:
     static void EndPendingVideo();

@@ -5,7 +5,6 @@
 #include "meta/Sound.h"
 #include "meta/Timer.h"
 #include "platform/Engine.h"
-#include "platform/Input.h"
 #include "platform/Tween.h"
 #include "platform/Visual.h"
 
@@ -85,8 +84,8 @@ void Dialog::CloseDialog() {
     Close();
 }
 
-void Dialog::Update() {
-    if (dialogType != DialogType::Complete && platform::Input::GetKeyDown(platform::Key::Escape)) Close();
+void Dialog::OnBack() {
+    if (dialogType != DialogType::Complete) CloseDialog();
 }
 
 void Dialog::PlayButtonSound() const {

@@ -40,10 +40,12 @@ public:
     virtual void CloseDialog();
     // A pending decision that keeps the chains still while it waits under another dialog.
     virtual bool HoldsGameStill() const { return false; }
+    // Back (Escape) while this dialog is in front: the close button's click, except on the
+    // level's result, which stays until one of its buttons is chosen.
+    virtual void OnBack();
 
     void Awake() override;
     void Start() override;
-    void Update() override;
     void DumpState(nlohmann::json& out) const override;
 
 protected:

@@ -7,6 +7,7 @@
 #include "meta/OkDialog.h"
 #include "meta/YesNoDialog.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 
 namespace meta {
 
@@ -16,6 +17,17 @@ void DialogController::Awake() {
     engine().OnSceneLoaded([self](int) {
         if (auto* c = self.get()) c->OnSceneLoaded();
     });
+    engine().AddBeforeUpdate([self] {
+        if (auto* c = self.get(); c && c->isActiveAndEnabled()) c->HandleBack();
+    });
+}
+
+void DialogController::HandleBack() {
+    // A dialog in front is modal: it takes the press even while it fades out, so the
+    // scene under it never acts on the same press (the level would pause again at once).
+    Dialog* d = current.get();
+    if (!d || d->gameObject().destroyed() || !platform::Input::TakeKeyDown(platform::Key::Escape)) return;
+    if (d->IsShowing()) d->OnBack();
 }
 
 void DialogController::OnDestroy() {

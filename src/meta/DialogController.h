@@ -55,6 +55,8 @@ public:
 
 private:
     void OnDialogClosed(Dialog* dialog);
+    // Back goes to the dialog in front, before anything under it looks at the keys.
+    void HandleBack();
     void OnSceneLoaded();
 };
 

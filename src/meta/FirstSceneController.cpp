@@ -23,8 +23,8 @@ void FirstSceneController::OnDestroy() {
 
 void FirstSceneController::Update() {
     // There is no cross-promotion yet, so Back always offers the plain quit dialog.
-    if (platform::Input::GetKeyDown(platform::Key::Escape) && DialogController::instance &&
-        !DialogController::instance->IsDialogShowing())
+    if (DialogController::instance && !DialogController::instance->IsDialogShowing() &&
+        platform::Input::TakeKeyDown(platform::Key::Escape))
         DialogController::instance->ShowDialog(DialogType::QuitGame, DialogShow::REPLACE_CURRENT);
 }
 

@@ -9,7 +9,7 @@ namespace meta {
 bool GotoScene::KeyWanted(bool useKeyCode, const std::string& keyCode) {
     if (!useKeyCode) return false;
     platform::Key key = platform::KeyFromName(keyCode);
-    return key != platform::Key::Unknown && platform::Input::GetKeyDown(key) && !DialogController::AnyDialogShowing();
+    return key != platform::Key::Unknown && !DialogController::AnyDialogShowing() && platform::Input::TakeKeyDown(key);
 }
 
 void GotoScene::LoadScene() { CUtils::LoadScene(sceneIndex, useScreenFader); }

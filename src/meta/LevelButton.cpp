@@ -8,6 +8,7 @@
 #include "meta/CUtils.h"
 #include "meta/LevelController.h"
 #include "meta/RubyIncrease.h"
+#include "meta/Sound.h"
 #include "platform/Engine.h"
 
 namespace meta {
@@ -42,7 +43,11 @@ void LevelButton::OnDestroy() {
 
 void LevelButton::Start() {
     level = SiblingIndex(gameObject()) + 1;
-    if (auto* t = levelText.get()) t->text = std::to_string(level);
+    if (auto* t = levelText.get()) {
+        t->text = std::to_string(level);
+        // Three digits would spill past the bubble at the size two fit in.
+        if (float w = t->preferredWidth(); numberWidth > 0 && w > numberWidth) t->fontSize *= numberWidth / w;
+    }
     int u = LevelController::GetUnlockLevel();
 
     locked_ = level > u;
@@ -79,6 +84,7 @@ void LevelButton::Start() {
 }
 
 void LevelButton::OnClick() {
+    if (Sound::instance) Sound::instance->PlayButton(Sound::Button::Default);
     LevelController::SetCurrentLevel(level);
     CUtils::LoadScene(2, true);
     RubyIncrease::flag = LevelController::GetCurrentLevel() >= LevelController::GetUnlockLevel();

@@ -22,6 +22,9 @@ public:
     platform::TemplateRef starEffect;  // the newest level's marker
     int level = 0;
     platform::Ref<platform::UIText> levelText;
+    // Canvas pixels the number may take across the bubble; a longer number is set smaller.
+    // 0: no limit.
+    float numberWidth = 0;
     // Shown while locked, beside the look's inactive pictures.
     platform::Ref<platform::GameObject> lockMark;
     platform::Ref<platform::UIButton> button;  // the one on this object when unset

@@ -17,6 +17,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/UIImage.h"
+#include "platform/UIScrollRect.h"
 
 namespace meta {
 
@@ -154,6 +155,10 @@ void MapController::PlaceBoard() {
     // Our board scrolls up and down, so the position along it goes to y and the fixed
     // cross position to x.
     if (boardPosition_) board->anchoredPosition = {boardPosition_->y, boardPosition_->x};
+    // The first screen is as near the board's start as it scrolls: the board below it
+    // is only ground (dragged there, it springs back).
+    if (auto* parent = board->gameObject().parent())
+        if (auto* scroll = parent->GetComponent<platform::UIScrollRect>()) scroll->unreachedMin.y = -kFirstScreenPosition.x;
 }
 
 void MapController::DumpState(nlohmann::json& out) const {

@@ -174,6 +174,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("star3", &LevelButton::star3)
         .Field("starEffect", &LevelButton::starEffect)
         .Field("levelText", &LevelButton::levelText)
+        .Field("numberWidth", &LevelButton::numberWidth)
         .Field("lockMark", &LevelButton::lockMark)
         .Field("button", &LevelButton::button);
     registry.Register<footerinmain>("footerinmain").Field("rectTransform", &footerinmain::rectTransform);

@@ -15,9 +15,13 @@ void PauseDialog::Start() {
     onNoClick = [this] { OnContinueClick(); };
     if (auto* t = music.get()) t->SetIsOn(Music::IsEnabled(), false);
     if (auto* t = sound.get()) t->SetIsOn(Sound::IsEnabled(), false);
+    // A switch acts the moment it is flipped: music off is silence now, not on leaving.
     for (auto* t : {music.get(), sound.get()})
         if (t) t->onValueChanged.push_back([self = Self<PauseDialog>()](bool) {
-            if (auto* d = self.get()) d->PlayButtonSound();
+            if (auto* d = self.get()) {
+                d->SaveSettings();
+                d->PlayButtonSound();
+            }
         });
     OnClick(replayButton, &PauseDialog::OnReplayClick);
     Timer::Schedule(*this, FREEZE_DELAY, [] { core::GameState::pauseGame = true; });

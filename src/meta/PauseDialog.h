@@ -17,6 +17,8 @@ public:
 
     void OnReplayClick();
     void CloseDialog() override;
+    // Back on the pause is Continue.
+    void OnBack() override { OnNoClick(); }
 
     void Start() override;
 

@@ -15,8 +15,9 @@ public:
     static constexpr std::array<int, 6> BOOSTER_NUMBERS{2, 6, 8, 10, 10, 3};
     static constexpr float FREEZE_DELAY = 0.5f;
     static constexpr float TOAST_SECONDS = 1.5f;
-    static constexpr const char* NOT_ENOUGH = "Not enough rubies, please buy more.";
-    static constexpr const char* BOUGHT = "Succesful";
+    // Rubies are earned, never bought: the toast points at the free-rubies video.
+    static constexpr const char* NOT_ENOUGH = "Not enough rubies: watch a free video!";
+    static constexpr const char* BOUGHT = "Successful";
 
     // Offer buttons; button i buys a pack of booster i.
     std::vector<platform::Ref<platform::UIButton>> buyButtons;

@@ -20,8 +20,10 @@ public:
         Ganchet, Trungboss, Trungcannon, cannonxuathien, trungboss2, boss2xuathien, trungbossbienhinh,
         bossbienhinhban, chapbanh, bosstrum, c1, c2, c3, c4, c5, booter, traiphaiboss4, bangiuaboss4,
         ghost, hienbooter,
+        // Ours, after the fixed ones: a marble falling into the hole, the second-chance offer.
+        Fall, AlmostLost,
     };
-    static constexpr int kOthersCount = 30;
+    static constexpr int kOthersCount = 32;
 
     using platform::Singleton<Sound>::instance;
 
@@ -72,6 +74,7 @@ struct platform::EnumNames<meta::Sound::Others> {
         {"c3", meta::Sound::Others::c3}, {"c4", meta::Sound::Others::c4}, {"c5", meta::Sound::Others::c5},
         {"booter", meta::Sound::Others::booter}, {"traiphaiboss4", meta::Sound::Others::traiphaiboss4},
         {"bangiuaboss4", meta::Sound::Others::bangiuaboss4}, {"ghost", meta::Sound::Others::ghost},
-        {"hienbooter", meta::Sound::Others::hienbooter},
+        {"hienbooter", meta::Sound::Others::hienbooter}, {"Fall", meta::Sound::Others::Fall},
+        {"AlmostLost", meta::Sound::Others::AlmostLost},
     };
 };

@@ -78,6 +78,7 @@ Vector3 pointerWorld() {
     return e.render().ScreenToWorld(e.input().pointerScreen());
 }
 bool GetKeyDown(Key k) { return Engine::Get().input().GetKeyDown(k); }
+bool TakeKeyDown(Key k) { return Engine::Get().input().TakeKeyDown(k); }
 }  // namespace Input
 
 }  // namespace platform

@@ -31,6 +31,13 @@ public:
     bool pointerReleased() const { return released_; }
     Vector2 pointerScreen() const { return screen_; }
     bool GetKeyDown(Key k) const { return keyHolds_ == 0 && keysDown_.count(k) > 0; }
+    // The receiver that acts on a press takes it, so nothing under it acts on the same
+    // press: true once per press, and GetKeyDown no longer sees it this frame.
+    bool TakeKeyDown(Key k) {
+        if (!GetKeyDown(k)) return false;
+        keysDown_.erase(k);
+        return true;
+    }
     // A full-screen layer the game draws over everything (a reward video) holds the keys
     // while it shows, as a phone's video player would: Back must not reach a dialog or a
     // scene under it. Each hold is let go once.
@@ -57,6 +64,7 @@ bool GetPointerUp();    // released this frame
 Vector2 pointerScreen();
 Vector3 pointerWorld();  // on the board plane z = 0
 bool GetKeyDown(Key k);
+bool TakeKeyDown(Key k);
 }  // namespace Input
 
 }  // namespace platform

@@ -54,7 +54,10 @@ void RegisterUITypes(ComponentRegistry& registry) {
         .Field("vertical", &UIScrollRect::vertical)
         .Field("horizontal", &UIScrollRect::horizontal)
         .Field("inertia", &UIScrollRect::inertia)
-        .Field("decelerationRate", &UIScrollRect::decelerationRate);
+        .Field("decelerationRate", &UIScrollRect::decelerationRate)
+        .Field("elastic", &UIScrollRect::elastic)
+        .Field("elasticity", &UIScrollRect::elasticity)
+        .Field("unreachedMin", &UIScrollRect::unreachedMin);
     registry.Register<UIMask>("Mask");
 }
 

@@ -37,10 +37,19 @@ void UIScrollRect::MoveContent(Vector2 d) {
     c->anchoredPosition = c->anchoredPosition + Vector2{d.x * k.x, d.y * k.y};
 }
 
-std::pair<bool, bool> UIScrollRect::Clamp() {
+UIRect UIScrollRect::ReachCanvasRect() const {
     RectTransform* c = Content();
-    if (!c) return {false, false};
+    if (!c) return {};
     UIRect cr = FrameOf(c->gameObject()).CanvasRect();
+    Vector2 k = ContentUnitsPerCanvas();
+    cr.min.x += k.x != 0 ? unreachedMin.x / k.x : 0;
+    cr.min.y += k.y != 0 ? unreachedMin.y / k.y : 0;
+    return cr;
+}
+
+Vector2 UIScrollRect::OutOfBounds() const {
+    if (!Content()) return {};
+    UIRect cr = ReachCanvasRect();
     UIRect vr = ViewCanvasRect();
     // The shift that keeps the viewport covered; short content sits at the top (left).
     auto axis = [](float cMin, float cMax, float vMin, float vMax, bool topPinned) {
@@ -52,6 +61,11 @@ std::pair<bool, bool> UIScrollRect::Clamp() {
                   axis(cr.min.y, cr.max.y, vr.min.y, vr.max.y, true)};
     if (!horizontal) shift.x = 0;
     if (!vertical) shift.y = 0;
+    return shift;
+}
+
+std::pair<bool, bool> UIScrollRect::Clamp() {
+    Vector2 shift = OutOfBounds();
     MoveContent(shift);
     return {std::fabs(shift.x) > 1e-4f, std::fabs(shift.y) > 1e-4f};
 }
@@ -59,7 +73,7 @@ std::pair<bool, bool> UIScrollRect::Clamp() {
 Vector2 UIScrollRect::normalizedPosition() const {
     RectTransform* c = Content();
     if (!c) return {0, 1};
-    UIRect cr = FrameOf(c->gameObject()).CanvasRect();
+    UIRect cr = ReachCanvasRect();
     UIRect vr = ViewCanvasRect();
     Vector2 cs = cr.size(), vs = vr.size();
     Vector2 n{0, 1};
@@ -71,7 +85,7 @@ Vector2 UIScrollRect::normalizedPosition() const {
 void UIScrollRect::SetNormalizedPosition(Vector2 n) {
     RectTransform* c = Content();
     if (!c) return;
-    UIRect cr = FrameOf(c->gameObject()).CanvasRect();
+    UIRect cr = ReachCanvasRect();
     UIRect vr = ViewCanvasRect();
     Vector2 cs = cr.size(), vs = vr.size();
     Vector2 shift{};
@@ -91,6 +105,17 @@ void UIScrollRect::BeginDrag(Vector2 pointerStart) {
     velocity_ = {};
 }
 
+namespace {
+// How far content dragged `overshoot` past its end is shown past it: less and less as the
+// finger goes on, never more than the view's size, as phone lists do.
+float RubberBand(float overshoot, float viewSize) {
+    if (viewSize <= 0) return 0;
+    float a = std::fabs(overshoot);
+    float shown = (1 - 1 / (a * 0.55f / viewSize + 1)) * viewSize;
+    return overshoot < 0 ? -shown : shown;
+}
+}  // namespace
+
 void UIScrollRect::Drag(Vector2 pointer, float dt) {
     RectTransform* c = Content();
     if (!dragging_ || !c) return;
@@ -99,7 +124,14 @@ void UIScrollRect::Drag(Vector2 pointer, float dt) {
     Vector2 d{(pointer.x - pointerStart_.x) / ppu.x, -(pointer.y - pointerStart_.y) / ppu.y};
     Vector2 before = c->anchoredPosition;
     c->anchoredPosition = {horizontal ? contentStart_.x + d.x : before.x, vertical ? contentStart_.y + d.y : before.y};
-    Clamp();
+    Vector2 shift = OutOfBounds();
+    if (elastic) {
+        // Inside the limits, then out again by the rubber band's share of the overshoot.
+        Vector2 view = ViewCanvasRect().size();
+        MoveContent(shift - Vector2{RubberBand(shift.x, view.x), RubberBand(shift.y, view.y)});
+    } else {
+        MoveContent(shift);
+    }
     if (dt > 0) {
         Vector2 now = (c->anchoredPosition - before) * (1 / dt);
         float blend = std::min(1.0f, dt * 10);
@@ -115,15 +147,28 @@ void UIScrollRect::EndDrag() {
 void UIScrollRect::Update() {
     RectTransform* c = Content();
     if (dragging_ || !c) return;
-    if (velocity_ == Vector2{}) {
-        Clamp();  // content may have changed size
-        return;
-    }
     // Scrolling runs on real time, so lists still move in a paused game.
     float dt = engine().time().unscaledDeltaTime;
+    Vector2 shift = OutOfBounds();
+    if (elastic && elasticity > 0 && (shift.x != 0 || shift.y != 0)) {
+        // Past an end: the spring takes it back, whatever the fling wanted.
+        if (shift.x != 0) velocity_.x = 0;
+        if (shift.y != 0) velocity_.y = 0;
+        float keep = std::exp(-dt / elasticity);
+        Vector2 back = shift * (1 - keep);
+        // The last half pixel in one go, so it comes to rest exactly at the end.
+        if (std::fabs(shift.x - back.x) < 0.5f) back.x = shift.x;
+        if (std::fabs(shift.y - back.y) < 0.5f) back.y = shift.y;
+        MoveContent(back);
+    }
+    if (velocity_ == Vector2{}) {
+        if (!elastic) Clamp();  // content may have changed size
+        return;
+    }
     velocity_ = velocity_ * std::pow(decelerationRate, dt);
     if (velocity_.Length() < 1) velocity_ = {};
     c->anchoredPosition = c->anchoredPosition + velocity_ * dt;
+    if (elastic) return;
     auto [hitX, hitY] = Clamp();
     if (hitX) velocity_.x = 0;
     if (hitY) velocity_.y = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // A scrolling list: dragging moves the content child inside the viewport, which clips it.
-// Content positions are clamped so the content always covers the viewport; a fling
-// keeps moving and slows down.
+// The content's ends stop at the viewport's edges; dragged past an end it follows the
+// finger less and less and springs back when let go, and a fling keeps moving and slows down.
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/UILayout.h"
@@ -35,6 +35,13 @@ public:
     bool inertia = true;
     // The share of fling speed left after one second.
     float decelerationRate = 0.135f;
+    // Dragged past an end, the content springs back when let go (false: it stops hard).
+    bool elastic = false;
+    // Seconds the spring takes to bring the content most of the way back.
+    float elasticity = 0.1f;
+    // Content at its low edges (left, bottom) that never scrolls into view, in the
+    // content's own units: the near end stops this far in.
+    Vector2 unreachedMin{};
 
     // 0..1 per axis: x 0 shows the left edge, y 1 shows the top edge.
     Vector2 normalizedPosition() const;
@@ -54,6 +61,10 @@ public:
 private:
     RectTransform* Content() const;
     UIRect ViewCanvasRect() const;
+    // The content's box as far as it may be shown: less `unreachedMin`.
+    UIRect ReachCanvasRect() const;
+    // The move that brings the content back inside its limits (zero when it is inside).
+    Vector2 OutOfBounds() const;
     // Moves the content back inside its limits; per axis, whether it had to.
     std::pair<bool, bool> Clamp();
     // Moves the content by a canvas-space distance.

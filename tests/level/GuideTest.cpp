@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/Runner.h"
 #include "level/Guide.h"
 #include "level/GuideController.h"
@@ -9,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/UIText.h"
 #include "support/Harness.h"
+#include "support/ScriptedGame.h"
 
 using level::Guide;
 using level::GuideController;
@@ -116,4 +119,60 @@ TEST_F(GuideTest, EachBossLevelsHintSaysHowItsBossIsHurt) {
         EXPECT_EQ(words.find(c.never), std::string::npos) << words;
         ctrl->Done(Guide::Type::bossxanh);
     }
+}
+
+// Level 2's panel covers the middle of the board, around y = 1.2; the launcher sits at
+// y = -4.8 and a tap above it fires.
+TEST(GuideTaps, ATapOnThePanelDismissesItAndATapBesideItFires) {
+    struct Case {
+        const char* script;
+        bool panelLeft, seen, fired;
+    };
+    const Case cases[] = {
+        {"2 tap 0 1.2\n", false, true, false},   // on the panel: it goes, recorded as seen
+        {"2 tap 0 -2.5\n", true, false, true},   // beside it: a shot, the panel stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        support::ScriptedGame game;
+        meta::LevelController::SetUnlockLevel(2);
+        game.Open(2, 2);
+        game.Script(c.script);
+        game.Run(2.5f);
+        bool showing = false;
+        for (const auto& [path, g] : game.Components("Guide"))
+            if (g["guideType"] == "TipSkipBall") showing = g["showing"];
+        EXPECT_EQ(showing, c.panelLeft);
+        EXPECT_EQ(Guide::IsDone(Guide::Type::TipSkipBall), c.seen);
+        auto played = game.Played();
+        EXPECT_EQ(std::count(played.begin(), played.end(), "shoot") > 0, c.fired);
+        EXPECT_EQ(std::count(played.begin(), played.end(), "click") > 0, !c.fired) << "the panel clicks as it goes";
+    }
+}
+
+TEST(GuideTaps, TheTimeBombPanelWaitsForTheTimeBomb) {
+    support::ScriptedGame game;
+    meta::LevelController::SetUnlockLevel(14);
+    game.Open(2, 14);
+    auto state = [&] {
+        bool showing = false, bomb = false;
+        for (const auto& [path, g] : game.Components("Guide"))
+            if (g["guideType"] == "bomtime") showing = g["showing"];
+        for (const auto& [path, s] : game.Components("Sphere"))
+            if (s["sphereType"] == "BombTime" && s["status"] == "Moving") bomb = true;
+        return std::pair{showing, bomb};
+    };
+    float bombAt = -1;
+    for (int i = 0; i < 40 && bombAt < 0; ++i) {
+        game.Run(0.25f);
+        auto [showing, bomb] = state();
+        ASSERT_TRUE(showing) << "gone before the time bomb came in, at " << game.engine.time().time;
+        if (bomb) bombAt = static_cast<float>(game.engine.time().time);
+    }
+    ASSERT_GT(bombAt, 0.0f) << "no time bomb came in";
+    ASSERT_GT(bombAt + 5.5f, 6.5f) << "the level no longer shows the case";
+    game.Run(5.5f);
+    EXPECT_TRUE(state().first) << "up for its own time after the bomb came in";
+    game.Run(1.0f);
+    EXPECT_FALSE(state().first);
 }

@@ -1,6 +1,7 @@
 // The dialog manager and the game's dialogs, on the shipped persistent root and templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/Runner.h"
@@ -21,6 +22,7 @@
 #include "platform/Engine.h"
 #include "platform/UI.h"
 #include "support/Harness.h"
+#include "support/ScriptedGame.h"
 
 using meta::Dialog;
 using meta::DialogController;
@@ -212,6 +214,46 @@ TEST_F(Dialogs, BackClosesEveryDialogButTheLevelEnd) {
     EXPECT_TRUE(end->IsShowing());
 }
 
+TEST_F(Dialogs, OnePressOfBackClosesOnlyTheDialogInFront) {
+    Dialog* under = Open(DialogType::YesNo);
+    Seconds(0.5f);
+    Dialog* over = Open(DialogType::Ok, DialogShow::OVER_CURRENT);
+    Seconds(0.5f);
+    engine.input().KeyDown(platform::Key::Escape);
+    engine.Step(kDt);
+    EXPECT_FALSE(over->IsShowing());
+    EXPECT_TRUE(under->IsShowing()) << "the press was the top dialog's";
+    EXPECT_FALSE(engine.input().GetKeyDown(platform::Key::Escape)) << "nothing under a dialog sees the press";
+}
+
+TEST(BackKey, BackOnThePauseInPlayIsContinue) {
+    support::ScriptedGame game;
+    game.Open(2, 1);
+    game.Script("2 key escape\n3 key escape\n");
+    auto pauses = [&] { return game.Components("PauseDialog"); };
+    game.Run(2.7f);
+    ASSERT_EQ(pauses().size(), 1u);
+    EXPECT_TRUE(pauses()[0].second["isShowing"]);
+    EXPECT_TRUE(core::GameState::pauseGame);
+    game.Run(1.0f);
+    EXPECT_TRUE(pauses().empty()) << "Back closed the pause and opened none";
+    EXPECT_EQ(game.Components("DialogController")[0].second["current"], nullptr);
+    EXPECT_FALSE(core::GameState::pauseGame) << "the level plays on";
+    auto played = game.Played();
+    EXPECT_EQ(std::count(played.begin(), played.end(), "click"), 1) << "Continue clicks once";
+
+    // Back on the shop opened in play is its close button: the chains move again.
+    {
+        meta::DialogController::instance->ShowDialog(DialogType::Shop, DialogShow::REPLACE_CURRENT);
+        game.Run(0.7f);
+        ASSERT_TRUE(core::GameState::pauseGame);
+        game.Script("0 key escape\n");
+        game.Run(0.7f);
+        EXPECT_FALSE(meta::DialogController::AnyDialogShowing());
+        EXPECT_FALSE(core::GameState::pauseGame) << "Back on the shop left the level frozen";
+    }
+}
+
 TEST_F(Dialogs, YesNoAndOkRunTheirListenersThenClose) {
     int yes = 0, no = 0, ok = 0;
     dc->ShowYesNoDialog("", meta::ButtonReplay::CONFIRM_MESSAGE, [&] { ++yes; }, [&] { ++no; }, DialogShow::STACK);
@@ -278,7 +320,8 @@ TEST_F(Dialogs, PauseFreezesLateAndWritesTheSwitchesOnContinue) {
 
     pause->music->Click();  // off
     pause->sound->Click();  // on
-    EXPECT_TRUE(meta::Music::IsEnabled()) << "written only on leaving";
+    EXPECT_FALSE(meta::Music::IsEnabled()) << "a switch acts when flipped";
+    EXPECT_TRUE(meta::Sound::IsEnabled());
     Press("Continue");
     EXPECT_FALSE(core::GameState::pauseGame);
     EXPECT_FALSE(meta::Music::IsEnabled());

@@ -404,3 +404,52 @@ TEST_F(Map, TheHeaderCoversTheBubblesScrolledUnderIt) {
     EXPECT_EQ(image->sprite, "white");
     EXPECT_FLOAT_EQ(image->color.a, 1);
 }
+
+TEST_F(Map, TheNearEndHoldsAndSpringsBackLikeAPhoneList) {
+    Open();
+    auto& board = *Controller().content;
+    ASSERT_FLOAT_EQ(board.anchoredPosition.y, -568);
+    // A fresh save opens at the near end: a finger pushed 400 pixels up the screen pulls
+    // the board only part of the way, and it springs back when let go.
+    auto& in = engine->input();
+    in.PointerDown({360, 900});
+    engine->Step(kDt);
+    for (int i = 1; i <= 10; ++i) {
+        in.PointerMove({360, 900.0f - 40 * i});
+        engine->Step(kDt);
+    }
+    float pulled = board.anchoredPosition.y + 568;
+    EXPECT_GT(pulled, 20) << "the board gives a little under the finger";
+    EXPECT_LT(pulled, 200) << "and far less than the finger went (400 screen pixels)";
+    in.PointerUp();
+    engine->Step(kDt);
+    Seconds(0.8f);
+    EXPECT_NEAR(board.anchoredPosition.y, -568, 0.5f) << "back at the near end, with level 1 low on the screen";
+    auto r = Button(1).GetComponent<platform::RectTransform>()->screenRect();
+    EXPECT_GT(r.y, platform::Screen::height() * 0.6f);
+}
+
+TEST_F(Map, EveryNumberFitsItsBubbleAndLocksLeaveItReadable) {
+    Open();
+    ASSERT_GE(Buttons().size(), 130u);
+    for (LevelButton* b : Buttons()) {
+        SCOPED_TRACE(b->level);
+        auto* number = b->levelText.get();
+        ASSERT_NE(number, nullptr);
+        const float bubble = b->GetComponent<platform::RectTransform>()->rectSize().x;
+        const float width = number->preferredWidth();
+        EXPECT_LE(width, 0.8f * bubble) << "inside the bubble's rim";
+        if (!b->locked()) continue;
+        // The digits' box (their cap height is under three quarters of the size) stays
+        // clear of every part of the padlock.
+        const float halfHeight = 0.37f * number->fontSize;
+        for (const auto& part : b->lockMark->children()) {
+            auto* rt = part->GetComponent<platform::RectTransform>();
+            platform::Vector2 at = b->lockMark->GetComponent<platform::RectTransform>()->anchoredPosition + rt->anchoredPosition;
+            platform::Vector2 half = rt->rectSize() * 0.5f;
+            bool apart = at.x - half.x >= width / 2 || at.x + half.x <= -width / 2 || at.y - half.y >= halfHeight ||
+                         at.y + half.y <= -halfHeight;
+            EXPECT_TRUE(apart) << part->name() << " covers the number";
+        }
+    }
+}

@@ -1,6 +1,8 @@
 // Effects and music through the shipped player template, checked on the audio log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,10 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "support/Harness.h"
+#include "support/ScriptedGame.h"
+#include "level/MainController.h"
+#include "meta/CurrencyController.h"
+#include "meta/DialogController.h"
 
 using namespace meta;
 using platform::AudioEvent;
@@ -128,4 +134,80 @@ TEST_F(SoundTest, MusicSwitchStopsAtOnceAndRestartsTheTrack) {
     auto plays = Events(AudioEvent::Kind::Play, "Tracks");
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0]->clip, "music_play");
+}
+
+namespace {
+// The second-chance offer on level 1, opened the way the level opens it: five marbles in.
+void OpenTheOffer(support::ScriptedGame& game) {
+    game.Open(2, 1);
+    game.Run(2);
+    for (int i = 0; i < 5; ++i) level::MainController::instance->IncreaseFallingHole();
+    game.Run(1);
+}
+int Count(const std::vector<std::string>& played, const std::string& clip) {
+    return static_cast<int>(std::count(played.begin(), played.end(), clip));
+}
+}  // namespace
+
+TEST(GameSounds, EveryButtonClicks) {
+    struct Case {
+        const char* name;
+        int scene;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"a level on the map", 1, "Level1"},
+        {"the offer's rubies", 2, "VideoBackDialog/Panel/Rubies"},
+        {"the offer's give up", 2, "VideoBackDialog/Panel/Yes"},
+        {"the offer's video", 2, "VideoBackDialog/Panel/Watch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::ScriptedGame game;
+        meta::CurrencyController::SetBalance(10);
+        if (c.scene == 2) {
+            OpenTheOffer(game);
+        } else {
+            game.Open(c.scene);
+            game.Run(1);
+        }
+        const int before = Count(game.Played(), "click");
+        game.TapOn(c.button);
+        game.Run(0.2f);
+        EXPECT_EQ(Count(game.Played(), "click") - before, 1);
+    }
+}
+
+TEST(GameSounds, AFallAndTheOfferHaveTheirOwnSounds) {
+    support::ScriptedGame game;
+    game.Open(2, 1);
+    game.Run(2);
+    auto* driver = level::MainController::instance;
+    ASSERT_NE(driver, nullptr);
+    driver->IncreaseFallingHole();
+    EXPECT_EQ(Count(game.Played(), "fall"), 1);
+    for (int i = 0; i < 4; ++i) driver->IncreaseFallingHole();
+    game.Run(0.5f);
+    EXPECT_EQ(Count(game.Played(), "fall"), 5);
+    EXPECT_EQ(Count(game.Played(), "almost_lost"), 1) << "the offer sounds as it opens";
+}
+
+TEST(GameSounds, MusicOffInThePauseIsSilenceAtOnce) {
+    support::ScriptedGame game;
+    game.Open(2, 1);
+    game.Script("2 key escape\n");
+    game.Run(3);
+    auto& log = game.engine.audio().log();
+    auto musicPlaying = [&] {
+        // The last play or stop of the music's source decides.
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if (it->source == "Tracks" && it->kind != platform::AudioEvent::Kind::Volume)
+                return it->kind == platform::AudioEvent::Kind::Play;
+        return false;
+    };
+    ASSERT_TRUE(musicPlaying());
+    game.TapOn("PauseDialog/Panel/Music");
+    game.Run(0.1f);
+    EXPECT_FALSE(musicPlaying()) << "stopped while the pause is still open";
+    EXPECT_TRUE(meta::DialogController::instance->IsDialogShowing(meta::DialogType::Pause));
 }
