@@ -61,6 +61,8 @@ float SphereController::KhoangCachLo() const {
 
 // --- creation and driving ---
 
+SphereController::SphereController(core::Attacks lvl, int i) : level(std::move(lvl)), index(i) {}
+
 void SphereController::Awake() {
     SetInstance();
     currentTypes.clear();
@@ -72,17 +74,17 @@ void SphereController::OnDestroy() {
 
 void SphereController::Start() {
     SetUpBoard();
-    if (auto* shooter = ShotLauncher::instance) shooter->SetUp(attacks);
+    if (auto* shooter = ShotLauncher::instance) shooter->SetUp(level);
     StartCoroutine(SpawnSequence());
 }
 
 void SphereController::SetUpBoard() {
-    defaultSpeed = attacks.speed;
+    defaultSpeed = level.speed;
     auto& eng = engine();
     // Destroyed at once: the new path set must be the only one from here on.
     for (const char* tag : {"Quad", "Paths"})
         for (platform::GameObject* o : eng.FindGameObjectsWithTag(tag)) eng.Destroy(o);
-    for (const platform::TemplateRef* t : {&attacks.quad, &attacks.paths}) {
+    for (const platform::TemplateRef* t : {&level.quad, &level.paths}) {
         if (t->empty()) continue;
         Vector3 at = eng.content().TemplatePosition(t->name).value_or(Vector3{});
         eng.Instantiate(*t, at);

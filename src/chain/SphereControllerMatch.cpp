@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chain/BossCounters.h"
 #include "chain/PlayHooks.h"
 #include "chain/Sphere.h"
 #include "core/GameState.h"
@@ -55,7 +56,7 @@ void SphereController::OnListSpheresChanged(Sphere& sphere, int minForExploding)
         if (last->iceLayer == 0) {
             RevealHiddenSphere(last->follower());
             BreakIceSphere(last->follower());
-            if (last->type == Type::Black) --a;
+            if (last->type == Type::Black) BossCounters::BlackRunExploded();
         }
         Sphere* h = first->GetHead();
         for (Sphere* m : run) {

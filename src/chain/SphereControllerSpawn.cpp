@@ -76,14 +76,14 @@ Sphere* FromList(const std::vector<platform::TemplateRef>& list, int i) {
 platform::Task SphereController::SpawnSequence() {
     co_await platform::Wait(kFirstWaitSeconds);
     auto* mono = core::MonoUtils::instance;
-    int traceIndex = attacks.numPaths - 1;
+    int traceIndex = level.numPaths - 1;
     if (mono && traceIndex >= 0 && traceIndex < static_cast<int>(mono->trace.size())) {
         if (Sphere* runner = FromTemplate(mono->trace[traceIndex])) runner->Init(*this);
     }
     co_await platform::Wait(kTraceSeconds);
 
     // A copy: the level record must not change under a running sequence.
-    const std::vector<core::Attack> waves = attacks.attacks;
+    const std::vector<core::Attack> waves = level.attacks;
     for (size_t w = 0; w < waves.size(); ++w) {
         const core::Attack& wave = waves[w];
         beginDelayTime = Now();
@@ -113,7 +113,7 @@ platform::Task SphereController::SpawnSequence() {
 }
 
 platform::Task SphereController::SpawnRandomWave(core::Attack wave) {
-    lastSphere = platform::Random::Range(0, std::max(1, ColourCount(attacks.numColors)));
+    lastSphere = platform::Random::Range(0, std::max(1, ColourCount(level.numColors)));
     int count = platform::Random::Range(wave.ballFrom, wave.ballTo + 1);
     std::vector<int> candidates;
     for (int k = 2; k <= count; ++k) candidates.push_back(k);
@@ -158,7 +158,7 @@ platform::Task SphereController::SpawnRandomWave(core::Attack wave) {
 }
 
 platform::Task SphereController::SpawnListedWave(core::Attack wave) {
-    const std::vector<core::BallToken> tokens = core::ParseListBalls(wave.listBalls, engine().random(), attacks.numColors);
+    const std::vector<core::BallToken> tokens = core::ParseListBalls(wave.listBalls, engine().random(), level.numColors);
     for (size_t t = 0; t < tokens.size(); ++t) {
         Sphere* s = nullptr;
         if (t == 0) {
@@ -193,7 +193,7 @@ platform::Task SphereController::SpawnListedWave(core::Attack wave) {
 }
 
 float SphereController::GetSlowDownTime() const {
-    float share = attacks.numPaths == 1 ? 1.0f : 0.5f;
+    float share = level.numPaths == 1 ? 1.0f : 0.5f;
     return share * (spheres.size() < 10 ? Sphere::SLOWDOWN_TIME_LONG : Sphere::SLOWDOWN_TIME_SHORT);
 }
 
