@@ -1,7 +1,8 @@
 #pragma once
 // The chain of one path: sets up the board, sends a trace runner along the path, spawns
 // the level's waves at the path entry one ball-spacing apart, moves the balls front to
-// back every frame and keeps the colour census of the board.
+// back every frame, keeps the colour census of the board, takes in shots, explodes runs
+// and closes the gaps, and runs the chain-wide pause and backward roll.
 #include <optional>
 #include <vector>
 
