@@ -11,17 +11,19 @@ import re
 import sys
 
 # Lower layers first; a folder may include its own layer and the ones below it.
-# shooting and level are one library (play): they call each other freely.
+# level and shooting are one library (play) but two layers: the launcher calls the level
+# driver, items and hints directly, and level reaches the launcher only through
+# level/LauncherRequests.h.
 LAYERS = {
     "platform": 0,
     "core": 1,
     "meta": 2,
     "services": 3,
     "chain": 4,
-    "shooting": 5,
     "level": 5,
-    "bosses": 6,
-    "app": 7,
+    "shooting": 6,
+    "bosses": 7,
+    "app": 8,
 }
 
 # Process-wide values that are not game state, with why they need no reset.

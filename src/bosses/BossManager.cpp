@@ -4,8 +4,8 @@
 #include <string>
 
 #include "bosses/BaConBosss.h"
+#include "chain/BossCounters.h"
 #include "chain/Sphere.h"
-#include "chain/SphereController.h"
 #include "core/Scores.h"
 #include "level/MainController.h"
 #include "level/ScoreNumber.h"
@@ -19,6 +19,8 @@ namespace bosses {
 
 using platform::Vector3;
 using Others = meta::Sound::Others;
+constexpr auto BlackRuns = chain::BossCounters::Counter::BlackRuns;
+constexpr auto IceBalls = chain::BossCounters::Counter::IceBalls;
 
 namespace {
 constexpr int kDeathBonus = core::Scores::BOSS_DEATH;
@@ -199,7 +201,7 @@ void CounterBoss::DumpState(nlohmann::json& out) const {
 
 void BossManager2::Awake() {
     SetInstance();
-    chain::SphereController::a = lives;
+    chain::BossCounters::Set(BlackRuns, lives);
 }
 void BossManager2::Start() {
     maxlife = lives;
@@ -207,11 +209,11 @@ void BossManager2::Start() {
     Animate("hello", false, true);
 }
 void BossManager2::OnDestroy() { ClearInstance(); }
-int BossManager2::Counter() const { return chain::SphereController::a; }
+int BossManager2::Counter() const { return chain::BossCounters::Get(BlackRuns); }
 
 void BossManager3::Awake() {
     SetInstance();
-    chain::Sphere::a = lives;
+    chain::BossCounters::Set(IceBalls, lives);
 }
 void BossManager3::Start() {
     maxlife = lives;
@@ -219,7 +221,7 @@ void BossManager3::Start() {
     Animate("hello", false, true);
 }
 void BossManager3::OnDestroy() { ClearInstance(); }
-int BossManager3::Counter() const { return chain::Sphere::a; }
+int BossManager3::Counter() const { return chain::BossCounters::Get(IceBalls); }
 void BossManager3::LogHit(int counter) const {
     platform::Log::Info(std::to_string(counter));
     platform::Log::Info(std::to_string(lives));
@@ -227,7 +229,7 @@ void BossManager3::LogHit(int counter) const {
 
 void BaBossManager2::Awake() {
     SetInstance();
-    chain::SphereController::a = lives;
+    chain::BossCounters::Set(BlackRuns, lives);
 }
 void BaBossManager2::Start() {
     maxlife = lives;
@@ -235,7 +237,7 @@ void BaBossManager2::Start() {
     meta::Sound::PlayOther(Others::boss2xuathien);
 }
 void BaBossManager2::OnDestroy() { ClearInstance(); }
-int BaBossManager2::Counter() const { return chain::SphereController::a; }
+int BaBossManager2::Counter() const { return chain::BossCounters::Get(BlackRuns); }
 void BaBossManager2::Follow(int) { --lives; }
 
 bool BaBossManager2::WinsTheLevel() const {

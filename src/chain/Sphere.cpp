@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chain/BossCounters.h"
 #include "chain/PathGeometry.h"
 #include "chain/PlayHooks.h"
 #include "chain/SphereController.h"
@@ -433,7 +434,7 @@ void Sphere::Update() {
 }
 
 void Sphere::BreakIce() {
-    if (iceLayer == 1) --a;
+    if (iceLayer == 1) BossCounters::LastIceBroken();
     --iceLayer;
     auto* mono = core::MonoUtils::instance;
     if (iceLayer <= 0) {

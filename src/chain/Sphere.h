@@ -29,7 +29,8 @@ class Sphere : public platform::Component, public core::SphereDefs {
 public:
     using Vector3 = platform::Vector3;
 
-    // Ice balls of a boss level; the boss's life follows it.
+    // Ice balls a boss level waits for: a counter boss sets it when it is made, a ball's last
+    // ice layer breaking lowers it, the boss reads it every frame; all through BossCounters.
     static inline int a = 0;
     // The goal counter of the goal levels: ghosts still to remove. Marbles copy it to and
     // from the goal object (GoalCounter); every ghost removed other than by the hole lowers it.

@@ -1,7 +1,8 @@
 #pragma once
 // The chain of one path: sets up the board, sends a trace runner along the path, spawns
 // the level's waves at the path entry one ball-spacing apart, moves the balls front to
-// back every frame and keeps the colour census of the board.
+// back every frame, keeps the colour census of the board, takes in shots, explodes runs
+// and closes the gaps, and runs the chain-wide pause and backward roll.
 #include <optional>
 #include <vector>
 
@@ -27,7 +28,10 @@ public:
     using Vector3 = platform::Vector3;
     using Type = core::SphereDefs::Type;
 
-    // The level's configuration; the level driver sets it before the controllers start.
+    // The level record as published for the process-wide colour draws. Written by the level
+    // driver (MainController::StartLevel) before it makes the controllers; read only by
+    // NumColours, GetNormalRandom and Spawn(type), which the launcher and the shot contacts
+    // call with no controller at hand. A controller plays its own `level`.
     static inline core::Attacks attacks;
     // The controller created last.
     using platform::Singleton<SphereController>::instance;
@@ -42,9 +46,15 @@ public:
     static inline bool isPausing = false;
     static inline float endPausedTime = 0;
     static inline float endBackwardingTime = 0;
-    // Black balls of a boss level.
+    // Black runs a boss level waits for: a counter boss sets it when it is made, the match
+    // check lowers it, the boss reads it every frame; all through BossCounters.
     static inline int a = 0;
 
+    SphereController() = default;  // from content, or a bare chain in a test: an empty level
+    // The chain of path `index` of `level`.
+    SphereController(core::Attacks level, int index);
+
+    core::Attacks level;                         // the level this chain plays, given when it is made
     std::vector<platform::Ref<Sphere>> spheres;  // front (nearest the hole) to back
     int index = 0;                               // path index
     float endSlowDownTime = 0;                   // when the current wave's roll-in ends

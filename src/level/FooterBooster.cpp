@@ -8,13 +8,13 @@
 #include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "core/MonoUtils.h"
+#include "level/LauncherRequests.h"
 #include "level/MainController.h"
 #include "level/MonoUtilsSequences.h"
 #include "meta/DialogController.h"
 #include "meta/TabBehaviour.h"
 #include "meta/Utils.h"
 #include "platform/Engine.h"
-#include "shooting/BallShooter.h"
 
 namespace level {
 
@@ -48,7 +48,7 @@ bool AnyHeadAtLevelSpeed() {
 }
 
 bool CurrentMarbleIs(SphereType t) {
-    auto* shooter = shooting::BallShooter::instance;
+    auto* shooter = LauncherRequests::instance;
     const chain::Sphere* current = shooter ? shooter->SlotSphere(0) : nullptr;
     return current && current->type == t;
 }
@@ -63,7 +63,7 @@ const char* FooterBooster::Refusal(int id) {
         case BombBall:
         case MultiColorBall:
         case ColorBall: {
-            if (!shooting::BallShooter::instance) return "no launcher";
+            if (!LauncherRequests::instance) return "no launcher";
             SphereType t = id == BombBall ? SphereType::Bomb : id == MultiColorBall ? SphereType::MultiColor : SphereType::Color;
             return CurrentMarbleIs(t) ? "the launcher holds one already" : nullptr;
         }
@@ -78,7 +78,7 @@ const char* FooterBooster::Refusal(int id) {
 }
 
 void FooterBooster::Run(int id) {
-    auto* shooter = shooting::BallShooter::instance;
+    auto* shooter = LauncherRequests::instance;
     switch (id) {
         case RainBomb: StartRainBomb(); break;
         case BombBall: if (shooter) shooter->CreateBomb(); break;

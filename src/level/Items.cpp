@@ -7,6 +7,7 @@
 #include "chain/SphereController.h"
 #include "core/GameState.h"
 #include "core/MonoUtils.h"
+#include "level/LauncherRequests.h"
 #include "level/MainController.h"
 #include "level/MonoUtilsSequences.h"
 #include "level/SpawnAndMoveObjects.h"
@@ -15,7 +16,6 @@
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
-#include "shooting/BallShooter.h"
 
 namespace level {
 
@@ -51,11 +51,11 @@ bool Item::Use(Sphere& shot) {
 void Item::Extra(Sphere& shot) { shot.EndFlight(); }
 
 void Item::HandFlightToLauncher(Sphere& shot) {
-    if (!shooting::BallShooter::instance) {
+    if (!LauncherRequests::instance) {
         shot.EndFlight();
         return;
     }
-    shooting::BallShooter::instance->TakeOverFlight(shot);
+    LauncherRequests::instance->TakeOverFlight(shot);
 }
 
 void Item::DumpState(nlohmann::json& out) const {
@@ -65,17 +65,17 @@ void Item::DumpState(nlohmann::json& out) const {
 
 void ItemBomb::Extra(Sphere& shot) {
     HandFlightToLauncher(shot);
-    if (auto* l = shooting::BallShooter::instance) l->CreateBomb();
+    if (auto* l = LauncherRequests::instance) l->CreateBomb();
 }
 
 void ItemColor::Extra(Sphere& shot) {
     HandFlightToLauncher(shot);
-    if (auto* l = shooting::BallShooter::instance) l->CreateColor();
+    if (auto* l = LauncherRequests::instance) l->CreateColor();
 }
 
 void ItemMultiColor::Extra(Sphere& shot) {
     HandFlightToLauncher(shot);
-    if (auto* l = shooting::BallShooter::instance) l->CreateMultiColors();
+    if (auto* l = LauncherRequests::instance) l->CreateMultiColors();
 }
 
 void ItemPause::Extra(Sphere& shot) {

@@ -133,12 +133,13 @@ bool MainController::StartLevel() {
     numPaths = attacks.numPaths;
     services::CAnalytics::LogEvent(level);
 
+    // Published for the colour draws that have no chain at hand; each chain gets its own copy.
     chain::SphereController::attacks = attacks;
     platform::GameObject* holder = sphereControllersObject.get();
     if (!holder) holder = &gameObject();
     for (int i = 0; i < numPaths; ++i) {
-        auto& ctrl = eng.CreateObject("SphereController" + std::to_string(i), holder).AddComponent<chain::SphereController>();
-        ctrl.index = i;
+        auto& ctrl = eng.CreateObject("SphereController" + std::to_string(i), holder)
+                         .AddComponent<chain::SphereController>(attacks, i);
         sphereControllers.push_back(ctrl.Self<chain::SphereController>());
         // Each path is drawn as a track ending in its hole.
         eng.CreateObject("Track" + std::to_string(i), holder).AddComponent<chain::PathTrack>().pathIndex = i;

@@ -9,6 +9,7 @@
 #include "core/Scores.h"
 #include "level/BonusText.h"
 #include "level/Compliment.h"
+#include "level/LauncherRequests.h"
 #include "level/MainController.h"
 #include "level/ScoreNumber.h"
 #include "level/SpawnAndMoveObjects.h"
@@ -22,7 +23,6 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
-#include "shooting/BallShooter.h"
 
 namespace level {
 
@@ -172,7 +172,7 @@ void MainController::GiveCompliment(const std::vector<chain::Sphere*>& explodedB
     if (auto* banner = compliment.get()) banner->DoTask(row.banner);
     PlaySound(row.sound);
     if (numContinuousExplode == 3) {
-        if (auto* shooter = shooting::BallShooter::instance) shooter->CreateFire();
+        if (auto* shooter = LauncherRequests::instance) shooter->CreateFire();
     } else if (numContinuousExplode == 4) {
         GiveFreeItem(*this);
     }

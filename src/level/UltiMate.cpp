@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/LauncherRequests.h"
 #include "platform/Animation.h"
 #include "platform/Visual.h"
-#include "shooting/BallShooter.h"
 
 namespace level {
 
@@ -53,7 +53,7 @@ void UltiMate::StopGlow() {
 
 void UltiMate::Onclick() {
     if (!full()) return;
-    auto* shooter = shooting::BallShooter::instance;
+    auto* shooter = LauncherRequests::instance;
     if (!shooter) return;  // keep the charge for when there is a launcher
     // Charge above full is not carried over.
     value = 0;

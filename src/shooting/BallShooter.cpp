@@ -304,6 +304,7 @@ bool BallShooter::TouchMayFire() const {
 void BallShooter::Awake() {
     Singleton<BallShooter>::SetInstance();
     Singleton<chain::ShotLauncher>::SetInstance();
+    Singleton<level::LauncherRequests>::SetInstance();
     if (slots.empty())
         for (const auto& place : slotPlaces) slots.push_back(Slot{place, {}});
     SetCurrentDirection(currentDirection);
@@ -335,6 +336,7 @@ void BallShooter::Update() {
 void BallShooter::OnDestroy() {
     Singleton<BallShooter>::ClearInstance();
     Singleton<chain::ShotLauncher>::ClearInstance();
+    Singleton<level::LauncherRequests>::ClearInstance();
 }
 
 void BallShooter::DumpState(nlohmann::json& out) const {

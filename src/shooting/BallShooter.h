@@ -13,6 +13,7 @@
 #include "core/BallShooterDefs.h"
 #include "core/LevelRecords.h"
 #include "core/SphereDefs.h"
+#include "level/LauncherRequests.h"
 #include "platform/Animation.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
@@ -29,7 +30,7 @@ namespace shooting {
 class UIEvent;
 
 class BallShooter : public platform::Component, public core::BallShooterDefs, public platform::Singleton<BallShooter>,
-                    public chain::ShotLauncher {
+                    public chain::ShotLauncher, public level::LauncherRequests {
 public:
     using Vector3 = platform::Vector3;
     using SphereType = core::SphereDefs::Type;
@@ -62,16 +63,16 @@ public:
     void OnReplaceBallComplete();
     void ExchangeBalls();
     void UpdateBalls() override;
-    void CreateMultiColors();
-    void CreateBomb();
+    void CreateMultiColors() override;
+    void CreateBomb() override;
     void CreateThunder();
-    void CreateFire();
-    void CreateUltimate();
-    void CreateColor();
+    void CreateFire() override;
+    void CreateUltimate() override;
+    void CreateColor() override;
     // A shot used up on an item whose effect is a special marble: its Flying entry is now
     // the launcher's, closed once the marble is in place (or the request gave way to a
     // newer one that has run).
-    void TakeOverFlight(chain::Sphere& shot);
+    void TakeOverFlight(chain::Sphere& shot) override;
     int handedOverFlights() const { return handedOverFlights_; }
     void OnCannonPointerDown();
     void OnCannonPointerUp();
@@ -79,7 +80,7 @@ public:
 
     // What turns and moves with the aim: the parent, or this object when it has none.
     platform::Transform& root() const;
-    chain::Sphere* SlotSphere(size_t i) const;
+    chain::Sphere* SlotSphere(size_t i) const override;
     void SetCurrentDirection(Vector3 d);
 
     void Awake() override;

@@ -46,14 +46,15 @@ struct ChainFixture : ::testing::Test {
 
     void SetUp() override {
         ResetChainStatics();
-        chain::SphereController::attacks.speed = 1.0f;
         engine = support::StartGameEngine();
         auto& paths = engine->CreateObject("Paths").AddComponent<chain::Paths>();
         for (int i = 0; i <= 100; ++i) paths.waypoints[0].push_back({0.1f * i, 0, 0});
         // The driver counts what the tests do; it must not start a level of its own.
         driver = &engine->CreateObject("Level").AddComponent<level::MainController>();
         driver->SetEnabled(false);
-        ctrl = &engine->CreateObject("Chain").AddComponent<chain::SphereController>();
+        core::Attacks level;
+        level.speed = 1.0f;
+        ctrl = &engine->CreateObject("Chain").AddComponent<chain::SphereController>(level, 0);
         engine->Step(kDt);  // the controller's first frame: defaultSpeed from the level
     }
     void TearDown() override {

@@ -44,10 +44,9 @@ struct SpawnFixture : ::testing::Test {
 
     // Publishes the level and creates its controllers, as the play scene does.
     void StartLevel(core::Attacks level) {
-        chain::SphereController::attacks = std::move(level);
-        for (int k = 0; k < chain::SphereController::attacks.numPaths; ++k) {
-            auto& c = engine->CreateObject("Chain" + std::to_string(k)).AddComponent<chain::SphereController>();
-            c.index = k;
+        chain::SphereController::attacks = level;
+        for (int k = 0; k < level.numPaths; ++k) {
+            auto& c = engine->CreateObject("Chain" + std::to_string(k)).AddComponent<chain::SphereController>(level, k);
             ctrls.push_back(&c);
         }
     }

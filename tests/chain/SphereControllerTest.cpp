@@ -32,6 +32,21 @@ TEST_F(SpawnFixture, BoardSetUpLeavesOneBoardAndOnePathSet) {
     EXPECT_EQ(&ctrls[0]->waypoints(), &chain::Paths::instance->waypoints[0]);
 }
 
+TEST_F(SpawnFixture, EachChainPlaysTheLevelItWasMadeWith) {
+    Boot();
+    // What the colour draws read is not what a chain plays: the chain reads its own record.
+    chain::SphereController::attacks = OneWave({.ballFrom = 1, .ballTo = 1}, 0.3f);
+    core::Attacks own = OneWave({.ballFrom = 1, .ballTo = 1}, 0.9f);
+    own.paths = {"Path_Spiral"};
+    auto& c = engine->CreateObject("Chain").AddComponent<SphereController>(own, 1);
+    EXPECT_EQ(c.index, 1) << "its path from the start";
+    engine->Step(kDt);
+    EXPECT_FLOAT_EQ(c.defaultSpeed, 0.9f);
+    ASSERT_EQ(engine->FindGameObjectsWithTag("Paths").size(), 1u);
+    EXPECT_EQ(engine->FindGameObjectsWithTag("Paths")[0]->name(), "Path_Spiral");
+    EXPECT_FLOAT_EQ(chain::SphereController::attacks.speed, 0.3f) << "the published record is left alone";
+}
+
 TEST_F(SpawnFixture, ATraceRunsBeforeTheFirstWave) {
     Boot();
     StartLevel(OneWave({.ballFrom = 1, .ballTo = 1}));
