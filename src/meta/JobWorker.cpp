@@ -2,12 +2,13 @@
 
 #include "meta/CPlayerPrefs.h"
 #include "meta/CurrencyController.h"
+#include "platform/Math.h"
 
 namespace meta {
 
 void JobWorker::Start() {
     subscription_ = CurrencyController::onBallanceIncreased.Subscribe([](int amount) {
-        CPlayerPrefs::SetInt("leaderboard_score", CPlayerPrefs::GetInt("leaderboard_score", 0) + amount);
+        CPlayerPrefs::SetInt("leaderboard_score", platform::Mathf::SaturatingAdd(CPlayerPrefs::GetInt("leaderboard_score", 0), amount));
     });
 }
 
