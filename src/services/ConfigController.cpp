@@ -251,13 +251,8 @@ std::optional<ConfigController::Parsed> ConfigController::Parse(const std::strin
 void ConfigController::Use(const GameConfig& record, Source from) {
     config = record;
     source = from;
-    if (!config.androidPackageID.empty()) {
-        if (meta::CUtils::IsValidPackageName(config.androidPackageID))
-            meta::CUtils::packageName = config.androidPackageID;
-        else
-            platform::Log::Warning("remote configuration: androidPackageID is not a package identifier; the rate prompt keeps " +
-                                   meta::CUtils::packageName);
-    }
+    // ParseGameConfig let only a package identifier through.
+    if (!config.androidPackageID.empty()) meta::CUtils::packageName = config.androidPackageID;
 }
 
 bool ConfigController::GetConfig() {

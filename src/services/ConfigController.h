@@ -1,7 +1,8 @@
 #pragma once
 // The remote configuration: a small JSON document that changes tunable values without a new
-// build. The last good copy is kept (plain) in the save under "game_config_" + versionAPI
-// and read back when the controller is made, so it serves the next launch without network.
+// build. The record of the last good copy (its known members, never the document's text) is
+// kept plain in the save under "game_config_" + versionAPI and read back when the controller
+// is made, so it serves the next launch without network.
 // Where the document comes from is content/config/remote.json.
 #include <functional>
 #include <memory>
