@@ -41,7 +41,8 @@ BENCHMARK(BM_PrefsFirstUseOfKey)->Unit(benchmark::kMicrosecond);
 
 // A data folder of its own holding a save of 130 levels' stars and counts, as a long game has.
 struct SaveFolder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / ("marblechain-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("marblechain-bench-" + std::to_string(std::random_device{}()));
     platform::Engine engine{{.dataDir = path, .echoLog = false}};
     SaveFolder() {
         for (int level = 1; level <= 130; ++level) {

@@ -8,7 +8,8 @@ namespace meta {
 
 void JobWorker::Start() {
     subscription_ = CurrencyController::onBallanceIncreased.Subscribe([](int amount) {
-        CPlayerPrefs::SetInt("leaderboard_score", platform::Mathf::SaturatingAdd(CPlayerPrefs::GetInt("leaderboard_score", 0), amount));
+        const int total = CPlayerPrefs::GetInt("leaderboard_score", 0);
+        CPlayerPrefs::SetInt("leaderboard_score", platform::Mathf::SaturatingAdd(total, amount));
     });
 }
 

@@ -29,7 +29,9 @@ void Utils::ChangeBoosterNumber(int id, int value) {
     onBoosterNumberChanged(id);
 }
 
-void Utils::IncreaseNumAttempts(int level) { CPlayerPrefs::SetInt(AttemptKey(level), platform::Mathf::SaturatingAdd(GetNumAttempts(level), 1)); }
+void Utils::IncreaseNumAttempts(int level) {
+    CPlayerPrefs::SetInt(AttemptKey(level), platform::Mathf::SaturatingAdd(GetNumAttempts(level), 1));
+}
 int Utils::GetNumAttempts(int level) { return CPlayerPrefs::GetInt(AttemptKey(level)); }
 void Utils::ShowTip(int level) { CPlayerPrefs::SetBool(TipKey(level), true); }
 bool Utils::IsTipShown(int level) { return CPlayerPrefs::GetBool(TipKey(level), false); }

@@ -133,8 +133,9 @@ std::string Settings::LoadText(const std::string& text) {
     std::string topKey, valueKey;
     std::set<std::string> tooDeep;
     try {
-        j = nlohmann::json::parse(NullOverflowingNumbers(text), [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-            if (event == nlohmann::json::parse_event_t::key) {
+        using Event = nlohmann::json::parse_event_t;
+        j = nlohmann::json::parse(NullOverflowingNumbers(text), [&](int depth, Event event, nlohmann::json& parsed) {
+            if (event == Event::key) {
                 if (depth == 1) topKey = parsed.get<std::string>();
                 if (depth == 2) valueKey = parsed.get<std::string>();
             }
@@ -159,8 +160,9 @@ std::string Settings::LoadText(const std::string& text) {
     for (const auto& [k, v] : j["values"].items()) {
         if (tooDeep.count(k) > 0) {
             ++dropped_;
-            log_.Write(LogLevel::Error, "settings file " + file().string() + ": the value of \"" + k + "\" is nested deeper than " +
-                                            std::to_string(kMaxDepth) + " levels; that value is dropped");
+            log_.Write(LogLevel::Error, "settings file " + file().string() + ": the value of \"" + k +
+                                            "\" is nested deeper than " + std::to_string(kMaxDepth) +
+                                            " levels; that value is dropped");
         } else if (v.is_number_unsigned()) {
             auto u = v.get<uint64_t>();
             if (u <= static_cast<uint64_t>(INT_MAX))

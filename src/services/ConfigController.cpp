@@ -44,7 +44,8 @@ void ReadInt(const nlohmann::json& doc, const char* name, int max, int inUse, in
     if (it == doc.end()) return;
     if (!it->is_number_integer()) {
         // A number is short to quote; anything else may be long.
-        const std::string what = it->is_number() ? it->dump() : std::string(it->is_array() || it->is_object() ? "an " : "a ") + it->type_name();
+        const std::string what = it->is_number() ? it->dump()
+                                                 : std::string(it->is_array() || it->is_object() ? "an " : "a ") + it->type_name();
         AddProblem(problems, std::string(name) + " (" + what + " is not a whole number)");
     } else if (it->is_number_unsigned() ? it->get<uint64_t>() > static_cast<uint64_t>(max)
                                         : (it->get<int64_t>() < 0 || it->get<int64_t>() > max)) {

@@ -242,16 +242,16 @@ TEST(Settings, FailedMoveAsideIsReportedAndNothingIsSavedOverTheFile) {
 // save, a link there cannot send it to a file outside the folder, a folder there cannot
 // make it fail.
 TEST(Settings, NothingAtTheTemporaryNameHangsRedirectsOrBreaksASave) {
+    using Path = std::filesystem::path;
     struct Case {
         const char* name;
-        void (*make)(const std::filesystem::path& tmp, const std::filesystem::path& outside);
+        void (*make)(const Path& tmp, const Path& outside);
     };
     const Case cases[] = {
-        {"fifo", [](const std::filesystem::path& tmp, const std::filesystem::path&) { ASSERT_EQ(::mkfifo(tmp.c_str(), 0600), 0); }},
-        {"link out of the folder",
-         [](const std::filesystem::path& tmp, const std::filesystem::path& outside) { std::filesystem::create_symlink(outside, tmp); }},
-        {"folder", [](const std::filesystem::path& tmp, const std::filesystem::path&) { std::filesystem::create_directory(tmp); }},
-        {"another instance's file", [](const std::filesystem::path& tmp, const std::filesystem::path&) { std::ofstream(tmp) << "{"; }},
+        {"fifo", [](const Path& tmp, const Path&) { ASSERT_EQ(::mkfifo(tmp.c_str(), 0600), 0); }},
+        {"link out of the folder", [](const Path& tmp, const Path& outside) { std::filesystem::create_symlink(outside, tmp); }},
+        {"folder", [](const Path& tmp, const Path&) { std::filesystem::create_directory(tmp); }},
+        {"another instance's file", [](const Path& tmp, const Path&) { std::ofstream(tmp) << "{"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
