@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Math.h"
 #include "platform/ProcessState.h"
 #include "platform/Registry.h"
 #include "platform/UI.h"
@@ -87,7 +88,7 @@ bool CUtils::IsGameRated() { return CPlayerPrefs::GetBool("rate_game", false); }
 
 int CUtils::IncreaseNumofEnterScene(const std::string& sceneName) {
     std::string key = "numof_enter_scene_" + sceneName;
-    int count = CPlayerPrefs::GetInt(key, 0) + 1;
+    int count = platform::Mathf::SaturatingAdd(CPlayerPrefs::GetInt(key, 0), 1);
     CPlayerPrefs::SetInt(key, count);
     return count;
 }

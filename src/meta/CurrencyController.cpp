@@ -1,6 +1,7 @@
 #include "meta/CurrencyController.h"
 
 #include "meta/CPlayerPrefs.h"
+#include "platform/Math.h"
 #include "platform/ProcessState.h"
 
 namespace meta {
@@ -20,7 +21,7 @@ void CurrencyController::SetBalance(int value) {
 }
 
 void CurrencyController::CreditBalance(int value) {
-    SetBalance(GetBalance() + value);
+    SetBalance(platform::Mathf::SaturatingAdd(GetBalance(), value));
     onBalanceChanged();
     onBallanceIncreased(value);
 }

@@ -2,12 +2,14 @@
 
 #include "meta/CPlayerPrefs.h"
 #include "meta/CurrencyController.h"
+#include "platform/Math.h"
 
 namespace meta {
 
 void JobWorker::Start() {
     subscription_ = CurrencyController::onBallanceIncreased.Subscribe([](int amount) {
-        CPlayerPrefs::SetInt("leaderboard_score", CPlayerPrefs::GetInt("leaderboard_score", 0) + amount);
+        const int total = CPlayerPrefs::GetInt("leaderboard_score", 0);
+        CPlayerPrefs::SetInt("leaderboard_score", platform::Mathf::SaturatingAdd(total, amount));
     });
 }
 

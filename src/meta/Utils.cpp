@@ -4,6 +4,7 @@
 
 #include "meta/CPlayerPrefs.h"
 #include "meta/CUtils.h"
+#include "platform/Math.h"
 #include "platform/ProcessState.h"
 
 namespace Velmora {
@@ -24,11 +25,13 @@ std::string TipKey(int level) { return "show_tip_level_" + std::to_string(level)
 int Utils::GetBoosterNumber(int id) { return CPlayerPrefs::GetInt(BoosterKey(id), kDefaultBoosterNumber); }
 void Utils::SetBoosterNumber(int id, int number) { CPlayerPrefs::SetInt(BoosterKey(id), number); }
 void Utils::ChangeBoosterNumber(int id, int value) {
-    SetBoosterNumber(id, GetBoosterNumber(id) + value);
+    SetBoosterNumber(id, platform::Mathf::SaturatingAdd(GetBoosterNumber(id), value));
     onBoosterNumberChanged(id);
 }
 
-void Utils::IncreaseNumAttempts(int level) { CPlayerPrefs::SetInt(AttemptKey(level), GetNumAttempts(level) + 1); }
+void Utils::IncreaseNumAttempts(int level) {
+    CPlayerPrefs::SetInt(AttemptKey(level), platform::Mathf::SaturatingAdd(GetNumAttempts(level), 1));
+}
 int Utils::GetNumAttempts(int level) { return CPlayerPrefs::GetInt(AttemptKey(level)); }
 void Utils::ShowTip(int level) { CPlayerPrefs::SetBool(TipKey(level), true); }
 bool Utils::IsTipShown(int level) { return CPlayerPrefs::GetBool(TipKey(level), false); }

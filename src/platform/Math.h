@@ -143,6 +143,11 @@ inline float MoveTowards(float cur, float target, float maxDelta) {
 }
 // Floored modulo, so negative offsets wrap into [0, m).
 inline float Repeat(float v, float m) { return v - std::floor(v / m) * m; }
+// Sums of stored counts stop at the ends of int instead of wrapping round (or worse).
+inline int SaturatingAdd(int a, int b) {
+    constexpr int64_t kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, kLow, kHigh));
+}
 // Critically damped spring towards target; frame-rate independent.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
 Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime);

@@ -9,11 +9,14 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
@@ -24,6 +27,10 @@ namespace platform {
 namespace {
 constexpr int kSettingsFormat = 1;
 constexpr const char* kFileName = "settings.json";
+// Temporary files are "settings.json.tmp." and six random characters.
+constexpr const char* kTempInfix = ".tmp.";
+// A temporary file this old was left by a save that was killed; a live save takes milliseconds.
+constexpr auto kStaleTempAge = std::chrono::minutes(10);
 
 bool WriteAll(int fd, const std::string& data) {
     size_t done = 0;
@@ -121,11 +128,21 @@ std::filesystem::path Settings::file() const { return folder_.empty() ? std::fil
 std::string Settings::LoadText(const std::string& text) {
     values_.clear();
     nlohmann::json j;
+    // Nesting deeper than the limit inside one value costs that value; anywhere else the
+    // file is not ours. Deep parts are dropped as they are read, never built.
+    std::string topKey, valueKey;
+    std::set<std::string> tooDeep;
     try {
-        // Refuse deep nesting before it is built: nothing this store writes is deeper than 2.
-        j = nlohmann::json::parse(NullOverflowingNumbers(text), [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > kMaxDepth) throw TooDeep{};
-            return true;
+        using Event = nlohmann::json::parse_event_t;
+        j = nlohmann::json::parse(NullOverflowingNumbers(text), [&](int depth, Event event, nlohmann::json& parsed) {
+            if (event == Event::key) {
+                if (depth == 1) topKey = parsed.get<std::string>();
+                if (depth == 2) valueKey = parsed.get<std::string>();
+            }
+            if (depth <= kMaxDepth) return true;
+            if (topKey != "values") throw TooDeep{};
+            tooDeep.insert(valueKey);
+            return false;
         });
     } catch (const TooDeep&) {
         return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
@@ -141,7 +158,12 @@ std::string Settings::LoadText(const std::string& text) {
             return "written by a newer version (format " + format.dump() + ")";
     }
     for (const auto& [k, v] : j["values"].items()) {
-        if (v.is_number_unsigned()) {
+        if (tooDeep.count(k) > 0) {
+            ++dropped_;
+            log_.Write(LogLevel::Error, "settings file " + file().string() + ": the value of \"" + k +
+                                            "\" is nested deeper than " + std::to_string(kMaxDepth) +
+                                            " levels; that value is dropped");
+        } else if (v.is_number_unsigned()) {
             auto u = v.get<uint64_t>();
             if (u <= static_cast<uint64_t>(INT_MAX))
                 values_[k] = static_cast<int>(u);
@@ -182,7 +204,10 @@ void Settings::Reload() {
     dirty_ = false;
     saveBlocked_.clear();
     dropped_ = 0;
+    onDisk_ = false;
+    onDiskText_.clear();
     if (folder_.empty()) return;
+    RemoveStaleTempFiles();
     std::string text;
     int err = 0;
     const std::string name = file().string();
@@ -201,6 +226,9 @@ void Settings::Reload() {
         case ReadStatus::Read: break;
     }
     if (std::string problem = LoadText(text); !problem.empty()) return MoveAside(problem);
+    // A file this store wrote needs no save until a value changes.
+    onDiskText_ = ToText();
+    onDisk_ = onDiskText_ == text;
     if (dropped_ > 0) {
         // The rest was read; keep the original beside it, since the next save drops the bad values.
         std::error_code ec;
@@ -275,14 +303,25 @@ void Settings::SetNumber(const std::string& key, double value) {
                                         "; the old value stays");
         return;
     }
-    values_[key] = value;
+    Put(key, value);
+}
+
+void Settings::Put(const std::string& key, Value value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second.index() == value.index()) {
+        // -0.0 equals 0.0 yet is written otherwise.
+        const auto* was = std::get_if<double>(&it->second);
+        const auto* now = std::get_if<double>(&value);
+        if (it->second == value && (!was || std::signbit(*was) == std::signbit(*now))) return;
+    }
+    values_[key] = std::move(value);
     dirty_ = true;
 }
 
-void Settings::SetInt(const std::string& key, int value) { values_[key] = value; dirty_ = true; }
+void Settings::SetInt(const std::string& key, int value) { Put(key, value); }
 void Settings::SetFloat(const std::string& key, float value) { SetNumber(key, value); }
 void Settings::SetDouble(const std::string& key, double value) { SetNumber(key, value); }
-void Settings::SetString(const std::string& key, const std::string& value) { values_[key] = value; dirty_ = true; }
+void Settings::SetString(const std::string& key, const std::string& value) { Put(key, value); }
 bool Settings::HasKey(const std::string& key) const { return values_.count(key) > 0; }
 bool Settings::HasIntValue(const std::string& key) const {
     auto it = values_.find(key);
@@ -303,21 +342,33 @@ bool Settings::Save() {
         log_.Write(LogLevel::Error, "settings not saved: " + file().string() + " " + saveBlocked_);
         return false;
     }
+    // The same bytes again would cost two flushes to disk for nothing.
+    if (!dirty_ && onDisk_) return true;
     std::string text = ToText();
+    if (onDisk_ && text == onDiskText_) {
+        dirty_ = false;
+        return true;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    std::filesystem::path tmp = file();
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = fd >= 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    // A name of its own, created new: whatever lies at another name (a FIFO, a link, a
+    // folder, another instance's file being written) is never opened.
+    std::string tmp = (folder_ / (std::string(kFileName) + kTempInfix + "XXXXXX")).string();
+    int fd = ::mkstemp(tmp.data());
     int err = errno;
-    if (fd >= 0) ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmp.c_str(), file().c_str()) != 0) {
-        ok = false;
+    bool ok = fd >= 0;
+    if (ok) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ok = WriteAll(fd, text) && ::fsync(fd) == 0;
         err = errno;
+        ok = (::close(fd) == 0) && ok;
+        if (ok && ::rename(tmp.c_str(), file().c_str()) != 0) {
+            ok = false;
+            err = errno;
+        }
+        if (!ok) ::unlink(tmp.c_str());
     }
     if (!ok) {
-        ::unlink(tmp.c_str());
         log_.Write(LogLevel::Error, "could not save settings to " + file().string() + ": " + std::strerror(err));
         return false;
     }
@@ -331,8 +382,26 @@ bool Settings::Save() {
     // The page keeps files in memory; this copies the data folder to IndexedDB.
     EM_ASM({ if (Module.syncSaves) Module.syncSaves(); });
 #endif
+    onDiskText_ = std::move(text);
+    onDisk_ = true;
+    ++writes_;
     dirty_ = false;
     return true;
+}
+
+void Settings::RemoveStaleTempFiles() {
+    const std::string prefix = std::string(kFileName) + kTempInfix;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        // Only plain files of a save killed mid-write; a newer one may be another instance's.
+        std::error_code e;
+        if (!it->is_regular_file(e) || it->is_symlink(e)) continue;
+        auto written = it->last_write_time(e);
+        if (!e && now - written > kStaleTempAge) std::filesystem::remove(it->path(), e);
+    }
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // Persistent key-value settings (int, number, string) in one JSON file in the user data
-// folder. Save writes a temporary file, flushes it to disk and renames it over the old
-// one, so a crash mid-save leaves either the old or the new file, never half of one.
+// folder. Save writes a new temporary file of a unique name, flushes it to disk and renames
+// it over the old one, so a crash mid-save leaves either the old or the new file, never half
+// of one, and two instances on one folder never write into each other's file.
 // A damaged file is moved aside, logged, and the game starts empty; a single bad value
 // costs that value only. A file that exists but cannot be read is left where it is and
 // saving is switched off for the run, so it is never overwritten.
@@ -18,7 +19,7 @@ class Settings {
 public:
     // Files larger than this are not settings this game wrote.
     static constexpr size_t kMaxFileBytes = 4u << 20;
-    // Deeper than "values" holding plain values is never ours.
+    // Deeper than this is never ours: inside one value it costs that value, elsewhere the file.
     static constexpr int kMaxDepth = 8;
 
     // An empty folder keeps the values in memory only.
@@ -40,8 +41,11 @@ public:
     bool HasIntValue(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
-    // Writes the file; false (and a log line) when it could not.
+    // Writes the file; false (and a log line) when it could not. Nothing is written when the
+    // file already holds these values byte for byte (a value set to what it was changes nothing).
     bool Save();
+    // Files written by this store since it was made; for tests.
+    size_t writes() const { return writes_; }
 
     bool dirty() const { return dirty_; }
     size_t size() const { return values_.size(); }
@@ -66,8 +70,14 @@ private:
     bool dirty_ = false;
     std::string saveBlocked_;
     size_t dropped_ = 0;
+    // The bytes of the file on disk, when it holds what this store last wrote or read.
+    std::string onDiskText_;
+    bool onDisk_ = false;
+    size_t writes_ = 0;
 
+    void Put(const std::string& key, Value value);
     void SetNumber(const std::string& key, double value);
+    void RemoveStaleTempFiles();
     void MoveAside(const std::string& problem);
 };
 

@@ -21,23 +21,55 @@ namespace {
 constexpr const char* kSettingsFile = "config/remote.json";
 constexpr const char* kContentScheme = "content:";
 constexpr int kMaxTimeoutMs = 60000;
-constexpr size_t kMaxDocumentBytes = 16u << 20;
+// Well below what the save holds (4 MiB), though only the known members are stored.
+constexpr size_t kMaxDocumentBytes = 1u << 20;
+// Ranges of the members: a day between videos or ads at most, a reward of at most 1000.
+constexpr int kMaxPeriodSeconds = 86400;
+constexpr int kMaxRewardAmount = 1000;
+// Identifiers and page names are short; a longer text is not one.
+constexpr size_t kMaxTextBytes = 256;
+// Nothing the record reads is deeper than root, adUnitIds, an id.
+constexpr int kMaxDocumentDepth = 2;
 
-template <class T>
-void Read(const nlohmann::json& doc, const char* name, T& into, std::string* problems) {
+void AddProblem(std::string* problems, const std::string& what) {
+    if (!problems) return;
+    if (!problems->empty()) *problems += ", ";
+    *problems += what;
+}
+
+// A member present in the document: its value when it is of the right kind and in range,
+// otherwise the value in use and a problem named. A missing member is left as it is.
+void ReadInt(const nlohmann::json& doc, const char* name, int max, int inUse, int& into, std::string* problems) {
     auto it = doc.find(name);
     if (it == doc.end()) return;
-    bool fits;
-    if constexpr (std::is_same_v<T, int>)
-        fits = it->is_number_integer() && *it >= std::numeric_limits<int>::min() && *it <= std::numeric_limits<int>::max();
-    else
-        fits = it->is_string();
-    if (fits) {
-        into = it->template get<T>();
-    } else if (problems) {
-        if (!problems->empty()) *problems += ", ";
-        *problems += name;
+    if (!it->is_number_integer()) {
+        // A number is short to quote; anything else may be long.
+        const std::string what = it->is_number() ? it->dump()
+                                                 : std::string(it->is_array() || it->is_object() ? "an " : "a ") + it->type_name();
+        AddProblem(problems, std::string(name) + " (" + what + " is not a whole number)");
+    } else if (it->is_number_unsigned() ? it->get<uint64_t>() > static_cast<uint64_t>(max)
+                                        : (it->get<int64_t>() < 0 || it->get<int64_t>() > max)) {
+        AddProblem(problems, std::string(name) + " (" + it->dump() + " is not from 0 to " + std::to_string(max) + ")");
+    } else {
+        into = it->get<int>();
+        return;
     }
+    into = inUse;
+}
+
+void ReadText(const nlohmann::json& doc, const std::string& name, const std::string& inUse, std::string& into,
+              std::string* problems, const char* prefix = "") {
+    auto it = doc.find(name);
+    if (it == doc.end()) return;
+    if (!it->is_string()) {
+        AddProblem(problems, prefix + name + " (not a text)");
+    } else if (it->get_ref<const std::string&>().size() > kMaxTextBytes) {
+        AddProblem(problems, prefix + name + " (longer than " + std::to_string(kMaxTextBytes) + " bytes)");
+    } else {
+        into = it->get<std::string>();
+        return;
+    }
+    into = inUse;
 }
 
 bool IsVersionText(const std::string& v) {
@@ -49,28 +81,36 @@ bool IsVersionText(const std::string& v) {
 
 }  // namespace
 
-GameConfig ParseGameConfig(const nlohmann::json& doc, const GameConfig& defaults, std::string* problems) {
-    GameConfig c = defaults;
+GameConfig ParseGameConfig(const nlohmann::json& doc, const GameConfig& inUse, std::string* problems) {
+    GameConfig c;
     if (!doc.is_object()) return c;
     if (auto ids = doc.find("adUnitIds"); ids != doc.end()) {
+        const AdUnitIds& was = inUse.adUnitIds;
+        AdUnitIds& a = c.adUnitIds;
         if (ids->is_object()) {
-            Read(*ids, "androidInterstitial", c.adUnitIds.androidInterstitial, problems);
-            Read(*ids, "iosInterstitial", c.adUnitIds.iosInterstitial, problems);
-            Read(*ids, "androidBanner", c.adUnitIds.androidBanner, problems);
-            Read(*ids, "iosBanner", c.adUnitIds.iosBanner, problems);
-            Read(*ids, "androidRewarded", c.adUnitIds.androidRewarded, problems);
-            Read(*ids, "iosRewarded", c.adUnitIds.iosRewarded, problems);
-        } else if (problems) {
-            *problems += problems->empty() ? "adUnitIds" : ", adUnitIds";
+            ReadText(*ids, "androidInterstitial", was.androidInterstitial, a.androidInterstitial, problems, "adUnitIds.");
+            ReadText(*ids, "iosInterstitial", was.iosInterstitial, a.iosInterstitial, problems, "adUnitIds.");
+            ReadText(*ids, "androidBanner", was.androidBanner, a.androidBanner, problems, "adUnitIds.");
+            ReadText(*ids, "iosBanner", was.iosBanner, a.iosBanner, problems, "adUnitIds.");
+            ReadText(*ids, "androidRewarded", was.androidRewarded, a.androidRewarded, problems, "adUnitIds.");
+            ReadText(*ids, "iosRewarded", was.iosRewarded, a.iosRewarded, problems, "adUnitIds.");
+        } else {
+            AddProblem(problems, "adUnitIds (not an object)");
+            a = was;
         }
     }
-    Read(doc, "adPeriod", c.adPeriod, problems);
-    Read(doc, "rewardedVideoPeriod", c.rewardedVideoPeriod, problems);
-    Read(doc, "rewardedVideoAmount", c.rewardedVideoAmount, problems);
-    Read(doc, "androidPackageID", c.androidPackageID, problems);
-    Read(doc, "iosAppID", c.iosAppID, problems);
-    Read(doc, "macAppID", c.macAppID, problems);
-    Read(doc, "socialPageID", c.socialPageID, problems);
+    ReadInt(doc, "adPeriod", kMaxPeriodSeconds, inUse.adPeriod, c.adPeriod, problems);
+    ReadInt(doc, "rewardedVideoPeriod", kMaxPeriodSeconds, inUse.rewardedVideoPeriod, c.rewardedVideoPeriod, problems);
+    ReadInt(doc, "rewardedVideoAmount", kMaxRewardAmount, inUse.rewardedVideoAmount, c.rewardedVideoAmount, problems);
+    ReadText(doc, "androidPackageID", inUse.androidPackageID, c.androidPackageID, problems);
+    // The store address leaves the game: the check the shipped identifier gets.
+    if (!c.androidPackageID.empty() && !meta::CUtils::IsValidPackageName(c.androidPackageID)) {
+        AddProblem(problems, "androidPackageID (not a package identifier)");
+        c.androidPackageID = inUse.androidPackageID;
+    }
+    ReadText(doc, "iosAppID", inUse.iosAppID, c.iosAppID, problems);
+    ReadText(doc, "macAppID", inUse.macAppID, c.macAppID, problems);
+    ReadText(doc, "socialPageID", inUse.socialPageID, c.socialPageID, problems);
     return c;
 }
 
@@ -131,14 +171,14 @@ void ConnectServer::LoadSettings(const platform::Content& content) {
     if (doc.contains("maxBytes")) {
         const auto& m = doc["maxBytes"];
         if (!m.is_number_integer() || m.get<long long>() < 1 || m.get<long long>() > static_cast<long long>(kMaxDocumentBytes))
-            config.Fail("maxBytes", "must be a whole number of bytes from 1 to 16777216");
+            config.Fail("maxBytes", "must be a whole number of bytes from 1 to " + std::to_string(kMaxDocumentBytes));
         s.maxBytes = m.get<size_t>();
     }
     if (doc.contains("defaults")) {
         if (!doc["defaults"].is_object()) config.Fail("defaults", "must be an object of configuration values");
         std::string problems;
         s.defaults = ParseGameConfig(doc["defaults"], {}, &problems);
-        if (!problems.empty()) config.Fail("defaults", "values of the wrong kind: " + problems);
+        if (!problems.empty()) config.Fail("defaults", "values of the wrong kind or out of range: " + problems);
     }
     settings = std::move(s);
 }
@@ -181,62 +221,73 @@ platform::Task ConnectServer::GetDataFromServer(std::string url, OnGetDataSucces
         platform::Log::Error("Error: GetDataFromServer - " + result.error);
         co_return;
     }
-    if (result.body.empty()) co_return;
+    // An empty answer is no configuration: the download failed, whatever the status says.
+    if (result.body.empty()) {
+        platform::Log::Error("Error: GetDataFromServer - the document is empty" +
+                             (result.status ? " (HTTP status " + std::to_string(result.status) + ")" : std::string()));
+        co_return;
+    }
     onGetDataSuccess(result.body);
 }
 
 const GameConfig& ConfigController::Config() { return instance ? instance->config : settings.defaults; }
 
-std::optional<GameConfig> ConfigController::Parse(const std::string& text, const GameConfig& base, const std::string& what) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+std::optional<ConfigController::Parsed> ConfigController::Parse(const std::string& text, const GameConfig& inUse,
+                                                                const std::string& what) {
+    // Parts deeper than the record reads are dropped as they are read, never built.
+    nlohmann::json doc = nlohmann::json::parse(
+        text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) { return depth <= kMaxDocumentDepth; }, false);
     if (doc.is_discarded() || !doc.is_object()) {
         platform::Log::Warning("remote configuration: the " + what + " is not a JSON object; it is not used");
         return std::nullopt;
     }
     std::string problems;
-    GameConfig record = ParseGameConfig(doc, base, &problems);
+    Parsed parsed{ParseGameConfig(doc, inUse, &problems), problems.empty()};
     if (!problems.empty())
-        platform::Log::Warning("remote configuration: the " + what + " has values of the wrong kind, kept as they were: " +
-                               problems);
-    return record;
+        platform::Log::Warning("remote configuration: the " + what +
+                               " has values of the wrong kind or out of range, kept as they were: " + problems);
+    return parsed;
 }
 
 void ConfigController::Use(const GameConfig& record, Source from) {
     config = record;
     source = from;
-    // The store address leaves the game: the same check the shipped identifier gets.
-    if (!config.androidPackageID.empty()) {
-        if (meta::CUtils::IsValidPackageName(config.androidPackageID))
-            meta::CUtils::packageName = config.androidPackageID;
-        else
-            platform::Log::Warning("remote configuration: androidPackageID is not a package identifier; the rate prompt keeps " +
-                                   meta::CUtils::packageName);
-    }
+    // ParseGameConfig let only a package identifier through.
+    if (!config.androidPackageID.empty()) meta::CUtils::packageName = config.androidPackageID;
 }
 
 bool ConfigController::GetConfig() {
     const std::string key = KeyPref();
+    storedGood_ = false;
     if (!meta::CPlayerPrefs::HasKey(key)) return false;
     const bool encrypted = meta::CPlayerPrefs::usingRijndael();
     meta::CPlayerPrefs::useRijndael(false);
     std::string text = meta::CPlayerPrefs::GetString(key);
     meta::CPlayerPrefs::useRijndael(encrypted);
-    auto record = Parse(text, {}, "stored copy");
-    if (!record) return false;
-    Use(*record, Source::Stored);
+    auto parsed = Parse(text, config, "stored copy");
+    if (!parsed) return false;
+    storedGood_ = parsed->clean;
+    Use(parsed->record, Source::Stored);
     return true;
 }
 
 bool ConfigController::ApplyConfig(const std::string& data) {
     // Checked before it is stored: a bad document would otherwise be read at every launch.
-    auto record = Parse(data, {}, "downloaded document");
-    if (!record) return false;
-    const bool encrypted = meta::CPlayerPrefs::usingRijndael();
-    meta::CPlayerPrefs::useRijndael(false);
-    meta::CPlayerPrefs::SetString(KeyPref(), data);
-    meta::CPlayerPrefs::useRijndael(encrypted);
-    meta::CPlayerPrefs::Save();
-    Use(*record, Source::Downloaded);
+    auto parsed = Parse(data, config, "downloaded document");
+    if (!parsed) return false;
+    // A document with bad members still brings its good ones, but a good copy stays stored.
+    if (parsed->clean || !storedGood_) {
+        const bool encrypted = meta::CPlayerPrefs::usingRijndael();
+        meta::CPlayerPrefs::useRijndael(false);
+        // The record, not the text: unknown members never take room in the save.
+        meta::CPlayerPrefs::SetString(KeyPref(), GameConfigToJson(parsed->record).dump());
+        meta::CPlayerPrefs::useRijndael(encrypted);
+        meta::CPlayerPrefs::Save();
+        storedGood_ = true;
+    } else {
+        platform::Log::Warning("remote configuration: the downloaded document is not stored over the good stored copy");
+    }
+    Use(parsed->record, Source::Downloaded);
     return true;
 }
 

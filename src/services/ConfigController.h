@@ -1,7 +1,8 @@
 #pragma once
 // The remote configuration: a small JSON document that changes tunable values without a new
-// build. The last good copy is kept (plain) in the save under "game_config_" + versionAPI
-// and read back when the controller is made, so it serves the next launch without network.
+// build. The record of the last good copy (its known members, never the document's text) is
+// kept plain in the save under "game_config_" + versionAPI and read back when the controller
+// is made, so it serves the next launch without network.
 // Where the document comes from is content/config/remote.json.
 #include <functional>
 #include <memory>
@@ -33,10 +34,10 @@ struct GameConfig {
     std::string androidPackageID, iosAppID, macAppID, socialPageID;
 };
 
-// Members are read by name; a missing member keeps its default (a document's members
-// start at 0 or empty, not at the shipped defaults), an unknown one is ignored,
-// and a member of the wrong kind keeps its default and is named in `problems`.
-GameConfig ParseGameConfig(const nlohmann::json& doc, const GameConfig& defaults, std::string* problems = nullptr);
+// Members are read by name; a missing member is 0 or empty (not the shipped default), an
+// unknown one is ignored, and one of the wrong kind or out of range (docs/services.md)
+// keeps its value in `inUse` and is named in `problems`.
+GameConfig ParseGameConfig(const nlohmann::json& doc, const GameConfig& inUse, std::string* problems = nullptr);
 nlohmann::json GameConfigToJson(const GameConfig& config);
 
 // Where the document is fetched from, and the limits of the download.
@@ -87,7 +88,8 @@ public:
     std::string KeyPref() const { return "game_config_" + versionAPI; }
     // Reads the stored copy; false (with a log line) when there is none or it is not a record.
     bool GetConfig();
-    // A document that is not a JSON object is neither stored nor applied.
+    // A document that is not a JSON object is neither stored nor applied; one with bad
+    // members is applied without them and not stored over a good stored copy.
     bool ApplyConfig(const std::string& data);
     std::string ConfigAddress() const { return rootUrl + versionAPI + "/config.txt"; }
 
@@ -97,7 +99,14 @@ public:
     void DumpState(nlohmann::json& out) const override;
 
 private:
-    static std::optional<GameConfig> Parse(const std::string& text, const GameConfig& base, const std::string& what);
+    struct Parsed {
+        GameConfig record;
+        bool clean;  // every member present was of the right kind and in range
+    };
+    // Whether the stored copy is one with no bad members.
+    bool storedGood_ = false;
+
+    static std::optional<Parsed> Parse(const std::string& text, const GameConfig& inUse, const std::string& what);
     void Use(const GameConfig& record, Source from);
 };
 

@@ -112,6 +112,44 @@ TEST_F(Fresh, LeaderboardTotalCountsCreditsOnly) {
     EXPECT_EQ(CPlayerPrefs::GetInt("leaderboard_score", 0), 12);
 }
 
+// Sums of rubies and counts stop at the ends of a 32-bit int: 2147483647 plus a reward
+// once saved as -2147483643.
+TEST_F(Fresh, RubiesTheirTotalAndCountsStopAtTheEndsOfInt) {
+    auto& worker = engine.CreateObject("Jobs").AddComponent<JobWorker>();
+    engine.Step(kDt);
+    struct Case {
+        int start, credit, want;
+    };
+    const Case cases[] = {
+        {2147483647, 6, 2147483647},
+        {2147483641, 6, 2147483647},
+        {2147483640, 6, 2147483646},
+        {-2147483647 - 1, -6, -2147483647 - 1},
+        {-2147483647, -3, -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.credit));
+        CurrencyController::SetBalance(c.start);
+        CPlayerPrefs::SetInt("leaderboard_score", c.start);
+        CurrencyController::CreditBalance(c.credit);
+        EXPECT_EQ(CurrencyController::GetBalance(), c.want);
+        EXPECT_EQ(CPlayerPrefs::GetInt("leaderboard_score", 0), c.want);
+        platform::Settings reread(dir.path() / "data", engine.log());
+        EXPECT_EQ(CPlayerPrefs::Decrypt("coins", reread.GetString("coins")), std::optional<std::string>(std::to_string(c.want)))
+            << "as saved";
+    }
+    engine.Destroy(&worker.gameObject());
+    // A pack bought on a full count, and the counts that grow by one.
+    Velmora::Utils::SetBoosterNumber(3, 2147483647);
+    Velmora::Utils::ChangeBoosterNumber(3, 10);
+    EXPECT_EQ(Velmora::Utils::GetBoosterNumber(3), 2147483647);
+    CPlayerPrefs::SetInt("num_attempt_level_4", 2147483647);
+    Velmora::Utils::IncreaseNumAttempts(4);
+    EXPECT_EQ(Velmora::Utils::GetNumAttempts(4), 2147483647);
+    CPlayerPrefs::SetInt("numof_enter_scene_map", 2147483647);
+    EXPECT_EQ(CUtils::IncreaseNumofEnterScene("map"), 2147483647);
+}
+
 TEST_F(Fresh, BoosterChangesRaiseTheirId) {
     std::vector<int> ids;
     Velmora::Utils::onBoosterNumberChanged.Subscribe([&](int id) { ids.push_back(id); });

@@ -127,9 +127,12 @@ TEST_F(SaveKeys, EveryKeyIsStoredUnderItsDocumentedNameAndForm) {
               holder.SetActive(false);  // stored only, never woken to download
               auto& c = holder.AddComponent<services::ConfigController>();
               c.versionAPI = "1";
-              ASSERT_TRUE(c.ApplyConfig("{}"));
+              ASSERT_TRUE(c.ApplyConfig(R"({"rewardedVideoPeriod": 45, "extra": 1})"));
           },
-          "{}"}},
+          // The record's members, never the document's text.
+          R"({"adPeriod":0,"adUnitIds":{"androidBanner":"","androidInterstitial":"","androidRewarded":"","iosBanner":"",)"
+          R"("iosInterstitial":"","iosRewarded":""},"androidPackageID":"","iosAppID":"","macAppID":"",)"
+          R"("rewardedVideoAmount":0,"rewardedVideoPeriod":45,"socialPageID":""})"}},
         {"android_version", {{}, [&object] { object.AddComponent<meta::FirstSceneController>(); }, "1.0.0"}},
         {"ios_version", {{}, [] {}, "1.0"}},
         {"wp_version", {{}, [] {}, "1.0.0.0"}},

@@ -26,6 +26,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Loop.h"
+#include "platform/ProcessState.h"
 #include "platform/Settings.h"
 #include "platform/UI.h"
 #include "platform/UIRectTransform.h"
@@ -149,6 +150,21 @@ TEST_F(Scenes, LaterCopyOfTheRootDestroysItselfBeforeItsServicesWake) {
     EXPECT_EQ(meta::Toast::instance, toast);
     EXPECT_EQ(meta::DialogController::instance, dialogs);
     EXPECT_EQ(engine->persistentRoots().size(), 1u);
+}
+
+// A one-frame run asks for a save three times (the scene's start, the stored configuration,
+// the run's end); only the saves that change the file write it.
+TEST_F(Scenes, AOneFrameRunWritesOnlyTheSavesThatChangeTheFile) {
+    for (int launch = 1; launch <= 2; ++launch) {
+        SCOPED_TRACE(launch);
+        Start(false);
+        engine->settings().Save();  // the run's end
+        // The visit count (and on a fresh machine the stored configuration) go in one write.
+        EXPECT_EQ(engine->settings().writes(), 1u);
+        EXPECT_EQ(meta::CPlayerPrefs::GetInt("numof_enter_scene_home"), launch);
+        engine.reset();
+        platform::ProcessState::ResetAll();
+    }
 }
 
 TEST_F(Scenes, ControllerCountsVisitsAndSavesOnStartAndPause) {
