@@ -23,6 +23,9 @@ void LevelController::SetNumStar(int level, int value) {
 void LevelController::RecordWin(int level, int numStars) {
     SetNumStar(level, numStars);
     if (level == GetUnlockLevel()) SetUnlockLevel(level + 1);
+    // A decided level goes to disk at once: a phone or a browser tab may be closed on the
+    // result dialog, and the run's own end never comes.
+    CPlayerPrefs::Save();
 }
 
 }  // namespace meta

@@ -11,7 +11,8 @@ public:
     static int GetNumStar(int level, int defaultStar);
     // Keeps the better of the stored and the new count.
     static void SetNumStar(int level, int value);
-    // After a win: best stars, and the next level opens when this was the newest one.
+    // After a win: best stars, and the next level opens when this was the newest one;
+    // saved at once.
     static void RecordWin(int level, int numStars);
 };
 

@@ -26,6 +26,8 @@ int Utils::GetBoosterNumber(int id) { return CPlayerPrefs::GetInt(BoosterKey(id)
 void Utils::SetBoosterNumber(int id, int number) { CPlayerPrefs::SetInt(BoosterKey(id), number); }
 void Utils::ChangeBoosterNumber(int id, int value) {
     SetBoosterNumber(id, platform::Mathf::SaturatingAdd(GetBoosterNumber(id), value));
+    // Bought, won or used: written at once, like the rubies.
+    CPlayerPrefs::Save();
     onBoosterNumberChanged(id);
 }
 

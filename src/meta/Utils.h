@@ -13,6 +13,7 @@ public:
 
     static int GetBoosterNumber(int boosterID);
     static void SetBoosterNumber(int boosterID, int number);
+    // Saves at once, and raises onBoosterNumberChanged.
     static void ChangeBoosterNumber(int boosterID, int value);
 
     static void IncreaseNumAttempts(int level);

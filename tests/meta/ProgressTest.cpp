@@ -77,6 +77,21 @@ TEST_F(Fresh, WinsKeepBestStarsAndUnlockOnlyFromTheNewestLevel) {
     }
 }
 
+// A tab or an app may be closed on the result dialog or in the shop: no later save comes.
+TEST_F(Fresh, WinsAndBoosterChangesAreOnDiskAtOnce) {
+    LevelController::RecordWin(1, 2);
+    EXPECT_FALSE(engine.settings().dirty()) << "a decided level goes to disk at once";
+    {
+        platform::Settings reread(dir.path() / "data", engine.log());
+        EXPECT_TRUE(reread.HasKey("unlocked_level"));
+        EXPECT_TRUE(reread.HasKey("num_star_level_1"));
+    }
+    Velmora::Utils::ChangeBoosterNumber(3, 5);
+    EXPECT_FALSE(engine.settings().dirty()) << "a booster count goes to disk at once";
+    platform::Settings reread(dir.path() / "data", engine.log());
+    EXPECT_TRUE(reread.HasKey("booster_3_number"));
+}
+
 TEST_F(Fresh, RubiesAreSavedOnEveryChangeWithEventsInOrder) {
     std::vector<std::string> events;
     CurrencyController::onBalanceChanged.Subscribe([&] { events.push_back("changed"); });
