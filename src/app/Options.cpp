@@ -59,6 +59,8 @@ const char* UsageText() {
            "                      ends a second after the level does (see docs/autoplay.md)\n"
            "  --autoplay-log FILE write the bot's input as a script that replays the run\n"
            "  --verbose           also print the engine log (kept in marblechain.log in the data folder)\n"
+           "  --guard-save        the save is a player's own: refuse --script, --autoplay, the presets\n"
+           "                      and a --level past the unlocked one\n"
            "  --help              show this text\n";
 }
 
@@ -188,6 +190,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.windowHeight = h;
         } else if (a == "--audio-log") {
             if (!value(o.audioLog)) return std::nullopt;
+        } else if (a == "--guard-save") {
+            o.guardSave = true;
         } else {
             error = "unknown option \"" + a + "\" (try --help)";
             return std::nullopt;
@@ -200,6 +204,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (!o.autoplayLog.empty() && !o.autoplay) {
         error = "--autoplay-log needs --autoplay";
         return std::nullopt;
+    }
+    if (o.guardSave) {
+        const char* refused = !o.script.empty() ? "--script"
+                              : o.autoplay      ? "--autoplay"
+                              : o.ruby          ? "--ruby"
+                              : o.unlockLevel   ? "--unlock-level"
+                              : o.clearPrefs    ? "--clear-prefs"
+                                                : nullptr;
+        if (refused) {
+            error = std::string(refused) + " would change a player's own save: give it a data folder of its own (data-dir)";
+            return std::nullopt;
+        }
     }
     // Paths that cannot be what they name stop the run here, before anything is changed.
     std::error_code ec;

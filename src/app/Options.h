@@ -38,6 +38,9 @@ struct Options {
     std::string autoplayLog;
     // The window's size in pixels (headless: the screen's and the screenshot's); 0 x 0 picks one.
     int windowWidth = 0, windowHeight = 0;
+    // The save is a player's own (a link opened it): nothing may play on it but the player,
+    // and a level past the unlocked one stays shut.
+    bool guardSave = false;
 };
 
 // Parses argv; on a problem returns nullopt and sets error to a one-line message.

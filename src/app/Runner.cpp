@@ -178,6 +178,11 @@ int Run(const Options& o) {
             std::fprintf(stderr, "marblechain: --level %d cannot be played: %s\n", o.level, e.what());
             return 2;
         }
+        if (int unlocked = meta::LevelController::GetUnlockLevel(); o.guardSave && o.level > unlocked) {
+            std::fprintf(stderr, "marblechain: --level %d is not unlocked yet (this save has levels 1 to %d)\n", o.level,
+                         unlocked);
+            return 2;
+        }
         meta::LevelController::SetCurrentLevel(o.level);
         if (!o.sceneGiven) scene = kPlayScene;
     } else if (o.headless && scene == kPlayScene) {

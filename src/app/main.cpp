@@ -4,6 +4,7 @@
 
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "platform/Loop.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     auto options = app::ParseOptions(args, error);
     if (!options) {
         std::fprintf(stderr, "marblechain: %s\n", error.c_str());
-        return 2;
+        return platform::ProgramEnded(2);
     }
-    return app::Run(*options);
+    return platform::ProgramEnded(app::Run(*options));
 }

@@ -75,6 +75,16 @@ TEST(Cli, ExitCodesAndMessages) {
         {"--headless --window-size 1080x2340 --frames 3 --verbose", 0, "seed 1"},
         // A skill is optional: the next option is not taken for one.
         {"--autoplay --frames 3 --headless --level 1 --verbose", 0, "seed 1"},
+        // A player's own save (a browser link): only what the player could do.
+        {"--headless --frames 2 --guard-save --level 1 --verbose", 0, "seed 1"},
+        {"--headless --guard-save --level 130", 2, "--level 130 is not unlocked yet (this save has levels 1 to 1)"},
+        {"--headless --guard-save --level 99999", 2, "--level 99999 cannot be played"},
+        {"--headless --guard-save --autoplay", 2, "--autoplay would change a player's own save"},
+        {"--headless --guard-save --ruby 5", 2, "--ruby would change a player's own save"},
+        {"--headless --guard-save --unlock-level 9", 2, "--unlock-level would change a player's own save"},
+        {"--headless --guard-save --clear-prefs", 2, "--clear-prefs would change a player's own save"},
+        {"--headless --guard-save --script \"" + (dir.path() / "bad.txt").string() + "\"", 2,
+         "--script would change a player's own save"},
     };
     for (const auto& c : cases) {
         auto r = RunProgram(dir, c.args);
