@@ -259,7 +259,13 @@ bool AudioSystem::OpenDevice(std::string& why) {
     Reap();
     for (auto& c : channels_)
         if (c.loop) StartOnDevice(c);
+    if (devicePaused_) device_->SetPaused(true);
     return true;
+}
+
+void AudioSystem::PauseDevice(bool paused) {
+    devicePaused_ = paused;
+    if (device_) device_->SetPaused(paused);
 }
 
 void AudioSystem::CloseDevice() {

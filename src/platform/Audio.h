@@ -89,6 +89,10 @@ public:
     bool OpenDevice(std::string& why);
     void CloseDevice();
     bool deviceOpen() const { return device_ != nullptr; }
+    // The application's pause: the card goes silent and every sound waits where it is (their
+    // ends are in game time, which waits too). A device opened meanwhile opens paused.
+    void PauseDevice(bool paused);
+    bool devicePaused() const { return devicePaused_; }
 
 private:
     struct ChannelState {
@@ -121,6 +125,7 @@ private:
     std::vector<AudioEvent> log_;
     bool logFull_ = false;
     std::unique_ptr<MixerDevice> device_;
+    bool devicePaused_ = false;
     std::map<int, Channel> deviceOwner_;  // mixer channel to the channel that last took it
 };
 

@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/Synth.h"
 
@@ -82,6 +85,21 @@ void MixerDevice::Stop(int channel, const PcmClip& clip) {
 
 void MixerDevice::SetVolume(int channel, const PcmClip& clip, float volume) {
     if (Owns(channel, clip)) Mix_Volume(channel, ToMixVolume(volume));
+}
+
+void MixerDevice::SetPaused(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+#ifdef __EMSCRIPTEN__
+    // The page's audio context stops asking for samples too: no mixing in a hidden tab.
+    EM_ASM({
+        var context = Module.SDL2 && Module.SDL2.audioContext;
+        if (!context) return;
+        if ($0) context.suspend(); else context.resume();
+    }, paused ? 1 : 0);
+#endif
 }
 
 }  // namespace platform

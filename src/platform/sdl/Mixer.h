@@ -24,6 +24,8 @@ public:
     // Both do nothing when the channel now plays something other than this clip.
     void Stop(int channel, const PcmClip& clip);
     void SetVolume(int channel, const PcmClip& clip, float volume);
+    // Holds every playing sound where it is, or lets them go on.
+    void SetPaused(bool paused);
     // Halts everything and drops the chunks, before the clips they read are freed.
     void ForgetClips();
     const std::string& driver() const { return driver_; }
