@@ -39,4 +39,8 @@ struct WindowSize {
 };
 bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, WindowSize size = {});
 
+// The program's main is returning with this code: the browser's page learns of a run that
+// ended before its loop began (a bad option, bad content). Returns the code.
+int ProgramEnded(int code);
+
 }  // namespace platform

@@ -182,6 +182,14 @@ public:
         }
     }
 
+    // The application's pause: nothing moves and nothing sounds until it comes back.
+    void SetPaused(bool paused) {
+        if (paused == paused_) return;
+        paused_ = paused;
+        engine_.audio().PauseDevice(paused);
+        engine_.ApplicationPause(paused);
+    }
+
 private:
     void TakeScreenSize() {
         int w = 0, h = 0;
@@ -244,12 +252,6 @@ private:
         return ToScreen(f.x * static_cast<float>(ww), f.y * static_cast<float>(wh));
     }
 
-    void SetPaused(bool paused) {
-        if (paused == paused_) return;
-        paused_ = paused;
-        engine_.ApplicationPause(paused);
-    }
-
     void Handle(const SDL_Event& e) {
         InputState& input = engine_.input();
         switch (e.type) {
@@ -261,11 +263,8 @@ private:
                 rasterizer_.Invalidate();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
-#ifdef __EMSCRIPTEN__
-                // A hidden browser tab reports its window hidden (a desktop one does so as it opens).
-                if (e.window.event == SDL_WINDOWEVENT_HIDDEN) SetPaused(true);
-                if (e.window.event == SDL_WINDOWEVENT_SHOWN) SetPaused(false);
-#endif
+                // A hidden browser page pauses through AppPauseFromPage: it gets no frames to
+                // read events in.
                 break;
             // Touches also arrive as mouse events from SDL; those are left to the finger path.
             case SDL_MOUSEBUTTONDOWN:
@@ -328,6 +327,9 @@ private:
 struct WindowRun {
     WindowRun(Engine& e, LoopHooks h) : engine(e), hooks(std::move(h)) {}
     ~WindowRun() {
+#ifdef __EMSCRIPTEN__
+        EM_ASM({ Module.appPause = null; });
+#endif
         loop.reset();
         if (audioTried) engine.audio().CloseDevice();
         // A headless backend again, so nothing reaches a closed window.
@@ -350,6 +352,12 @@ struct WindowRun {
 };
 
 #ifdef __EMSCRIPTEN__
+// The page's application pause (hidden, left, shown again), called from its own events:
+// a hidden page gets no more frames, so the pause and its save cannot wait for one.
+void AppPauseFromPage(WindowRun* run, int paused) {
+    if (run->loop) run->loop->SetPaused(paused != 0);
+}
+
 // One browser frame. The page learns when the first frame is on screen and when the run ended.
 void BrowserFrame(void* arg) {
     auto* run = static_cast<WindowRun*>(arg);
@@ -365,7 +373,10 @@ void BrowserFrame(void* arg) {
         return;
     }
     if (going) {
-        if (!run->shown) EM_ASM({ Module.firstFrameAt = performance.now(); });
+        if (!run->shown) EM_ASM({
+                Module.firstFrameAt = performance.now();
+                if (Module.onFirstFrame) Module.onFirstFrame();
+            });
         run->shown = true;
         EM_ASM({ Module.gameTime = $0; }, run->engine.time().unscaledTime);
         return;
@@ -451,6 +462,12 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, Windo
     engine.audio().SynthesiseAll();
     run->loop.emplace(engine, run->hooks, window.get(), renderer.get(), *run->backend);
 #ifdef __EMSCRIPTEN__
+    EM_ASM({
+        var run = $0;
+        var pause = $1;
+        Module.appPause = function (paused) { dynCall('vii', pause, [run, paused ? 1 : 0]); };
+        if (Module.onAppPauseReady) Module.onAppPauseReady();
+    }, run.get(), reinterpret_cast<intptr_t>(&AppPauseFromPage));
     // The page calls one frame per display frame, after this call has returned.
     emscripten_set_main_loop_arg(BrowserFrame, run.release(), 0, 0);
 #else
@@ -458,6 +475,16 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, Windo
     if (run->hooks.ended) run->hooks.ended();
 #endif
     return true;
+}
+
+int ProgramEnded(int code) {
+#ifdef __EMSCRIPTEN__
+    // A run whose loop goes on tells the page itself, from its last frame.
+    EM_ASM({
+        if (!Browser.mainLoop.func && Module.onGameEnd) Module.onGameEnd($0);
+    }, code);
+#endif
+    return code;
 }
 
 }  // namespace platform
