@@ -3,9 +3,18 @@
 const version = '@VERSION@';
 const files = [@FILES@];
 
+// Each file is fetched past the browser's HTTP cache: a host that sends a Last-Modified
+// date and no Cache-Control lets the browser take its old copy, which would then be kept
+// under the new version's name and the update would never arrive.
 self.addEventListener('install', function (event) {
-  event.waitUntil(caches.open(version).then(function (cache) { return cache.addAll(files); })
-    .then(function () { return self.skipWaiting(); }));
+  event.waitUntil(caches.open(version).then(function (cache) {
+    return Promise.all(files.map(function (file) {
+      return fetch(new Request(file, { cache: 'reload' })).then(function (response) {
+        if (!response.ok) throw new Error(file + ': status ' + response.status);
+        return cache.put(file, response);
+      });
+    }));
+  }).then(function () { return self.skipWaiting(); }));
 });
 
 self.addEventListener('activate', function (event) {
