@@ -49,6 +49,12 @@ function(marblechain_web_program)
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     "SHELL:--preload-file ${MARBLECHAIN_FONT_FILE}@/fonts/DejaVuSans.ttf"
-    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
-  set_property(TARGET marblechain APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library-ratio.js")
+  # The link packs the content: an edited, added or removed content file links again, so a
+  # rebuilt site never carries stale content.
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+  set_property(TARGET marblechain APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js"
+    "${CMAKE_SOURCE_DIR}/web/library-ratio.js" "${CMAKE_SOURCE_DIR}/web/library-funcs.json" ${content}
+    "${MARBLECHAIN_FONT_FILE}")
 endfunction()
