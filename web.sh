@@ -147,7 +147,13 @@ build_game() {
   cmake --build "$here/build" -j "$jobs" --target marblechain_icons
   site="$out/site"
   rm -rf "$site.new" && mkdir -p "$site.new"
-  cp "$out/game/site/"marblechain.{js,wasm,data} "$here/web/"{index.html,manifest.webmanifest} "$site.new/"
+  cp "$out/game/site/"marblechain.{js,wasm,data} "$here/web/manifest.webmanifest" "$site.new/"
+  # The page shows the big downloads' progress against their real sizes (a compressing
+  # server's lengths are not those the page counts).
+  local sizes
+  sizes=$(cd "$site.new" && printf '{"marblechain.wasm": %d, "marblechain.data": %d}' \
+    "$(stat -c %s marblechain.wasm)" "$(stat -c %s marblechain.data)")
+  sed "s|@DOWNLOAD_SIZES@|$sizes|" "$here/web/index.html" > "$site.new/index.html"
   "$here/build/marblechain_icons" "$site.new"
   # The offline copy: every file of the site, under a name that changes with any of them.
   local files version
