@@ -12,6 +12,17 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" = "--web" ]; then
   "$here/web.sh" build
+  # A designer's edit of a content file must repackage the site: touched here (the same
+  # bytes, a newer date), the next build must write the package again.
+  packed="$here/build-web/game/site/marblechain.data"
+  before=$(stat -c %Y "$packed")
+  sleep 1 && touch "$here/content/levels/Level_1.json"
+  "$here/web.sh" build
+  if [ "$(stat -c %Y "$packed")" = "$before" ]; then
+    echo "FAIL an edited content file did not repackage the site" >&2
+    exit 1
+  fi
+  echo "ok   an edited content file repackages the site"
   out="$here/build-web/test"
   rm -rf "$out" && mkdir -p "$out"
   # The desktop build to compare with (nothing to do after ./test.sh).
