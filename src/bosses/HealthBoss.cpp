@@ -31,7 +31,7 @@ void LifeBar<Manager, kLogs>::Update() {
     // too, so another class's bar in the same place shows through (the relay's two).
     if (auto* image = HealthBar.get()) image->SetEnabled(m != nullptr);
     if (auto* parent = gameObject().parent())
-        if (auto* frame = parent->GetComponent<platform::UIImage>()) frame->SetEnabled(m != nullptr);
+        if (auto* frame = parent->template GetComponent<platform::UIImage>()) frame->SetEnabled(m != nullptr);
     if (!m) return;
     hearth = static_cast<float>(m->lives);
     maxHearth = static_cast<float>(m->maxlife);
