@@ -102,7 +102,8 @@ ScreenInsets PageSafeArea(SDL_Window* window, int outputWidth) {
             {
                 var el = document.getElementById("safe-area");
                 if (!el) return 0;
-                var names = [ "paddingLeft", "paddingTop", "paddingRight", "paddingBottom" ];
+                // (No commas at this level: the EM_ASM macro would split its code at them.)
+                var names = "paddingLeft paddingTop paddingRight paddingBottom".split(" ");
                 var v = parseFloat(getComputedStyle(el)[names[$0]]);
                 return isFinite(v) && v > 0 ? v : 0;
             },
