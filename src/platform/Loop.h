@@ -39,4 +39,9 @@ struct WindowSize {
 };
 bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, WindowSize size = {});
 
+// The window asks a copy of the program it starts what the display's OpenGL is, so that
+// its own process never loads it when it will draw in software. Called first thing in
+// main: in that copy it answers and gives the exit code to end with; elsewhere -1.
+int ServeWindowProbe();
+
 }  // namespace platform
