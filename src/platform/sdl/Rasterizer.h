@@ -173,6 +173,9 @@ private:
     void Settle();
     // Sets a texture's pixels, and our copy of them under the software renderer.
     void Upload(SDL_Texture* texture, const SDL_Rect& rect, const void* pixels, int pitch);
+    // A texture of kPageFormat for pages and stretched copies; under the software renderer
+    // one whose own pixels our loops read.
+    TexturePtr PageTexture(int w, int h);
     // Keeps a copy of a texture's pixels (ARGB8888, rows `pitch` bytes apart).
     void Mirror(SDL_Texture* texture, int w, int h, const void* pixels, int pitch);
     void Forget(const SDL_Texture* texture) {
@@ -201,7 +204,6 @@ private:
     // at another size are stretched once, by the same routine, into the text page (or,
     // when big, a texture of their own), and drawn from there pixel for pixel.
     bool software_ = false;
-    std::vector<std::vector<uint8_t>> pageCopies_;  // the atlas pages' pixels, software only
     struct StretchKey {
         int page, x, y, w, h, dw, dh;
         auto operator<=>(const StretchKey&) const = default;
@@ -237,8 +239,8 @@ private:
     Frame previousFrame_;
     const DrawList* list_ = nullptr;  // the list being drawn
 
-    // Under the software renderer: the pixels of every texture (atlas pages by reference
-    // to pageCopies_, the rest held here), and the surface drawn into.
+    // Under the software renderer: the pixels of every texture (the pages' and stretched
+    // copies' where SDL keeps them, the rest held here), and the surface drawn into.
     std::unordered_map<const SDL_Texture*, Image> images_;
     SDL_Surface* target_ = nullptr;
     // One frame's drawing under our loops, noted down in order.
