@@ -543,15 +543,51 @@ TexturePtr Rasterizer::PageTexture(int w, int h) {
     return t;
 }
 
+SDL_Texture* Rasterizer::Page(size_t index) {
+    if (!pages_[index]) {
+        pages_[index] = PageTexture(kAtlasPage, kAtlasPage);
+        if (pages_[index]) {
+            SDL_SetTextureBlendMode(pages_[index].get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(pages_[index].get(), SDL_ScaleModeLinear);
+        }
+    }
+    return pages_[index].get();
+}
+
 void Rasterizer::Prepare() {
-    std::vector<std::pair<const Picture*, size_t>> all;
-    for (const std::string& name : Pictures::Names())
-        if (const Picture* p = pictures_.Find(name))
-            for (size_t level = 0; level < p->levels.size(); ++level) all.emplace_back(p, level);
-    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
-        return a.first->levels[a.second].height > b.first->levels[b.second].height;
-    });
-    for (const auto& [p, level] : all) PictureSlot(*p, level);
+    // Sizes come from the painters, so nothing is painted here and no page is made before
+    // a picture on it is first drawn.
+    struct Wanted {
+        PictureId id;
+        size_t level;
+        int w, h;
+    };
+    std::vector<Wanted> all;
+    for (const std::string& name : Pictures::Names()) {
+        const std::vector<std::pair<int, int>> sizes = Pictures::LevelSizes(name);
+        for (size_t level = 0; level < sizes.size(); ++level)
+            all.push_back({Pictures::Id(name), level, sizes[level].first + 2 * kPad, sizes[level].second + 2 * kPad});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Wanted& a, const Wanted& b) { return a.h > b.h; });
+    for (const Wanted& p : all) {
+        if (p.w > kAtlasPage / 2 || p.h > kAtlasPage / 2 || planned_.count({p.id, p.level})) continue;
+        int x = 0, y = 0;
+        if (pages_.empty() || !shelves_.Place(p.w, p.h, x, y)) {
+            pages_.emplace_back();
+            shelves_ = {kAtlasPage};
+            shelves_.Place(p.w, p.h, x, y);
+        }
+        planned_[{p.id, p.level}] = {pages_.size() - 1, x, y};
+    }
+}
+
+void Rasterizer::PaintShown(const DrawList& list) {
+    missing_.clear();
+    for (const DrawItem& item : list.items)
+        if (item.kind != DrawItem::Kind::Text && item.picture != kNoPicture && Channel(item.color.a) != 0 &&
+            !pictures_.Painted(item.picture))
+            missing_.push_back(item.picture);
+    if (!missing_.empty()) pictures_.PaintMany(missing_);
 }
 
 void Rasterizer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle,
@@ -759,6 +795,7 @@ void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
     stats_ = {};
     lastTexture_ = nullptr;
     list_ = &list;
+    PaintShown(list);
     viewportRect_ = {static_cast<int>(std::lround(view.offsetX)), static_cast<int>(std::lround(view.offsetY)),
                      static_cast<int>(std::lround(list.screen.x * view.scale)),
                      static_cast<int>(std::lround(list.screen.y * view.scale))};
@@ -815,21 +852,26 @@ const Rasterizer::Slot* Rasterizer::PictureSlot(const Picture& picture, size_t l
     const int w = l.width + 2 * kPad, h = l.height + 2 * kPad;
     int x = 0, y = 0;
     bool shared = w <= kAtlasPage / 2 && h <= kAtlasPage / 2;
-    if (shared && (pages_.empty() || !shelves_.Place(w, h, x, y))) {
-        // A fresh page; the last one keeps what it holds.
-        TexturePtr page = PageTexture(kAtlasPage, kAtlasPage);
-        if (page) {
-            SDL_SetTextureBlendMode(page.get(), SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(page.get(), SDL_ScaleModeLinear);
-            pages_.push_back(std::move(page));
-            shelves_ = {kAtlasPage};
-            shelves_.Place(w, h, x, y);
-            atlasPage_ = pages_.back().get();
+    size_t page = 0;
+    if (shared) {
+        if (auto planned = planned_.find({Pictures::Id(picture.name), level}); planned != planned_.end()) {
+            page = planned->second.page;
+            x = planned->second.x;
+            y = planned->second.y;
         } else {
-            shared = false;  // no room for a page: the picture gets a texture of its own
+            if (pages_.empty() || !shelves_.Place(w, h, x, y)) {
+                // A fresh page; the last one keeps what it holds.
+                pages_.emplace_back();
+                shelves_ = {kAtlasPage};
+                shelves_.Place(w, h, x, y);
+            }
+            page = pages_.size() - 1;
         }
+        // No room for a page: the picture gets a texture of its own.
+        if (!Page(page)) shared = false;
     }
     if (shared) {
+        SDL_Texture* atlasPage = pages_[page].get();
         std::vector<uint8_t> padded(static_cast<size_t>(w) * h * 4);
         for (int j = 0; j < h; ++j) {
             int sy = std::clamp(j - kPad, 0, l.height - 1);
@@ -841,8 +883,8 @@ const Rasterizer::Slot* Rasterizer::PictureSlot(const Picture& picture, size_t l
             }
         }
         SDL_Rect r{x, y, w, h};
-        SDL_UpdateTexture(atlasPage_, &r, padded.data(), w * 4);
-        slot = {atlasPage_, x + kPad, y + kPad};
+        SDL_UpdateTexture(atlasPage, &r, padded.data(), w * 4);
+        slot = {atlasPage, x + kPad, y + kPad};
     } else {
         TexturePtr t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, l.width, l.height));
         if (t) {

@@ -66,8 +66,9 @@ public:
 
     // Clears the output, fills the viewport with the list's background and draws the items.
     void Draw(const DrawList& list, const Viewport& view);
-    // Packs every picture's copies into the atlas now, tallest first, so no first sight of
-    // one stalls a frame and the pages fill tightly. Without it pictures join on first use.
+    // Places every picture's copies in the atlas now, tallest first, so the pages fill
+    // tightly; each is painted and joins its place on first use, its page made with the
+    // first. Without it pictures are placed on first use, in that order.
     void Prepare();
     // The software renderer's surface, when it changes (a window's, after a resize);
     // nullptr, or a surface of another kind, leaves everything to SDL.
@@ -196,10 +197,19 @@ private:
     SDL_Rect clipRect_{};
     sdl::FontCache fonts_;
     std::map<std::pair<const Picture*, size_t>, Slot> slots_;
-    std::vector<TexturePtr> pages_;  // atlas pages, the last one filling
+    std::vector<TexturePtr> pages_;  // atlas pages, the last one filling; made on first use
     std::vector<TexturePtr> own_;    // pictures too big for a page
-    SDL_Texture* atlasPage_ = nullptr;
     Shelves shelves_;
+    // Where Prepare placed each picture copy in the atlas before any was painted.
+    struct Planned {
+        size_t page = 0;
+        int x = 0, y = 0;
+    };
+    std::map<std::pair<PictureId, size_t>, Planned> planned_;
+    SDL_Texture* Page(size_t index);
+    // Paints, all at once, the pictures of the list that are not painted yet.
+    void PaintShown(const DrawList& list);
+    std::vector<PictureId> missing_;
     // SDL's software renderer stretches a picture anew on every copy. There, pictures drawn
     // at another size are stretched once, by the same routine, into the text page (or,
     // when big, a texture of their own), and drawn from there pixel for pixel.

@@ -30,6 +30,7 @@ extern char** environ;
 #include "platform/Engine.h"
 #include "platform/Loop.h"
 #include "platform/Render.h"
+#include "platform/sdl/DisplayProbe.h"
 #include "platform/sdl/Rasterizer.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -172,11 +173,13 @@ std::optional<std::string> OpenGlRendererApart() {
 
 // Whether the display's OpenGL is itself a software rasterizer (Mesa's llvmpipe or
 // softpipe, a virtual display's swrast).
-bool SoftwareOpenGl() {
+bool SoftwareOpenGl(SDL_Window* window) {
 #if defined(__linux__) && !defined(__ANDROID__)
+    if (sdl::X11DisplayWithoutGpu(window)) return true;
     std::optional<std::string> said = OpenGlRendererApart();
     if (!said) said = OpenGlRenderer();
 #else
+    (void)window;
     std::optional<std::string> said = OpenGlRenderer();
 #endif
     for (const char* kind : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
@@ -518,7 +521,8 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, Windo
     // surface, which then goes to the display as it is; a real GPU keeps OpenGL. A renderer
     // asked for by name is taken as it is.
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (!(named && *named) && AcceleratedDriver().rfind("opengl", 0) == 0 && SoftwareOpenGl()) {
+    if (named && std::string(named) == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!(named && *named) && AcceleratedDriver().rfind("opengl", 0) == 0 && SoftwareOpenGl(window.get())) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the surface itself, not a texture of it
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
         if (!renderer)
@@ -549,9 +553,9 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, Windo
     engine.audio().OpenDevice(audioWhy);
     run->audioTried = true;
 
-    // Made before the first frame, so no first play or picture stalls a frame.
-    engine.render().pictures().PaintAll();
-    engine.audio().SynthesiseAll();
+    // Made before the first frame, so no first play stalls a frame; without a device no
+    // clip is ever made. Pictures are painted as frames first show them, many at once.
+    if (engine.audio().deviceOpen()) engine.audio().SynthesiseAll();
     run->loop.emplace(engine, run->hooks, window.get(), renderer.get(), *run->backend);
 #ifdef __EMSCRIPTEN__
     // The page calls one frame per display frame, after this call has returned.
