@@ -7,6 +7,7 @@
 #include "platform/Loop.h"
 
 int main(int argc, char** argv) {
+    if (int code = platform::ServeWindowProbe(); code >= 0) return code;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = app::ParseOptions(args, error);

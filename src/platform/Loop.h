@@ -43,4 +43,9 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, Windo
 // ended before its loop began (a bad option, bad content). Returns the code.
 int ProgramEnded(int code);
 
+// The window asks a copy of the program it starts what the display's OpenGL is, so that
+// its own process never loads it when it will draw in software. Called first thing in
+// main: in that copy it answers and gives the exit code to end with; elsewhere -1.
+int ServeWindowProbe();
+
 }  // namespace platform

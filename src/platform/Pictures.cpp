@@ -1,8 +1,11 @@
 #include "platform/Pictures.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
+#include <optional>
+#include <thread>
 
 #include "platform/PictureShapes.h"
 
@@ -147,12 +150,6 @@ PictureLevel PaintWith(int w, int h, F&& paint) {
     return level;
 }
 
-template <class E>
-PictureLevel Paint(const E& e) {
-    return PaintWith(e.size, e.height > 0 ? e.height : e.size,
-                     [&](float x, float y, float px) { return e.paint(x, y, px, e.variant); });
-}
-
 // Half size; colour is weighted by alpha so transparent pixels do not darken edges.
 PictureLevel Halve(const PictureLevel& src) {
     PictureLevel dst{std::max(1, src.width / 2), std::max(1, src.height / 2), {}};
@@ -188,18 +185,87 @@ uint32_t PictureLevel::Pixel(int x, int y) const {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
+namespace {
+// What paints one picture; nullopt for a name the library lacks.
+struct Painter {
+    std::string name;
+    int width = 0, height = 0;
+    PixelPainter paint = nullptr;
+    int variant = 0;
+    float slice = 0;
+};
+std::optional<Painter> PainterOf(std::string_view name) {
+    if (const Entry* e = FindEntry(name)) return Painter{e->name, e->size, e->height > 0 ? e->height : e->size, e->paint, e->variant, e->slice};
+    if (const PainterEntry* r = FindRegistered(name))
+        return Painter{r->name, r->size, r->height > 0 ? r->height : r->size, r->paint, r->variant, r->slice};
+    return std::nullopt;
+}
+
+// Touches nothing shared: pictures may be painted on several threads at once.
+Picture PaintPicture(const Painter& p) {
+    Picture pic{p.name, {PaintWith(p.width, p.height, [&](float x, float y, float px) { return p.paint(x, y, px, p.variant); })}, p.slice};
+    while (std::min(pic.levels.back().width, pic.levels.back().height) > 4) pic.levels.push_back(Halve(pic.levels.back()));
+    return pic;
+}
+}  // namespace
+
 const Picture* Pictures::Find(std::string_view name) {
     if (auto it = painted_.find(name); it != painted_.end()) return &it->second;
-    Picture pic;
-    if (const Entry* e = FindEntry(name))
-        pic = Picture{e->name, {Paint(*e)}, e->slice};
-    else if (const PainterEntry* r = FindRegistered(name))
-        pic = Picture{r->name, {Paint(*r)}, r->slice};
-    else
-        return nullptr;
-    while (std::min(pic.levels.back().width, pic.levels.back().height) > 4) pic.levels.push_back(Halve(pic.levels.back()));
-    std::string key = pic.name;
-    return &painted_.emplace(std::move(key), std::move(pic)).first->second;
+    std::optional<Painter> painter = PainterOf(name);
+    if (!painter) return nullptr;
+    return &painted_.emplace(painter->name, PaintPicture(*painter)).first->second;
+}
+
+bool Pictures::Painted(PictureId id) const {
+    if (id < byId_.size() && byId_[id]) return true;
+    return !Known(id) || painted_.find(Name(id)) != painted_.end();
+}
+
+void Pictures::PaintMany(const std::vector<PictureId>& ids) {
+    std::vector<Painter> todo;
+    for (PictureId id : ids) {
+        if (Painted(id)) continue;
+        std::optional<Painter> painter = PainterOf(Name(id));
+        if (!painter) continue;
+        const bool listed = std::any_of(todo.begin(), todo.end(), [&](const Painter& p) { return p.name == painter->name; });
+        if (!listed) todo.push_back(std::move(*painter));
+    }
+    std::vector<Picture> made(todo.size());
+    // Pictures are independent: a few workers share them out, the biggest first. A build
+    // without threads (the browser) paints them one after another; the pixels are the same.
+    std::vector<size_t> order(todo.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return int64_t(todo[a].width) * todo[a].height > int64_t(todo[b].width) * todo[b].height;
+    });
+#if defined(__EMSCRIPTEN__)
+    const unsigned workers = 1;
+#else
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+#endif
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < order.size(); i = next++) made[order[i]] = PaintPicture(todo[order[i]]);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned k = 1; k < workers && k < todo.size(); ++k) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    for (Picture& pic : made) {
+        std::string key = pic.name;
+        painted_.emplace(std::move(key), std::move(pic));
+    }
+}
+
+std::vector<std::pair<int, int>> Pictures::LevelSizes(std::string_view name) {
+    std::vector<std::pair<int, int>> sizes;
+    std::optional<Painter> painter = PainterOf(name);
+    if (!painter) return sizes;
+    sizes.emplace_back(painter->width, painter->height);
+    // As Halve: half of each side, at least one pixel, while the smaller side is over 4.
+    while (std::min(sizes.back().first, sizes.back().second) > 4)
+        sizes.emplace_back(std::max(1, sizes.back().first / 2), std::max(1, sizes.back().second / 2));
+    return sizes;
 }
 
 bool Pictures::Has(std::string_view name) {
@@ -254,10 +320,9 @@ std::vector<std::string> Pictures::Names() {
 }
 
 void Pictures::PaintAll() {
-    for (const auto& e : kEntries)
-        Find(e.name);
-    for (const auto& e : Registered()) Find(e.name);
+    std::vector<PictureId> all;
+    for (const std::string& name : Names()) all.push_back(Id(name));
+    PaintMany(all);
 }
 
 }  // namespace platform
-

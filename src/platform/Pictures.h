@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -75,8 +76,16 @@ public:
     // The name of a number; "" for none.
     static std::string_view Name(PictureId id);
     static std::vector<std::string> Names();
-    // Paints everything now, so the first frames do not pay for it.
+    // Whether the picture of a number is painted already (or has no painter to paint it).
+    bool Painted(PictureId id) const;
+    // Paints those of the pictures that are not painted yet, on a few threads at once, so a
+    // frame that first shows many waits for the longest of them rather than their sum.
+    void PaintMany(const std::vector<PictureId>& ids);
+    // Paints everything now.
     void PaintAll();
+    // The sizes (width, height) of a picture's copies, from its painter alone; empty for a
+    // name the library lacks. Paints nothing.
+    static std::vector<std::pair<int, int>> LevelSizes(std::string_view name);
 
 private:
     std::map<std::string, Picture, std::less<>> painted_;

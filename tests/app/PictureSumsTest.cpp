@@ -65,3 +65,22 @@ TEST(PictureSums, EveryListedPictureIsPaintedExactlyAsBefore) {
     }
     if (differ > 0) ADD_FAILURE() << "the pictures as painted now:\n" << current.str();
 }
+
+TEST(PictureSums, PicturesPaintedManyAtOnceAreTheSameAndSizedAsTold) {
+    platform::Engine engine({.echoLog = false});
+    app::RegisterGameTypes(engine.registry());
+    platform::Pictures together, alone;
+    together.PaintAll();
+    for (const std::string& name : platform::Pictures::Names()) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(together.Painted(platform::Pictures::Id(name)));
+        const platform::Picture& p = *together.Find(name);
+        EXPECT_EQ(Line(name, p), Line(name, *alone.Find(name)));
+        const std::vector<std::pair<int, int>> sizes = platform::Pictures::LevelSizes(name);
+        ASSERT_EQ(sizes.size(), p.levels.size());
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_EQ(sizes[i].first, p.levels[i].width) << "level " << i;
+            EXPECT_EQ(sizes[i].second, p.levels[i].height) << "level " << i;
+        }
+    }
+}

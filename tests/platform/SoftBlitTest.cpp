@@ -131,6 +131,8 @@ TEST(SoftBlit, FillsBlendAsSdlsRendererDoes) {
 // One list drawn twice onto 240 x 320: by SDL alone, and by our loops into the surface.
 struct FrameTest : ::testing::Test {
     Engine engine{{.echoLog = false}};
+    Engine other{{.echoLog = false}};  // a second picture library, painted afresh
+    Engine* drawWith = &engine;
     DrawList list;
 
     FrameTest() {
@@ -154,14 +156,15 @@ struct FrameTest : ::testing::Test {
         text.color = color;
         list.AddText(text, words);
     }
-    std::vector<uint32_t> Draw(bool ours, sdl::Rasterizer::Stats& stats) {
+    std::vector<uint32_t> Draw(bool ours, sdl::Rasterizer::Stats& stats, bool prepared = false) {
         SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 240, 320, 32, SDL_PIXELFORMAT_ARGB8888));
         std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateSoftwareRenderer(target.get()));
         EXPECT_TRUE(renderer) << SDL_GetError();
         {
-            auto& render = engine.render();
-            sdl::Rasterizer rasterizer(renderer.get(), render.pictures(), render.fontPath, engine.log(),
+            auto& render = drawWith->render();
+            sdl::Rasterizer rasterizer(renderer.get(), render.pictures(), render.fontPath, drawWith->log(),
                                        ours ? target.get() : nullptr);
+            if (prepared) rasterizer.Prepare();
             rasterizer.Draw(list, {});
             SDL_RenderFlush(renderer.get());
             stats = rasterizer.stats();
@@ -340,4 +343,20 @@ TEST_F(FrameTest, TurnedCopiesLandWhereTheirBoxesSay) {
         EXPECT_LE(std::fabs(along), c.along) << "turned by " << c.angle;
     }
 }
+TEST_F(FrameTest, APreparedAtlasPaintsOnlyWhatTheFrameShowsAndDrawsTheSame) {
+    Add("circle", {60, 80}, {40, 40}, {1, 0, 0, 1});
+    Add("arrow", {120, 250}, {64, 48}, {1, 1, 1, 1}).rotation = 30;
+    Add("star", {200, 40}, {80, 80}, {1, 1, 0, 1});
+    Add("glow", {100, 100}, {90, 90}, {1, 0.8f, 0.2f, 0.6f});
+    Add("ring", {150, 150}, {60, 60}, {1, 1, 1, 0});  // wholly clear: never shown
+    sdl::Rasterizer::Stats plain, prepared;
+    const std::vector<uint32_t> want = Draw(true, plain);
+    drawWith = &other;
+    const std::vector<uint32_t> got = Draw(true, prepared, true);
+    ExpectSamePixels(want, got);
+    Pictures& pictures = other.render().pictures();
+    for (const char* shown : {"circle", "arrow", "star", "glow"}) EXPECT_TRUE(pictures.Painted(Pictures::Id(shown))) << shown;
+    for (const char* unseen : {"ring", "spark", "rounded_rect"}) EXPECT_FALSE(pictures.Painted(Pictures::Id(unseen))) << unseen;
+}
+
 }  // namespace

@@ -523,15 +523,71 @@ bool Rasterizer::Shelves::Place(int w, int h, int& outX, int& outY) {
     return true;
 }
 
+TexturePtr Rasterizer::PageTexture(int w, int h) {
+    if (!software_) return TexturePtr(SDL_CreateTexture(renderer_, kPageFormat, SDL_TEXTUREACCESS_STATIC, w, h));
+    // SDL's software renderer keeps a streaming texture's pixels in a surface it lends out
+    // when locked: our loops read them there rather than from a copy of their own.
+    TexturePtr t(SDL_CreateTexture(renderer_, kPageFormat, SDL_TEXTUREACCESS_STREAMING, w, h));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
+    SDL_UnlockTexture(t.get());
+    if (pitch % 4 != 0) return nullptr;
+    ++generation_;
+    Image& image = images_[t.get()];
+    image.held.clear();
+    image.pixels = static_cast<const uint32_t*>(pixels);
+    image.width = w;
+    image.height = h;
+    image.pitch = pitch / 4;
+    return t;
+}
+
+SDL_Texture* Rasterizer::Page(size_t index) {
+    if (!pages_[index]) {
+        pages_[index] = PageTexture(kAtlasPage, kAtlasPage);
+        if (pages_[index]) {
+            SDL_SetTextureBlendMode(pages_[index].get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(pages_[index].get(), SDL_ScaleModeLinear);
+        }
+    }
+    return pages_[index].get();
+}
+
 void Rasterizer::Prepare() {
-    std::vector<std::pair<const Picture*, size_t>> all;
-    for (const std::string& name : Pictures::Names())
-        if (const Picture* p = pictures_.Find(name))
-            for (size_t level = 0; level < p->levels.size(); ++level) all.emplace_back(p, level);
-    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
-        return a.first->levels[a.second].height > b.first->levels[b.second].height;
-    });
-    for (const auto& [p, level] : all) PictureSlot(*p, level);
+    // Sizes come from the painters, so nothing is painted here and no page is made before
+    // a picture on it is first drawn.
+    struct Wanted {
+        PictureId id;
+        size_t level;
+        int w, h;
+    };
+    std::vector<Wanted> all;
+    for (const std::string& name : Pictures::Names()) {
+        const std::vector<std::pair<int, int>> sizes = Pictures::LevelSizes(name);
+        for (size_t level = 0; level < sizes.size(); ++level)
+            all.push_back({Pictures::Id(name), level, sizes[level].first + 2 * kPad, sizes[level].second + 2 * kPad});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Wanted& a, const Wanted& b) { return a.h > b.h; });
+    for (const Wanted& p : all) {
+        if (p.w > kAtlasPage / 2 || p.h > kAtlasPage / 2 || planned_.count({p.id, p.level})) continue;
+        int x = 0, y = 0;
+        if (pages_.empty() || !shelves_.Place(p.w, p.h, x, y)) {
+            pages_.emplace_back();
+            shelves_ = {kAtlasPage};
+            shelves_.Place(p.w, p.h, x, y);
+        }
+        planned_[{p.id, p.level}] = {pages_.size() - 1, x, y};
+    }
+}
+
+void Rasterizer::PaintShown(const DrawList& list) {
+    missing_.clear();
+    for (const DrawItem& item : list.items)
+        if (item.kind != DrawItem::Kind::Text && item.picture != kNoPicture && Channel(item.color.a) != 0 &&
+            !pictures_.Painted(item.picture))
+            missing_.push_back(item.picture);
+    if (!missing_.empty()) pictures_.PaintMany(missing_);
 }
 
 void Rasterizer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle,
@@ -549,7 +605,9 @@ void Rasterizer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect
 bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip) {
     size_t page = 0;
     while (page < pages_.size() && pages_[page].get() != texture) ++page;
-    if (page >= pageCopies_.size()) return false;
+    if (page >= pages_.size()) return false;
+    const auto pageImage = images_.find(texture);
+    if (pageImage == images_.end()) return false;
     // The whole pixels the software renderer would cover.
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
@@ -575,7 +633,7 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
                 for (const auto& [unused, old] : bigStretched_) Forget(old.own.get());
                 bigStretched_.clear();
             }
-            made.own.reset(SDL_CreateTexture(renderer_, kPageFormat, SDL_TEXTUREACCESS_STATIC, dw, dh));
+            made.own = PageTexture(dw, dh);
             if (!made.own) return false;
             SDL_SetTextureBlendMode(made.own.get(), SDL_BLENDMODE_BLEND);
             made.texture = made.own.get();
@@ -589,16 +647,15 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
             }
             made.texture = textPage_.get();
         }
-        auto& pixels = pageCopies_[page];
+        const Image& pixels = pageImage->second;
         std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> from(
-            SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kAtlasPage, kAtlasPage, 32, kAtlasPage * 4, kPageFormat),
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.pixels), pixels.width, pixels.height, 32,
+                                               pixels.pitch * 4, kPageFormat),
             SDL_FreeSurface);
         std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> to(SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, kPageFormat),
                                                                 SDL_FreeSurface);
         SDL_Rect area = src;
         if (!from || !to || SDL_SoftStretchLinear(from.get(), &area, to.get(), nullptr) != 0) return false;
-        if (made.own)
-            Mirror(made.own.get(), dw, dh, nullptr, 0);
         Upload(made.texture, placed, to->pixels, to->pitch);
         made.solidWhite = true;
         for (int j = 0; j < dh && made.solidWhite; ++j) {
@@ -738,6 +795,7 @@ void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
     stats_ = {};
     lastTexture_ = nullptr;
     list_ = &list;
+    PaintShown(list);
     viewportRect_ = {static_cast<int>(std::lround(view.offsetX)), static_cast<int>(std::lround(view.offsetY)),
                      static_cast<int>(std::lround(list.screen.x * view.scale)),
                      static_cast<int>(std::lround(list.screen.y * view.scale))};
@@ -794,27 +852,26 @@ const Rasterizer::Slot* Rasterizer::PictureSlot(const Picture& picture, size_t l
     const int w = l.width + 2 * kPad, h = l.height + 2 * kPad;
     int x = 0, y = 0;
     bool shared = w <= kAtlasPage / 2 && h <= kAtlasPage / 2;
-    if (shared && (pages_.empty() || !shelves_.Place(w, h, x, y))) {
-        // A fresh page; the last one keeps what it holds.
-        TexturePtr page(SDL_CreateTexture(renderer_, kPageFormat, SDL_TEXTUREACCESS_STATIC, kAtlasPage, kAtlasPage));
-        if (page) {
-            SDL_SetTextureBlendMode(page.get(), SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(page.get(), SDL_ScaleModeLinear);
-            pages_.push_back(std::move(page));
-            if (software_) {
-                pageCopies_.emplace_back(static_cast<size_t>(kAtlasPage) * kAtlasPage * 4, 0);
-                Image& image = images_[page.get()];
-                image.pixels = reinterpret_cast<const uint32_t*>(pageCopies_.back().data());
-                image.width = image.height = image.pitch = kAtlasPage;
-            }
-            shelves_ = {kAtlasPage};
-            shelves_.Place(w, h, x, y);
-            atlasPage_ = pages_.back().get();
+    size_t page = 0;
+    if (shared) {
+        if (auto planned = planned_.find({Pictures::Id(picture.name), level}); planned != planned_.end()) {
+            page = planned->second.page;
+            x = planned->second.x;
+            y = planned->second.y;
         } else {
-            shared = false;  // no room for a page: the picture gets a texture of its own
+            if (pages_.empty() || !shelves_.Place(w, h, x, y)) {
+                // A fresh page; the last one keeps what it holds.
+                pages_.emplace_back();
+                shelves_ = {kAtlasPage};
+                shelves_.Place(w, h, x, y);
+            }
+            page = pages_.size() - 1;
         }
+        // No room for a page: the picture gets a texture of its own.
+        if (!Page(page)) shared = false;
     }
     if (shared) {
+        SDL_Texture* atlasPage = pages_[page].get();
         std::vector<uint8_t> padded(static_cast<size_t>(w) * h * 4);
         for (int j = 0; j < h; ++j) {
             int sy = std::clamp(j - kPad, 0, l.height - 1);
@@ -826,12 +883,8 @@ const Rasterizer::Slot* Rasterizer::PictureSlot(const Picture& picture, size_t l
             }
         }
         SDL_Rect r{x, y, w, h};
-        SDL_UpdateTexture(atlasPage_, &r, padded.data(), w * 4);
-        if (software_)
-            for (int j = 0; j < h; ++j)
-                std::memcpy(&pageCopies_.back()[(static_cast<size_t>(y + j) * kAtlasPage + x) * 4], &padded[static_cast<size_t>(j) * w * 4],
-                            static_cast<size_t>(w) * 4);
-        slot = {atlasPage_, x + kPad, y + kPad};
+        SDL_UpdateTexture(atlasPage, &r, padded.data(), w * 4);
+        slot = {atlasPage, x + kPad, y + kPad};
     } else {
         TexturePtr t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, l.width, l.height));
         if (t) {
@@ -924,11 +977,10 @@ void Rasterizer::DrawSliced(const Slot& slot, const PictureLevel& l, float slice
 
 SDL_Texture* Rasterizer::TextPage() {
     if (!textPage_) {
-        textPage_.reset(SDL_CreateTexture(renderer_, kPageFormat, SDL_TEXTUREACCESS_STATIC, kTextPage, kTextPage));
+        textPage_ = PageTexture(kTextPage, kTextPage);
         if (textPage_) {
             SDL_SetTextureBlendMode(textPage_.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(textPage_.get(), SDL_ScaleModeLinear);
-            Mirror(textPage_.get(), kTextPage, kTextPage, nullptr, 0);
         }
     }
     return textPage_.get();

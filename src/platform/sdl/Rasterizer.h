@@ -66,8 +66,9 @@ public:
 
     // Clears the output, fills the viewport with the list's background and draws the items.
     void Draw(const DrawList& list, const Viewport& view);
-    // Packs every picture's copies into the atlas now, tallest first, so no first sight of
-    // one stalls a frame and the pages fill tightly. Without it pictures join on first use.
+    // Places every picture's copies in the atlas now, tallest first, so the pages fill
+    // tightly; each is painted and joins its place on first use, its page made with the
+    // first. Without it pictures are placed on first use, in that order.
     void Prepare();
     // The software renderer's surface, when it changes (a window's, after a resize);
     // nullptr, or a surface of another kind, leaves everything to SDL.
@@ -173,6 +174,9 @@ private:
     void Settle();
     // Sets a texture's pixels, and our copy of them under the software renderer.
     void Upload(SDL_Texture* texture, const SDL_Rect& rect, const void* pixels, int pitch);
+    // A texture of kPageFormat for pages and stretched copies; under the software renderer
+    // one whose own pixels our loops read.
+    TexturePtr PageTexture(int w, int h);
     // Keeps a copy of a texture's pixels (ARGB8888, rows `pitch` bytes apart).
     void Mirror(SDL_Texture* texture, int w, int h, const void* pixels, int pitch);
     void Forget(const SDL_Texture* texture) {
@@ -193,15 +197,23 @@ private:
     SDL_Rect clipRect_{};
     sdl::FontCache fonts_;
     std::map<std::pair<const Picture*, size_t>, Slot> slots_;
-    std::vector<TexturePtr> pages_;  // atlas pages, the last one filling
+    std::vector<TexturePtr> pages_;  // atlas pages, the last one filling; made on first use
     std::vector<TexturePtr> own_;    // pictures too big for a page
-    SDL_Texture* atlasPage_ = nullptr;
     Shelves shelves_;
+    // Where Prepare placed each picture copy in the atlas before any was painted.
+    struct Planned {
+        size_t page = 0;
+        int x = 0, y = 0;
+    };
+    std::map<std::pair<PictureId, size_t>, Planned> planned_;
+    SDL_Texture* Page(size_t index);
+    // Paints, all at once, the pictures of the list that are not painted yet.
+    void PaintShown(const DrawList& list);
+    std::vector<PictureId> missing_;
     // SDL's software renderer stretches a picture anew on every copy. There, pictures drawn
     // at another size are stretched once, by the same routine, into the text page (or,
     // when big, a texture of their own), and drawn from there pixel for pixel.
     bool software_ = false;
-    std::vector<std::vector<uint8_t>> pageCopies_;  // the atlas pages' pixels, software only
     struct StretchKey {
         int page, x, y, w, h, dw, dh;
         auto operator<=>(const StretchKey&) const = default;
@@ -237,8 +249,8 @@ private:
     Frame previousFrame_;
     const DrawList* list_ = nullptr;  // the list being drawn
 
-    // Under the software renderer: the pixels of every texture (atlas pages by reference
-    // to pageCopies_, the rest held here), and the surface drawn into.
+    // Under the software renderer: the pixels of every texture (the pages' and stretched
+    // copies' where SDL keeps them, the rest held here), and the surface drawn into.
     std::unordered_map<const SDL_Texture*, Image> images_;
     SDL_Surface* target_ = nullptr;
     // One frame's drawing under our loops, noted down in order.

@@ -1,14 +1,26 @@
 // The windowed main loop: SDL events in, fixed simulation steps, one drawn frame per display frame.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <SDL.h>
-#ifdef __EMSCRIPTEN__
-#include <cstdio>
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <vector>
+
+extern char** environ;
+#endif
+#ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
 #include "platform/Registry.h"  // ContentError
@@ -18,6 +30,7 @@
 #include "platform/Engine.h"
 #include "platform/Loop.h"
 #include "platform/Render.h"
+#include "platform/sdl/DisplayProbe.h"
 #include "platform/sdl/Rasterizer.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -74,18 +87,103 @@ Key MapKey(SDL_Keycode k) {
 }
 
 #ifndef __EMSCRIPTEN__
-// Whether the OpenGL the renderer draws through is itself a software rasterizer (Mesa's
-// llvmpipe or softpipe, a virtual display's swrast). Asked of the renderer's current context.
-bool SoftwareOpenGl(const SDL_RendererInfo& info) {
-    if (!info.name || std::string(info.name).rfind("opengl", 0) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-    if (!name) return false;
-    const std::string said(reinterpret_cast<const char*>(name));
-    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
-        if (said.find(soft) != std::string::npos) return true;
+// The renderer SDL would give an accelerated window: the one the hint names, else the
+// first accelerated driver it lists.
+std::string AcceleratedDriver() {
+    if (const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER); hint && *hint) return hint;
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) && info.name) return info.name;
+    }
+    return {};
+}
+
+// What the display's OpenGL calls itself (its GL_RENDERER), asked on a hidden throwaway
+// window; "" when there is none.
+std::string OpenGlRenderer() {
+    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return {};
+    std::string said;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        if (const unsigned char* name = getString ? getString(kGlRenderer) : nullptr)
+            said = reinterpret_cast<const char*>(name);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return said;
+}
+
+constexpr const char* kProbeVariable = "MARBLECHAIN_OPENGL_PROBE";
+
+#if defined(__linux__) && !defined(__ANDROID__)
+// The OpenGL libraries stay loaded once a process has used them (Mesa's alone are some
+// 50 MB), so the question goes to a copy of this program started for it, which answers on
+// its output and ends. nullopt when no copy could be asked.
+std::optional<std::string> OpenGlRendererApart() {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::vector<std::string> held;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind(std::string(kProbeVariable) + "=", 0) != 0) held.emplace_back(*e);
+    held.emplace_back(std::string(kProbeVariable) + "=1");
+    std::vector<char*> env;
+    for (std::string& e : held) env.push_back(e.data());
+    env.push_back(nullptr);
+    char name[] = "marblechain";
+    char* argv[] = {name, nullptr};
+    pid_t child = -1;
+    const bool started = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, env.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string said;
+    bool answered = false;
+    if (started) {
+        // A display that hangs must not hold the game: a few seconds, then no answer.
+        const Uint64 until = SDL_GetTicks64() + 5000;
+        char buffer[256];
+        for (;;) {
+            pollfd wait{out[0], POLLIN, 0};
+            const auto left = static_cast<int>(std::max<Sint64>(0, static_cast<Sint64>(until - SDL_GetTicks64())));
+            if (poll(&wait, 1, left) <= 0) break;
+            const ssize_t got = read(out[0], buffer, sizeof buffer);
+            if (got <= 0) {
+                answered = got == 0;
+                break;
+            }
+            said.append(buffer, static_cast<size_t>(got));
+        }
+        if (!answered) kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        answered = answered && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    close(out[0]);
+    if (!answered) return std::nullopt;
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+    return said;
+}
+#endif
+
+// Whether the display's OpenGL is itself a software rasterizer (Mesa's llvmpipe or
+// softpipe, a virtual display's swrast).
+bool SoftwareOpenGl(SDL_Window* window) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (sdl::X11DisplayWithoutGpu(window)) return true;
+    std::optional<std::string> said = OpenGlRendererApart();
+    if (!said) said = OpenGlRenderer();
+#else
+    (void)window;
+    std::optional<std::string> said = OpenGlRenderer();
+#endif
+    for (const char* kind : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
+        if (said->find(kind) != std::string::npos) return true;
     return false;
 }
 #endif
@@ -390,6 +488,20 @@ void BrowserFrame(void* arg) {
 #endif
 }  // namespace
 
+int ServeWindowProbe() {
+#ifdef __EMSCRIPTEN__
+    return -1;
+#else
+    const char* asked = std::getenv(kProbeVariable);
+    if (!asked || std::string(asked) != "1") return -1;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
+    const std::string said = OpenGlRenderer();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::printf("%s\n", said.c_str());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+#endif
+}
+
 bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, WindowSize windowSize) {
     auto run = std::make_unique<WindowRun>(engine, hooks);
     if (!run->video.ok()) {
@@ -416,7 +528,21 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, Windo
     }
     SDL_SetWindowMinimumSize(window.get(), kMinWindowWidth, kMinWindowHeight);
     std::unique_ptr<SDL_Renderer, RendererDeleter>& renderer = run->renderer;
-    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+#ifndef __EMSCRIPTEN__
+    // OpenGL drawn in software costs more than our own loops drawing into the window's
+    // surface, which then goes to the display as it is; a real GPU keeps OpenGL. A renderer
+    // asked for by name is taken as it is.
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (named && std::string(named) == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!(named && *named) && AcceleratedDriver().rfind("opengl", 0) == 0 && SoftwareOpenGl(window.get())) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the surface itself, not a texture of it
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+        if (!renderer)
+            engine.log().Write(LogLevel::Info, std::string("no software drawing in the window (") + SDL_GetError() + ")");
+    }
+#endif
+    if (!renderer)
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) {
         engine.log().Write(LogLevel::Info, std::string("no accelerated drawing (") + SDL_GetError() + "); drawing in software");
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -425,27 +551,8 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, Windo
         error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
         return false;
     }
-
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
-#ifndef __EMSCRIPTEN__
-    // OpenGL drawn in software costs more than our own loops drawing into the window's
-    // surface, which then goes to the display as it is; a real GPU keeps OpenGL.
-    if (SoftwareOpenGl(info)) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the surface itself, not a texture of it
-        renderer.reset();  // a window takes one renderer at a time
-        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-        if (!renderer) {
-            engine.log().Write(LogLevel::Info, std::string("no software drawing in the window (") + SDL_GetError() + ")");
-            renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-        }
-        if (!renderer) {
-            error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
-            return false;
-        }
-        SDL_GetRendererInfo(renderer.get(), &info);
-    }
-#endif
     engine.log().Write(LogLevel::Info, std::string("window on the ") + SDL_GetCurrentVideoDriver() + " display, drawing with " +
                                            (info.name ? info.name : "an unnamed renderer"));
 
@@ -458,9 +565,9 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, Windo
     engine.audio().OpenDevice(audioWhy);
     run->audioTried = true;
 
-    // Made before the first frame, so no first play or picture stalls a frame.
-    engine.render().pictures().PaintAll();
-    engine.audio().SynthesiseAll();
+    // Made before the first frame, so no first play stalls a frame; without a device no
+    // clip is ever made. Pictures are painted as frames first show them, many at once.
+    if (engine.audio().deviceOpen()) engine.audio().SynthesiseAll();
     run->loop.emplace(engine, run->hooks, window.get(), renderer.get(), *run->backend);
 #ifdef __EMSCRIPTEN__
     EM_ASM({
