@@ -23,7 +23,8 @@ LAYERS = {
     "level": 5,
     "shooting": 6,
     "bosses": 7,
-    "app": 8,
+    "editor": 8,
+    "app": 9,
 }
 
 # Process-wide values that are not game state, with why they need no reset.

@@ -3,6 +3,7 @@
 #include "chain/ChainTypes.h"
 #include "core/CoreTypes.h"
 #include "core/LevelLoader.h"
+#include "editor/LevelEditor.h"
 #include "level/LevelFairness.h"
 #include "level/LevelTypes.h"
 #include "meta/CPlayerPrefs.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes(platform::ComponentRegistry& registry) {
     level::RegisterTypes(registry);
     shooting::RegisterTypes(registry);
     bosses::RegisterTypes(registry);
+    editor::RegisterTypes(registry);
 }
 
 void ConfigureGame(platform::Engine& engine) {

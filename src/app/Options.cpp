@@ -51,6 +51,8 @@ const char* UsageText() {
            "  --level N           store N as the level to play and open the play scene (unless --scene)\n"
            "  --audio-log FILE    write every sound played, stopped or changed, one JSON line each\n"
            "  --check-content     load every content file, print each problem, exit non-zero on any\n"
+           "  --editor N          open level N (a new level when it has no file) in the level editor;\n"
+           "                      Save writes into the --content-dir folder (see docs/editor.md)\n"
            "  --check-levels      load every level file and check it is fair to play, print each problem, exit non-zero on any\n"
            "  --ruby N            set the ruby balance to N (0 to 99999) before the first scene\n"
            "  --unlock-level N    unlock the levels up to N (1 and up) before the first scene\n"
@@ -91,6 +93,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.level) || o.level < 1) {
                 error = "--level needs a level number (1 and up), not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--editor") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.editor) || o.editor < 1) {
+                error = "--editor needs a level number (1 and up), not \"" + v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--autoplay") {

@@ -26,6 +26,8 @@ struct Options {
     bool checkLevels = false;
     // Level to play; 0 takes the current level from the save.
     int level = 0;
+    // Level to open in the level editor; 0 opens no editor.
+    int editor = 0;
     bool help = false;
     // The engine log goes to the terminal too, not only to the log file.
     bool verbose = false;

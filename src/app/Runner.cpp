@@ -11,6 +11,7 @@
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "core/LevelLoader.h"
+#include "editor/LevelEditor.h"
 #include "level/LevelFairness.h"
 #include "meta/DevelopmentOnly.h"
 #include "meta/LevelController.h"
@@ -37,6 +38,7 @@ std::filesystem::path DefaultDataDir() {
 constexpr double kHeadlessTailSeconds = 1.0;
 constexpr double kHeadlessDefaultSeconds = 10.0;
 constexpr int kPlayScene = 2;
+constexpr int kEditorScene = 3;
 // A headless bot run with no limit of its own stops here, level over or not.
 constexpr double kAutoplayDefaultSeconds = 1800.0;
 
@@ -194,6 +196,18 @@ int Run(const Options& o) {
             std::fprintf(stderr, "marblechain: the saved level %d cannot be played: %s\n", level, e.what());
             return 1;
         }
+    }
+    if (o.editor > 0) {
+        // Levels run from 1 with no gaps, so the editor makes the next new level at most.
+        int next = 1;
+        while (engine.content().Exists(core::LevelFile(next))) ++next;
+        if (o.editor > next) {
+            std::fprintf(stderr, "marblechain: --editor %d: levels run from 1 with no gaps; the next new level is %d\n",
+                         o.editor, next);
+            return 2;
+        }
+        editor::LevelEditor::level = o.editor;
+        if (!o.sceneGiven) scene = kEditorScene;
     }
     // Loading checked everything a scene builds, so this is a safety net, not a path.
     try {

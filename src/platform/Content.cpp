@@ -254,6 +254,14 @@ std::vector<std::string> Content::Check() {
     return problems;
 }
 
+void Content::PutTemplate(const JsonFile& file, const std::string& name) {
+    const nlohmann::json& named = file.json().at("templates");
+    if (!named.contains(name)) throw ContentError(file.At(named) + ": no template " + detail::Quote(name));
+    ObjectSpec spec = ParseObject(file, named.at(name), name, true);
+    if (!spec.name) spec.name = name;
+    templates_.insert_or_assign(name, std::move(spec));
+}
+
 void Content::LoadInto(std::vector<std::string>* problems) {
     templates_.clear();
     scenes_.clear();

@@ -109,6 +109,10 @@ public:
     // an unknown template.
     std::vector<nlohmann::json> RootComponents(std::string_view templateName, std::string_view typeName) const;
 
+    // Adds or replaces the template `name` of a parsed template file, as loading that file
+    // would: the level editor checks its unsaved path set this way.
+    void PutTemplate(const JsonFile& file, const std::string& name);
+
     // Builds a template's objects under parent (or as a scene root); awake at once.
     GameObject* Instantiate(std::string_view templateName, Vector3 position, GameObject* parent);
     // Builds the objects of a scene as roots; returns false when there is no such scene.

@@ -1,0 +1,83 @@
+#pragma once
+// A level being edited: its level file's fields and its own path set's nodes, with undo
+// and redo. The checks are the game's own (core::ReadLevel, then level::CheckFairness),
+// run on the draft as it would be saved, so the editor never judges a level differently
+// from --check-levels.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Math.h"
+
+namespace platform {
+class Content;
+}
+
+namespace editor {
+
+// One problem the checker found, with what on the board or in the file it is about.
+struct Finding {
+    std::string message;  // the checker's own text, file and line included
+    std::string field;    // the level field it names ("paths", "attacks[0].listBalls", ...)
+    int path = -1;        // the path it names, -1 for none
+    int node = -1;        // the node nearest the point it names (or the hole), -1 for none
+};
+
+// Reads the field, path and node a checker message is about.
+Finding ReadFinding(const std::string& message, const std::vector<std::vector<platform::Vector3>>& paths);
+
+class LevelDraft {
+public:
+    // Level n as it stands (its file and its path set's nodes), or a new level with a
+    // starting path when there is no file for n.
+    static LevelDraft Open(const platform::Content& content, int level);
+
+    int level() const { return level_; }
+    bool isNew() const { return isNew_; }
+    // The path set the draft saves and checks its paths as.
+    std::string PathSetName() const { return "Path_Level_" + std::to_string(level_); }
+    static std::string PathSetFile(int level) { return "templates/Path_Level_" + std::to_string(level) + ".json"; }
+
+    const std::vector<std::vector<platform::Vector3>>& paths() const { return state_.paths; }
+    const nlohmann::json& fields() const { return state_.fields; }
+
+    // Every change below is one undo step; Drag changes a node without one, after Begin.
+    void Begin();
+    void Drag(int path, int node, platform::Vector3 at);
+    void Move(int path, int node, platform::Vector3 at);
+    void Insert(int path, int index, platform::Vector3 at);
+    // False (and nothing changes) when the path would keep fewer than two nodes.
+    bool Remove(int path, int node);
+    bool Undo();
+    bool Redo();
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+
+    // The files as Save writes them.
+    std::string LevelText() const;
+    std::string PathSetText() const;
+
+    // The checker's findings on the draft. Puts the draft's path set into content as the
+    // template it will be saved as, which is what the level reads its nodes from.
+    std::vector<Finding> Check(platform::Content& content) const;
+    // Writes the level file and its path set into the overlay folder, each whole or not at
+    // all; refuses (and writes nothing) with the reason in why when the draft has a fault
+    // or there is no overlay.
+    bool Save(platform::Content& content, const std::filesystem::path& overlay, std::string& why) const;
+
+private:
+    struct State {
+        nlohmann::json fields;  // the level file's fields, "paths" among them
+        std::vector<std::vector<platform::Vector3>> paths;
+    };
+    void Change();
+
+    int level_ = 0;
+    bool isNew_ = false;
+    State state_;
+    std::vector<State> undo_, redo_;
+};
+
+}  // namespace editor

@@ -1,0 +1,265 @@
+#include "editor/LevelEditor.h"
+
+#include <cmath>
+
+#include "chain/PathGeometry.h"
+#include "platform/DrawList.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/ProcessState.h"
+#include "platform/Registry.h"
+#include "platform/Render.h"
+#include "platform/Sprite.h"
+#include "platform/UI.h"
+
+namespace editor {
+
+using platform::Vector3;
+
+int LevelEditor::level = 1;
+
+namespace {
+const bool kStaticsKept = platform::ProcessState::Keep(LevelEditor::level);
+
+constexpr platform::Color kEntry{0.35f, 0.85f, 0.45f, 1};
+constexpr platform::Color kNode{0.95f, 0.95f, 1.0f, 1};
+constexpr platform::Color kHole{0.95f, 0.55f, 0.15f, 1};
+constexpr platform::Color kSelected{1.0f, 0.8f, 0.2f, 1};
+constexpr platform::Color kFault{0.95f, 0.2f, 0.2f, 1};
+
+// Texts are set on the lines they are given: the status breaks long ones at spaces.
+std::string Wrapped(const std::string& text, size_t width = 52) {
+    std::string out;
+    size_t column = 0;
+    for (size_t i = 0; i < text.size();) {
+        size_t end = text.find_first_of(" \n", i);
+        if (end == std::string::npos) end = text.size();
+        const size_t word = end - i;
+        if (column > 0 && column + 1 + word > width) out += '\n', column = 0;
+        else if (column > 0) out += ' ', ++column;
+        out.append(text, i, word);
+        column += word;
+        if (end < text.size() && text[end] == '\n') out += '\n', column = 0;
+        i = end + 1;
+    }
+    return out;
+}
+
+float Distance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The distance from p to the segment a-b.
+float ToSegment(Vector3 p, Vector3 a, Vector3 b) {
+    const float dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    float t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0f;
+    t = std::fmax(0.0f, std::fmin(1.0f, t));
+    return Distance(p, {a.x + dx * t, a.y + dy * t, 0});
+}
+}  // namespace
+
+void PathLine::Draw(platform::DrawList& list) {
+    const platform::RenderSystem& render = engine().render();
+    const float ppu = render.PixelsPerUnit();
+    const platform::PictureId white = PictureNumber("white");
+    for (const auto& w : waypoints) {
+        for (size_t i = 0; i + 1 < w.size(); ++i) {
+            const Vector3 a = w[i], b = w[i + 1];
+            const float length = Distance(a, b);
+            if (length <= 0) continue;
+            platform::DrawItem item;
+            item.picture = white;
+            item.center = render.WorldToScreen((a + b) * 0.5f);
+            // A pixel longer, so the pieces meet without a seam.
+            item.size = {length * ppu + 1, width * ppu};
+            item.rotation = -std::atan2(b.y - a.y, b.x - a.x) * 57.2957795f;
+            item.color = color;
+            item.order = sortingOrder;
+            item.objectId = gameObject().id();
+            list.Add(item);
+        }
+    }
+}
+
+void LevelEditor::Start() {
+    draft_ = LevelDraft::Open(engine().content(), level);
+    platform::GameObject& root = engine().CreateObject("Draft");
+    root_ = root.Self();
+    platform::GameObject& line = engine().CreateObject("Line", &root);
+    auto& l = line.AddComponent<PathLine>();
+    l.color = {0.62f, 0.66f, 0.78f, 1};
+    line_ = l.Self<PathLine>();
+    Changed();
+    if (said_.empty()) Say(draft_.isNew() ? "New level " + std::to_string(level) : "Level " + std::to_string(level));
+}
+
+void LevelEditor::Changed() {
+    findings_ = draft_.Check(engine().content());
+    if (selPath_ >= static_cast<int>(draft_.paths().size()) ||
+        (selPath_ >= 0 && selNode_ >= static_cast<int>(draft_.paths()[static_cast<size_t>(selPath_)].size())))
+        selPath_ = selNode_ = -1;
+    Show();
+    said_.clear();
+    if (status) status->text = Wrapped(findings_.empty() ? "The checker finds no fault" : findings_.front().message);
+}
+
+void LevelEditor::Say(const std::string& text) {
+    said_ = text;
+    if (!status) return;
+    status->text = Wrapped(findings_.empty() ? text : text + "\n" + findings_.front().message);
+}
+
+void LevelEditor::Show() {
+    if (!root_) return;
+    platform::GameObject& root = *root_;
+    for (const auto& child : root.children())
+        if (child->name() != "Line") engine().Destroy(child.get());
+    std::vector<std::vector<Vector3>> waypoints;
+    for (size_t k = 0; k < draft_.paths().size(); ++k) {
+        const auto& nodes = draft_.paths()[k];
+        waypoints.push_back(chain::PathGeometry::BuildWaypoints(nodes));
+        platform::GameObject& path = engine().CreateObject("Path" + std::to_string(k), &root);
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            platform::GameObject& node = engine().CreateObject("Node" + std::to_string(i), &path);
+            node.transform().SetPosition(nodes[i]);
+            auto& r = node.AddComponent<platform::SpriteRenderer>();
+            r.sprite = "circle";
+            const bool end = i + 1 == nodes.size();
+            const float size = (i == 0 || end ? 1.5f : 1.0f) * handleSize;
+            r.size = {size, size};
+            r.color = i == 0 ? kEntry : end ? kHole : kNode;
+            if (selPath_ == static_cast<int>(k) && selNode_ == static_cast<int>(i)) {
+                r.color = kSelected;
+                r.size = r.size * 1.3f;
+            }
+            // A fault shows on the selected node too: it is the one being moved.
+            for (const Finding& f : findings_)
+                if (f.path == static_cast<int>(k) && f.node == static_cast<int>(i)) r.color = kFault;
+            r.sortingOrder = 2;
+        }
+    }
+    if (line_) line_->waypoints = std::move(waypoints);
+}
+
+void LevelEditor::Update() {
+    using platform::Input::GetPointer;
+    using platform::Input::GetPointerDown;
+    using platform::Input::GetPointerUp;
+    const Vector3 at = platform::Input::pointerWorld();
+    if (GetPointerDown() && !platform::IsPointerOverUI(engine())) {
+        pressed_ = true;
+        moved_ = dragging_ = false;
+        downAt_ = at;
+        float best = grabRadius;
+        int bestPath = -1, bestNode = -1;
+        for (size_t k = 0; k < draft_.paths().size(); ++k)
+            for (size_t i = 0; i < draft_.paths()[k].size(); ++i)
+                if (float d = Distance(draft_.paths()[k][i], at); d < best)
+                    best = d, bestPath = static_cast<int>(k), bestNode = static_cast<int>(i);
+        if (bestPath >= 0) {
+            dragging_ = true;
+            selPath_ = bestPath, selNode_ = bestNode;
+            Show();
+        }
+    }
+    if (!pressed_) return;
+    if (dragging_ && GetPointer() && Distance(at, downAt_) > 0.02f) {
+        if (!moved_) draft_.Begin();
+        moved_ = true;
+        draft_.Drag(selPath_, selNode_, at);
+        // Only the handle and the line follow the finger; the checker runs on the drop.
+        const std::string name = "Path" + std::to_string(selPath_) + "/Node" + std::to_string(selNode_);
+        if (platform::Transform* node = root_ ? root_->transform().Find(name) : nullptr)
+            node->SetPosition(draft_.paths()[static_cast<size_t>(selPath_)][static_cast<size_t>(selNode_)]);
+        if (line_)
+            line_->waypoints[static_cast<size_t>(selPath_)] =
+                chain::PathGeometry::BuildWaypoints(draft_.paths()[static_cast<size_t>(selPath_)]);
+    }
+    if (!GetPointerUp()) return;
+    pressed_ = false;
+    if (dragging_) {
+        dragging_ = false;
+        if (moved_) Changed();
+        return;
+    }
+    // A tap on the path between two nodes adds one there.
+    float best = tapRadius;
+    int bestPath = -1, after = -1;
+    for (size_t k = 0; k < draft_.paths().size(); ++k) {
+        const auto& nodes = draft_.paths()[k];
+        for (size_t i = 0; i + 1 < nodes.size(); ++i)
+            if (float d = ToSegment(at, nodes[i], nodes[i + 1]); d < best)
+                best = d, bestPath = static_cast<int>(k), after = static_cast<int>(i);
+    }
+    if (bestPath < 0) {
+        if (selPath_ >= 0) selPath_ = selNode_ = -1, Show();
+        return;
+    }
+    draft_.Insert(bestPath, after + 1, at);
+    selPath_ = bestPath, selNode_ = after + 1;
+    Changed();
+}
+
+void LevelEditor::Save() {
+    std::string why;
+    if (draft_.Save(engine().content(), engine().config().overrideContentDir, why))
+        Say("Saved level " + std::to_string(draft_.level()));
+    else
+        Say(why);
+    engine().log().Write(platform::LogLevel::Info, "editor: " + said_);
+}
+
+void LevelEditor::Undo() {
+    if (draft_.Undo()) Changed();
+}
+
+void LevelEditor::Redo() {
+    if (draft_.Redo()) Changed();
+}
+
+void LevelEditor::Delete() {
+    if (selPath_ < 0) {
+        Say("Tap a node first, then Delete");
+        return;
+    }
+    if (!draft_.Remove(selPath_, selNode_)) {
+        Say("A path keeps at least two nodes");
+        return;
+    }
+    selPath_ = selNode_ = -1;
+    Changed();
+}
+
+void LevelEditor::DumpState(nlohmann::json& out) const {
+    out["level"] = draft_.level();
+    out["new"] = draft_.isNew();
+    auto paths = nlohmann::json::array();
+    for (const auto& nodes : draft_.paths()) {
+        auto list = nlohmann::json::array();
+        for (const Vector3& p : nodes) list.push_back({p.x, p.y});
+        paths.push_back(std::move(list));
+    }
+    out["paths"] = std::move(paths);
+    out["waves"] = draft_.fields().value("attacks", nlohmann::json::array());
+    auto findings = nlohmann::json::array();
+    for (const Finding& f : findings_)
+        findings.push_back({{"message", f.message}, {"field", f.field}, {"path", f.path}, {"node", f.node}});
+    out["findings"] = std::move(findings);
+    out["selected"] = {selPath_, selNode_};
+    out["canUndo"] = draft_.canUndo();
+    out["canRedo"] = draft_.canRedo();
+    out["said"] = said_;
+}
+
+void RegisterTypes(platform::ComponentRegistry& registry) {
+    registry.Register<PathLine>("EditorPathLine").Field("width", &PathLine::width).Field("color", &PathLine::color);
+    registry.Register<LevelEditor>("LevelEditor")
+        .Field("status", &LevelEditor::status)
+        .Field("grabRadius", &LevelEditor::grabRadius)
+        .Field("tapRadius", &LevelEditor::tapRadius)
+        .Field("handleSize", &LevelEditor::handleSize)
+        .Method("Save", &LevelEditor::Save)
+        .Method("Undo", &LevelEditor::Undo)
+        .Method("Redo", &LevelEditor::Redo)
+        .Method("Delete", &LevelEditor::Delete);
+}
+
+}  // namespace editor

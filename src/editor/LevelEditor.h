@@ -1,0 +1,70 @@
+#pragma once
+// The level editor scene's controller: shows the draft's paths with a handle on every
+// node, turns pointer input into edits (drag a handle, tap the path between two nodes to
+// add one), runs the checker after every change and marks what it finds, and answers the
+// scene's buttons (Save, Undo, Redo, Delete).
+#include <string>
+#include <vector>
+
+#include "editor/LevelDraft.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/UIText.h"
+#include "platform/Visual.h"
+
+namespace platform {
+class ComponentRegistry;
+}
+
+namespace editor {
+
+// The draft's paths as thin lines along the curve the game builds through their nodes.
+class PathLine : public platform::Renderer {
+public:
+    PathLine() { sortingOrder = 1; }
+    std::vector<std::vector<platform::Vector3>> waypoints;
+    float width = 0.1f;  // world units
+    void Draw(platform::DrawList& list) override;
+};
+
+class LevelEditor : public platform::Component {
+public:
+    // The level `--editor` opens.
+    static int level;
+
+    platform::Ref<platform::UIText> status;  // the checker's verdict and the last action's outcome
+    float grabRadius = 0.2f;  // how near a press must be to a handle to take it (under half the node spacing)
+    float tapRadius = 0.3f;   // how near a tap must be to the path to add a node there
+    float handleSize = 0.3f;
+
+    void Start() override;
+    void Update() override;
+    void DumpState(nlohmann::json& out) const override;
+
+    void Save();
+    void Undo();
+    void Redo();
+    void Delete();
+
+    const LevelDraft& draft() const { return draft_; }
+    const std::vector<Finding>& findings() const { return findings_; }
+
+private:
+    // After every change: the checker, then the handles and lines.
+    void Changed();
+    void Show();
+    void Say(const std::string& text);
+
+    LevelDraft draft_;
+    std::vector<Finding> findings_;
+    std::string said_;
+    platform::Ref<platform::GameObject> root_;
+    platform::Ref<PathLine> line_;
+    int selPath_ = -1, selNode_ = -1;
+    bool dragging_ = false, moved_ = false, pressed_ = false;
+    platform::Vector3 downAt_{};
+};
+
+void RegisterTypes(platform::ComponentRegistry& registry);
+
+}  // namespace editor

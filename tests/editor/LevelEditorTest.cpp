@@ -1,0 +1,186 @@
+// The level editor driven as a designer's finger and a script drive it: drag, tap, the
+// buttons, the checker's marks, and the files Save leaves in the overlay.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Runner.h"
+#include "app/Script.h"
+#include "app/StateDump.h"
+#include "core/LevelLoader.h"
+#include "editor/LevelDraft.h"
+#include "editor/LevelEditor.h"
+#include "level/LevelFairness.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "support/Harness.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kEditorScene = 3;
+// The shipped levels run to 130: the editor's new level is the next one.
+constexpr int kNewLevel = 131;
+
+struct EditorGame {
+    testsupport::TempDir dir;
+    platform::Engine engine;
+    app::ScriptPlayer input{{}};
+
+    explicit EditorGame(int level)
+        : engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .overrideContentDir = dir.path() / "overlay",
+                  .dataDir = dir.path() / "data", .seed = 1, .echoLog = false}) {
+        std::filesystem::create_directories(dir.path() / "overlay");
+        support::StartGame(engine);
+        app::ConfigureGame(engine);
+        editor::LevelEditor::level = level;
+        engine.LoadSceneNow(kEditorScene);
+        support::StepFrames(engine, 2);
+    }
+    // Plays a script from now, then a few frames more.
+    void Play(const std::string& text) {
+        auto commands = app::ParseScript(text, "test script");
+        double last = 0;
+        for (auto& c : commands) {
+            c.time += engine.time().unscaledTime;
+            last = c.time;
+            input.Push(c);
+        }
+        while (engine.time().unscaledTime < last + 0.05) {
+            ASSERT_TRUE(input.Apply(engine, engine.time().unscaledTime + support::kDt));
+            ASSERT_EQ(input.error(), "");
+            engine.Step(support::kDt);
+        }
+    }
+    json Editor() {
+        const json dump = app::StateDump(engine);
+        for (const auto& o : dump["objects"])
+            for (const auto& c : o["components"])
+                if (c["type"] == "LevelEditor") return c;
+        ADD_FAILURE() << "no LevelEditor in the dump";
+        return {};
+    }
+    json Node(int path, int node) { return Editor()["paths"][path][node]; }
+};
+
+// The new level's path: a top row at y 4.4 from x -2.5 in steps of 0.5 (node 5 at x 0),
+// turning at the right edge into a row at y 2.6.
+TEST(LevelEditor, DraggedNodeIsSavedWhereItWasDroppedAndPassesTheChecker) {
+    EditorGame game(kNewLevel);
+    json before = game.Editor();
+    ASSERT_EQ(before["new"], true);
+    ASSERT_EQ(before["findings"].size(), 0u) << before["findings"].dump();
+    EXPECT_EQ(game.Node(0, 5), json::array({0.0, 4.4}));
+
+    game.Play("0 down 0 4.4\n0.1 move 0.2 4.2\n0.2 move 0.3 4.0\n0.3 up\n0.4 press Save\n");
+    EXPECT_EQ(game.Node(0, 5), json::array({0.3, 4.0}));
+    const json after = game.Editor();
+    EXPECT_EQ(after["findings"].size(), 0u) << after["findings"].dump();
+    EXPECT_EQ(after["said"], "Saved level 131");
+
+    // The files in the overlay: the node where it was dropped, and every level fair.
+    const json set = json::parse(game.dir.Read("overlay/templates/Path_Level_131.json"));
+    const json& nodes = set["templates"]["Path_Level_131"]["components"][1]["nodes"];
+    ASSERT_EQ(nodes.size(), 25u);
+    EXPECT_EQ(nodes[5], json::array({0.3, 4.0, 0}));
+    const json level = json::parse(game.dir.Read("overlay/levels/Level_131.json"));
+    EXPECT_EQ(level["paths"], "Path_Level_131");
+
+    platform::Engine fresh({.contentDir = MARBLECHAIN_CONTENT_DIR, .overrideContentDir = game.dir.path() / "overlay",
+                            .seed = 1, .echoLog = false});
+    app::RegisterGameTypes(fresh.registry());
+    EXPECT_EQ(fresh.content().Check(), std::vector<std::string>{});
+    EXPECT_EQ(level::CheckLevels(fresh.content()), std::vector<std::string>{});
+    EXPECT_EQ(core::LoadLevel(fresh.content(), kNewLevel).paths.name, "Path_Level_131");
+}
+
+TEST(LevelEditor, UnfairEditIsMarkedAndRefusedAndUndoRestores) {
+    EditorGame game(kNewLevel);
+    // Node 5 dropped 0.9 above the launcher at (0, -4.8).
+    game.Play("0 down 0 4.4\n0.1 move 0 0\n0.2 move 0 -3.9\n0.3 up\n0.4 press Save\n");
+    json e = game.Editor();
+    ASSERT_EQ(e["findings"].size(), 1u) << e["findings"].dump();
+    const json& f = e["findings"][0];
+    EXPECT_EQ(f["path"], 0);
+    EXPECT_EQ(f["node"], 5);
+    EXPECT_EQ(f["field"], "cannonPosition");
+    EXPECT_NE(f["message"].get<std::string>().find("from the launcher at (0.00, -4.80)"), std::string::npos) << f;
+    EXPECT_EQ(e["said"], "Not saved: " + f["message"].get<std::string>());
+    EXPECT_FALSE(std::filesystem::exists(game.dir.path() / "overlay/levels/Level_131.json"));
+    EXPECT_FALSE(std::filesystem::exists(game.dir.path() / "overlay/templates/Path_Level_131.json"));
+
+    game.Play("0 press Undo\n");
+    e = game.Editor();
+    EXPECT_EQ(game.Node(0, 5), json::array({0.0, 4.4}));
+    EXPECT_EQ(e["findings"].size(), 0u);
+    EXPECT_EQ(e["canRedo"], true);
+    game.Play("0 press Redo\n");
+    EXPECT_EQ(game.Node(0, 5), json::array({0.0, -3.9}));
+    EXPECT_EQ(game.Editor()["findings"].size(), 1u);
+}
+
+TEST(LevelEditor, TapBetweenNodesAddsOneAndDeleteRemovesTheSelected) {
+    EditorGame game(kNewLevel);
+    game.Play("0 tap 0.25 4.45\n");
+    json e = game.Editor();
+    ASSERT_EQ(e["paths"][0].size(), 26u);
+    EXPECT_EQ(e["paths"][0][6], json::array({0.25, 4.45}));
+    EXPECT_EQ(e["selected"], json::array({0, 6}));
+    // A tap far from the path adds nothing and lets go of the selection.
+    game.Play("0 tap 0 -1\n");
+    EXPECT_EQ(game.Editor()["paths"][0].size(), 26u);
+    EXPECT_EQ(game.Editor()["selected"], json::array({-1, -1}));
+    game.Play("0 tap 0.25 4.45\n0.2 press Delete\n");
+    e = game.Editor();
+    ASSERT_EQ(e["paths"][0].size(), 25u);
+    EXPECT_EQ(e["paths"][0][6], json::array({0.5, 4.4}));
+    game.Play("0 press Undo\n");
+    EXPECT_EQ(game.Editor()["paths"][0].size(), 26u);
+}
+
+TEST(LevelEditor, OpensAShippedLevelWithItsPathSetsNodes) {
+    EditorGame game(1);
+    const json e = game.Editor();
+    EXPECT_EQ(e["new"], false);
+    // Level 1 plays Path_Serpentine: 56 nodes from (-3, 5) to its hole at (0, -1.4).
+    ASSERT_EQ(e["paths"].size(), 1u);
+    ASSERT_EQ(e["paths"][0].size(), 56u);
+    EXPECT_EQ(e["paths"][0][0], json::array({-3.0, 5.0}));
+    EXPECT_EQ(e["paths"][0][55], json::array({0.0, -1.4}));
+    EXPECT_EQ(e["findings"].size(), 0u) << e["findings"].dump();
+    EXPECT_EQ(e["waves"], json::parse(R"([{"ballFrom": 20, "ballTo": 24}, {"ballFrom": 24, "ballTo": 28, "delay": 2}])"));
+}
+
+TEST(LevelEditor, ReadsWhatAFindingIsAbout) {
+    const std::vector<std::vector<platform::Vector3>> paths{{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{0, 3, 0}, {1, 3, 0}}};
+    struct Case {
+        const char* message;
+        const char* field;
+        int path, node;
+    };
+    const Case cases[] = {
+        {"levels/Level_3.json:7: attacks[0].ballTo: is smaller than ballFrom", "attacks[0].ballTo", -1, -1},
+        {"levels/Level_3.json:9: paths: path 0 of \"P\" runs off the board at (1.90, 0.20): the launcher cannot reach",
+         "paths", 0, 2},
+        {"levels/Level_3.json:9: cannonPosition: path 1 of \"P\" passes 0.50 from the launcher at (5.00, 5.00), at "
+         "(0.10, 2.90) (keep 1.26)",
+         "cannonPosition", 1, 0},
+        // No point: the hidden end of the path, its hole.
+        {"levels/Level_3.json:9: paths: path 0 of \"P\": its last 3.00 before the hole lie behind path 1: no shot", "paths", 0,
+         2},
+        {"levels/Level_13.json: there is no level 13", "", -1, -1},
+    };
+    for (const Case& c : cases) {
+        editor::Finding f = editor::ReadFinding(c.message, paths);
+        EXPECT_EQ(f.field, c.field) << c.message;
+        EXPECT_EQ(f.path, c.path) << c.message;
+        EXPECT_EQ(f.node, c.node) << c.message;
+    }
+}
+
+}  // namespace
