@@ -178,12 +178,15 @@ TEST_F(Items, AwayFromTheHoleTheDropTableIsDrawnByItsWeights) {
     };
     const Case cases[] = {{1, {100, 100, 100, 5, 100, 20}}, {2, {100, 100, 100, 10, 100, 20}}};
     constexpr int kDrops = 1000;
+    // The fixture's path is 10 long: twice that puts a ball 15 from the hole while it stays on the path.
+    auto& waypoints = engine->FindObjectOfType<chain::Paths>()->waypoints[0];
+    for (int i = 101; i <= 200; ++i) waypoints.push_back({0.1f * i, 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paths);
         for (auto& r : ctrl->spheres)
             if (auto* s = r.get()) engine->Destroy(&s->gameObject());
         ctrl->spheres.clear();
-        AddBall(-5.0f);  // 15 from the hole: far on either path count
+        AddBall(5.0f);  // 15 from the hole: far on either path count
         driver->numPaths = c.paths;
         engine->random().Seed(17);
         auto run = Run(4, 0);
