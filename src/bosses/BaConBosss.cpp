@@ -53,7 +53,7 @@ void BaConBosss::BlowUp(int k) {
     }
     auto* mono = core::MonoUtils::instance;
     if (mono && !mono->bombExplosion.empty())
-        if (auto* fx = eng.Instantiate(mono->bombExplosion, at)) eng.Destroy(fx, kBlastSeconds);
+        if (auto* fx = eng.Instantiate(mono->bombExplosion, at)) eng.DestroyAfterPlay(fx, kBlastSeconds);
 }
 
 void BaConBosss::ChangeBoss() {

@@ -56,7 +56,7 @@ void BossLife::Animate(const char* name, bool loop, bool andIdle) {
 void BossLife::HitEffect(Vector3 offset, float seconds) {
     if (explosion.empty()) return;
     Skeleton();
-    if (auto* fx = engine().Instantiate(explosion, BodyPosition() + offset)) engine().Destroy(fx, seconds);
+    if (auto* fx = engine().Instantiate(explosion, BodyPosition() + offset)) engine().DestroyAfterPlay(fx, seconds);
 }
 
 Vector3 BossLife::TakeBody() {

@@ -41,7 +41,7 @@ Vector3 LauncherPosition() {
 
 void ShowEffect(platform::Engine& engine, const platform::TemplateRef& effect, Vector3 at, float seconds) {
     if (effect.empty()) return;
-    if (auto* o = engine.Instantiate(effect, at)) engine.Destroy(o, seconds);
+    if (auto* o = engine.Instantiate(effect, at)) engine.DestroyAfterPlay(o, seconds);
 }
 
 // --- straight ---

@@ -236,6 +236,7 @@ void Sphere::ChangeSpeedValue(float from, float to, float time) {
     platform::Tween::ValueTo(gameObject(), from, to,
                              {.time = time,
                               .ease = platform::EaseType::Linear,
+                              .playTime = true,
                               .onComplete = [this] { OnCompleteUpdateSpeed(); },
                               .onUpdate = [this](float v) { OnUpdateSpeed(v); }});
 }
@@ -243,7 +244,7 @@ void Sphere::ChangeSpeedValue(float from, float to, float time) {
 float Sphere::GetRemainingTime() const {
     SphereController* c = controller.get();
     if (!c) return 0;
-    return std::max(0.0f, c->endSlowDownTime - platform::Time::time());
+    return std::max(0.0f, c->endSlowDownTime - core::GameState::PlayNow());
 }
 
 void Sphere::BeginBackwarding() {
@@ -276,7 +277,7 @@ void Sphere::UpdateRotation(float s) {
         rotateAxis = Vector3{-d.y, d.x, 0}.Normalized();
     }
     // The axis lies in the board plane, so the Euler angles have no z part.
-    Vector3 e = rotateAxis * (platform::Time::deltaTime() * kRollDegrees * s);
+    Vector3 e = rotateAxis * (core::GameState::PlayDeltaTime() * kRollDegrees * s);
     if (e.z == 0)
         RotateWorld(transform(), EulerXY(e.x, e.y));
     else
@@ -286,7 +287,7 @@ void Sphere::UpdateRotation(float s) {
 void Sphere::UpdateRotation(Vector3 v, float s) {
     if (!Rolls(type)) return;
     rotateAxis = Vector3{-v.y, v.x, 0}.Normalized();
-    transform().Rotate(rotateAxis * (platform::Time::deltaTime() * -s), platform::Space::World);
+    transform().Rotate(rotateAxis * (core::GameState::PlayDeltaTime() * -s), platform::Space::World);
 }
 
 void Sphere::MyUpdate() {
@@ -415,7 +416,8 @@ void Sphere::Start() {
 
 void Sphere::Update() {
     if (auto* goal = GoalCounter::instance; goal && goal->GoalActive()) goal->TrackGoal(target);
-    float dt = platform::Time::deltaTime();
+    // A shot in flight, one settling in and the loaded marble's roll all stand while held.
+    float dt = core::GameState::PlayDeltaTime();
     switch (status) {
         case Status::Preparing:
             UpdateRotation(launcherDirection, kPreparingRollSpeed);
@@ -446,7 +448,7 @@ void Sphere::BreakIce() {
     if (mono && iceLayer >= 0 && iceLayer < static_cast<int>(mono->breakIceFx.size())) {
         if (auto* fx = engine().Instantiate(mono->breakIceFx[iceLayer], transform().position(), &gameObject())) {
             fx->transform().SetLocalPosition({0, 0, -kBreakIceFxLift});
-            engine().Destroy(fx, kBreakIceFxSeconds);
+            engine().DestroyAfterPlay(fx, kBreakIceFxSeconds);
         }
     }
 }
@@ -475,10 +477,11 @@ void Sphere::MyDestroy() {
     auto& eng = engine();
     if (status == Status::Exploding) {
         if (auto* col = GetComponent<platform::Collider>()) col->SetEnabled(false);
-        eng.Destroy(&gameObject(), kExplodeSeconds);
-        if (auto* s = shadow.get()) eng.Destroy(s, kExplodeSeconds);
-        if (auto* ice = iceCover.get()) eng.Destroy(ice, kExplodeSeconds);
-        platform::Tween::ScaleTo(gameObject(), {0, 0, 0}, {.time = kExplodeSeconds});
+        // The shrink is part of the board's picture: it stands while the level is held.
+        eng.DestroyAfterPlay(&gameObject(), kExplodeSeconds);
+        if (auto* s = shadow.get()) eng.DestroyAfterPlay(s, kExplodeSeconds);
+        if (auto* ice = iceCover.get()) eng.DestroyAfterPlay(ice, kExplodeSeconds);
+        platform::Tween::ScaleTo(gameObject(), {0, 0, 0}, {.time = kExplodeSeconds, .playTime = true});
     } else {
         eng.Destroy(&gameObject());
         if (auto* s = shadow.get()) eng.Destroy(s);
@@ -576,10 +579,10 @@ void Sphere::JoinStep() {
         core::GameState::EndJoining();
         return;
     }
-    float dt = platform::Time::deltaTime();
+    float dt = core::GameState::PlayDeltaTime();
     transform().SetPosition(platform::Mathf::SmoothDamp(transform().position(), *target, velocity, JOIN_TIME, dt));
 
-    float elapsed = platform::Time::time() - beginJointTime;
+    float elapsed = core::GameState::PlayNow() - beginJointTime;
     bool complete = (!jf && elapsed > JOIN_TIME) || (!jl && elapsed > JOIN_TIME) ||
                     (jf && jl && GetDistance(*jf, *jl) > kJoinedGap);
     // Landed between two parts whose rear one runs forwards at least as fast as the pushed

@@ -43,7 +43,8 @@ const bool kStaticsKept = platform::ProcessState::Keep(
     SphereController::endPausedTime, SphereController::endBackwardingTime, SphereController::a);
 
 namespace {
-float Now() { return platform::Time::time(); }
+// The spawn sequence's clock: play time, so a wave's delay stands while the level is held.
+float Now() { return core::GameState::PlayNow(); }
 
 // The colours the level plays with: its own count, at most the scene's colour templates.
 int ColourCount(int levelColours) {
@@ -175,13 +176,13 @@ constexpr int kSecondPathDelayMax = 7;
 // --- spawning ---
 
 platform::Task SphereController::SpawnSequence() {
-    co_await platform::Wait(kFirstWaitSeconds);
+    co_await core::GameState::WaitPlaying(kFirstWaitSeconds);
     auto* mono = core::MonoUtils::instance;
     int traceIndex = level.numPaths - 1;
     if (mono && traceIndex >= 0 && traceIndex < static_cast<int>(mono->trace.size())) {
         if (Sphere* runner = MarbleFromTemplate(mono->trace[traceIndex])) runner->Init(*this);
     }
-    co_await platform::Wait(kTraceSeconds);
+    co_await core::GameState::WaitPlaying(kTraceSeconds);
 
     // A copy: the level record must not change under a running sequence.
     const std::vector<core::Attack> waves = level.attacks;
@@ -189,18 +190,19 @@ platform::Task SphereController::SpawnSequence() {
         const core::Attack& wave = waves[w];
         beginDelayTime = Now();
         while (Now() - beginDelayTime < wave.delay) {
-            co_await platform::Wait(kDelayPollSeconds);
+            co_await core::GameState::WaitPlaying(kDelayPollSeconds);
             // An empty board need not sit out the whole delay.
             if (spheres.empty()) {
-                co_await platform::Wait(kEmptyBoardSeconds);
+                co_await core::GameState::WaitPlaying(kEmptyBoardSeconds);
                 break;
             }
         }
         if (w == 0 && index == 1)
-            co_await platform::Wait(static_cast<float>(platform::Random::Range(kSecondPathDelayMin, kSecondPathDelayMax + 1)));
-        while (isPausing && Now() < endPausedTime) co_await platform::Wait(endPausedTime - Now());
+            co_await core::GameState::WaitPlaying(
+                static_cast<float>(platform::Random::Range(kSecondPathDelayMin, kSecondPathDelayMax + 1)));
+        while (isPausing && Now() < endPausedTime) co_await core::GameState::WaitPlaying(endPausedTime - Now());
         while (core::GameState::IsBackwarding() || (!spheres.empty() && DistanceToLast() < kRoom))
-            co_await platform::Wait(kRoomPollSeconds);
+            co_await core::GameState::WaitPlaying(kRoomPollSeconds);
         if (wave.IsRandom())
             co_await SpawnRandomWave(wave);
         else

@@ -16,19 +16,25 @@ void GameState::Init() {
     ++generation;
 }
 
-float GameState::PlayDeltaTime() { return Held() ? 0.0f : platform::Time::deltaTime(); }
+// The engine's play clock follows this one rule.
+const bool kHoldInstalled = (platform::Time::SetPlayHold(&GameState::Held), true);
+
+bool GameState::Held() {
+    if (pauseGame || videosShowing > 0) return true;
+    const platform::Engine* engine = platform::Engine::TryGet();
+    return engine && engine->applicationPaused();
+}
+
+float GameState::PlayDeltaTime() { return platform::Time::playDeltaTime(); }
+
+float GameState::PlayNow() { return platform::Time::playTime(); }
 
 platform::Task GameState::WaitPlaying(float seconds) {
     const platform::TimeState& clock = platform::Engine::Get().time();
-    // The same end and test as Wait's, so an unheld wait ends on the same frame.
-    double end = clock.time + static_cast<double>(seconds);
-    for (;;) {
-        co_await platform::WaitUntil([&clock, &end] { return clock.time >= end || Held(); });
-        if (clock.time >= end) co_return;
-        const double heldAt = clock.time;
-        co_await platform::WaitUntil([] { return !Held(); });
-        end += clock.time - heldAt;
-    }
+    // The same end and test as Wait's, on the clock that stands while held: a wait never
+    // held ends on the same frame as Wait's.
+    const double end = clock.playTime + static_cast<double>(seconds);
+    co_await platform::WaitUntil([&clock, end] { return clock.playTime >= end; });
 }
 
 namespace {

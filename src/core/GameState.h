@@ -36,10 +36,14 @@ public:
 
     // Play time: everything that lives in a level (chains, bosses and their shots, blockers,
     // the stun, countdowns, items) advances only while nothing holds the level. A dialog
-    // holds it (pauseGame), and so does a full-screen video, whatever the dialogs say.
-    static bool Held() { return pauseGame || videosShowing > 0; }
-    // This frame's step of play time: the frame's time, or 0 while the level is held.
+    // holds it (pauseGame), and so does a full-screen video, whatever the dialogs say, and
+    // an app in the background, minimised or on a hidden page.
+    static bool Held();
+    // This frame's step of play time: the frame's time, or 0 in a held frame. The engine
+    // asks Held as a frame starts, once its input is handled: a whole frame is held or not.
     static float PlayDeltaTime();
+    // Play seconds so far: the engine's clock that stands in held frames.
+    static float PlayNow();
 
     // Waits this many seconds of play, as platform::Wait does, except that time while the
     // level is held does not count: a countdown that decides the level must not run out

@@ -42,7 +42,7 @@ bool Item::Use(Sphere& shot) {
     flyingSphere = shot.Self<Sphere>();
     // One shot per item: a second one arriving in the last tenth of a second meets nothing.
     for (auto* c : gameObject().GetComponents<platform::Collider>()) c->SetEnabled(false);
-    engine().Destroy(&gameObject(), USED_DELAY);
+    engine().DestroyAfterPlay(&gameObject(), USED_DELAY);
     shot.MyDestroy();
     Extra(shot);
     return true;
@@ -132,7 +132,7 @@ void FallingBomb::Land() {
                     }
                 }
     if (auto* mono = core::MonoUtils::instance; mono && !mono->bombExplosion.empty())
-        if (auto* fx = engine().Instantiate(mono->bombExplosion, at - kInFront)) engine().Destroy(fx, 2);
+        if (auto* fx = engine().Instantiate(mono->bombExplosion, at - kInFront)) engine().DestroyAfterPlay(fx, 2);
     meta::Sound::PlayOther(meta::Sound::Others::Explosion);
     if (nearest && best <= reach)
         if (chain::SphereController* c = nearest->controller.get())

@@ -78,12 +78,13 @@ platform::Task RunRainBomb(core::MonoUtils& mono) {
     float lastBomb = 0;
     for (;;) {
         if (GetTotalBalls() <= 0) {
-            co_await platform::Wait(kRainGap);
+            co_await GameState::WaitPlaying(kRainGap);
             break;
         }
-        float now = platform::Time::time();
+        // Play time: no bomb falls behind a dialog.
+        float now = GameState::PlayNow();
         if (!GameState::IsNormal() || now - lastBomb < kRainGap) {
-            co_await platform::Wait(kRainPoll);
+            co_await GameState::WaitPlaying(kRainPoll);
             continue;
         }
         auto targets = GetPositions();
@@ -91,15 +92,15 @@ platform::Task RunRainBomb(core::MonoUtils& mono) {
             Vector3 t = targets[*pick];
             if (platform::GameObject* bomb = mono.engine().Instantiate(mono.rainBomb, t + kFallFrom)) {
                 meta::Sound::PlayOther(meta::Sound::Others::FireBall);
-                platform::Tween::MoveTo(*bomb, t, {.time = kFallSeconds, .oncomplete = "Land"});
+                platform::Tween::MoveTo(*bomb, t, {.time = kFallSeconds, .playTime = true, .oncomplete = "Land"});
             }
         }
         lastBomb = now;
         if (++dropped == kRainBombs) {
-            co_await platform::Wait(kRainGap);
+            co_await GameState::WaitPlaying(kRainGap);
             break;
         }
-        co_await platform::Wait(kRainPoll);
+        co_await GameState::WaitPlaying(kRainPoll);
     }
     --mono.numDroppingBomb;
 }
@@ -112,12 +113,12 @@ platform::Task RunHammer(core::MonoUtils& mono) {
     Vector3 t = targets[*pick]->transform().position();
     auto& eng = mono.engine();
     if (!mono.hammer.empty())
-        if (platform::GameObject* h = eng.Instantiate(mono.hammer, t)) eng.Destroy(h, kHammerSeconds);
+        if (platform::GameObject* h = eng.Instantiate(mono.hammer, t)) eng.DestroyAfterPlay(h, kHammerSeconds);
     co_await platform::Wait(kStrikeAfter);
     // The chain rolled on while the hammer came down: strike where the marble is now.
     if (chain::Sphere* s = target.get(); s && s->status != chain::Sphere::Status::Destroyed) t = s->transform().position();
     if (!mono.cubehammer.empty())
-        if (platform::GameObject* cube = eng.Instantiate(mono.cubehammer, t)) eng.Destroy(cube, kStrikeSeconds);
+        if (platform::GameObject* cube = eng.Instantiate(mono.cubehammer, t)) eng.DestroyAfterPlay(cube, kStrikeSeconds);
     meta::Sound::PlayOther(meta::Sound::Others::FireBall);
     co_await platform::Wait(kHammerTail);
 }

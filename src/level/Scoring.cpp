@@ -99,7 +99,7 @@ void GiveFreeItem(MainController& driver) {
     platform::GameObject* item = driver.engine().Instantiate(tmpl, {x, y, kItemZ});
     if (!item) return;
     PlaySound(meta::Sound::Others::booter);
-    driver.engine().Destroy(item, kFreeItemLife);
+    driver.engine().DestroyAfterPlay(item, kFreeItemLife);
 }
 
 // A "+points" text that fades out where it appears.
@@ -133,7 +133,7 @@ void ShowText(platform::Engine& engine, Vector3 at, const std::string& words) {
         b->text = words;
         label = b->Self<BonusText>();
     }
-    platform::Tween::ValueTo(*shown, 1, 0, {.time = kFadeTime, .delay = kFadeDelay, .onUpdate = [label](float v) {
+    platform::Tween::ValueTo(*shown, 1, 0, {.time = kFadeTime, .delay = kFadeDelay, .playTime = true, .onUpdate = [label](float v) {
                                                 if (auto* b = label.get()) b->OnUpdate(v);
                                             }});
 }
@@ -155,7 +155,7 @@ void FlyBonus(MainController& driver, Vector3 begin, const platform::GameObject*
         flyer->SetWaypoints({begin, middle - kInFront, target - kScoreTargetNudge});
         flyer->StartCoroutine(flyer->DoTask());
     }
-    meta::Timer::Schedule(driver, Vector3::Distance(begin, target) / kFlightPace, std::move(pay));
+    meta::Timer::SchedulePlaying(driver, Vector3::Distance(begin, target) / kFlightPace, std::move(pay));
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/GameState.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -100,10 +101,11 @@ platform::Task SpawnAndMoveObjects::Fly(std::vector<platform::Vector3> points) {
     for (int i = 0; i < quality; ++i) {
         if (platform::GameObject* flyer = engine().Instantiate(flyerTemplate, points.front())) {
             platform::TweenArgs args = tweenArgs;
+            args.playTime = true;
             args.oncomplete = kArrivalMessage;
             platform::Tween::MoveTo(*flyer, points, std::move(args));
         }
-        co_await platform::Wait(gapTime);
+        co_await core::GameState::WaitPlaying(gapTime);
     }
 }
 

@@ -30,7 +30,7 @@ bool UltimateIceBoom::armed() const { return IsActive(plane) || IsActive(explosi
 
 void UltimateIceBoom::Start() {
     time = timeH;
-    meta::Timer::Schedule(*this, timeL, [this] {
+    meta::Timer::SchedulePlaying(*this, timeL, [this] {
         shown_ = true;
         SetActive(boss, true);
         SetActive(plane, true);
@@ -60,7 +60,7 @@ void UltimateIceBoom::GoOff() {
         {&plane, &planeTemplate}, {&explosion, &explosionTemplate}};
     for (const auto& [original, copy] : parts) {
         if (!IsActive(*original) || copy->empty()) continue;
-        if (auto* o = engine().Instantiate(*copy, at)) engine().Destroy(o, BLAST_SECONDS);
+        if (auto* o = engine().Instantiate(*copy, at)) engine().DestroyAfterPlay(o, BLAST_SECONDS);
         if (auto* g = original->get()) g->SetActive(false);
     }
 }

@@ -417,7 +417,10 @@ void AnimatedComponent::SendEvents(const std::vector<std::string>& events) {
     }
 }
 
-double AnimatedComponent::FrameDelta() const { return engine().time().deltaTime; }
+double AnimatedComponent::FrameDelta() const {
+    const TimeState& t = engine().time();
+    return playTime ? t.playDeltaTime : t.deltaTime;
+}
 
 // --- SkeletonAnimation ---
 
@@ -631,7 +634,11 @@ void Animation::DumpState(json& out) const {
 }
 
 void SelfDestroy::Start() {
-    if (seconds > 0) engine().Destroy(&gameObject(), seconds);
+    if (seconds <= 0) return;
+    if (playTime)
+        engine().DestroyAfterPlay(&gameObject(), seconds);
+    else
+        engine().Destroy(&gameObject(), seconds);
 }
 
 void SelfDestroy::OnAnimationComplete() { engine().Destroy(&gameObject()); }
@@ -639,15 +646,21 @@ void SelfDestroy::OnAnimationComplete() { engine().Destroy(&gameObject()); }
 void RegisterAnimationTypes(ComponentRegistry& registry) {
     registry.Register<SelfDestroy>("SelfDestroy")
         .Field("seconds", &SelfDestroy::seconds)
+        .Field("playTime", &SelfDestroy::playTime)
         .Method("OnAnimationComplete", &SelfDestroy::OnAnimationComplete);
     registry.Register<SkeletonAnimation>("SkeletonAnimation")
         .Field("animationName", &SkeletonAnimation::animationName)
         .Field("loop", &SkeletonAnimation::loop)
-        .Field("timeScale", &SkeletonAnimation::timeScale);
-    registry.Register<Animator>("Animator").Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+        .Field("timeScale", &SkeletonAnimation::timeScale)
+        .Field("playTime", &SkeletonAnimation::playTime);
+    registry.Register<Animator>("Animator")
+        .Field("controller", &Animator::controller)
+        .Field("speed", &Animator::speed)
+        .Field("playTime", &Animator::playTime);
     registry.Register<Animation>("Animation")
         .Field("clip", &Animation::clip)
-        .Field("playAutomatically", &Animation::playAutomatically);
+        .Field("playAutomatically", &Animation::playAutomatically)
+        .Field("playTime", &Animation::playTime);
 }
 
 }  // namespace platform

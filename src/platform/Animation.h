@@ -146,6 +146,10 @@ private:
 
 // What the three players share: writing the look and sending event messages.
 class AnimatedComponent : public Component {
+public:
+    // Plays in play time: the picture stands, events and all, while the game holds it.
+    bool playTime = false;
+
 protected:
     AnimationLibrary& library() const;
     // Unknown names log one warning line; nullptr then.
@@ -257,6 +261,7 @@ void RegisterAnimationTypes(ComponentRegistry& registry);
 class SelfDestroy : public Component {
 public:
     float seconds = 0;
+    bool playTime = false;  // `seconds` of play time
     void Start() override;
     void OnAnimationComplete();
 };

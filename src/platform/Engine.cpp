@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/Audio.h"
 #include "platform/Backend.h"
@@ -16,6 +17,8 @@ namespace platform {
 
 namespace {
 thread_local Engine* current = nullptr;
+// The game's hold, set once at start-up (a rule, not state: no reset puts it back).
+bool (*playHold)() = nullptr;
 
 template <class F>
 void ForSubtree(GameObject& o, F&& f) {
@@ -87,18 +90,27 @@ void Engine::Step(float dt) {
     time_.time += time_.deltaTime;
     time_.unscaledTime += dt;
     ++time_.frameCount;
+    const double playBefore = time_.playTime;
+    auto takePlayStep = [this, playBefore] {
+        time_.playHeld = playHold && playHold();
+        time_.playDeltaTime = time_.playHeld ? 0.0f : time_.deltaTime;
+        time_.playTime = playBefore + time_.playDeltaTime;
+    };
+    takePlayStep();
 
     RunStarts();
     for (auto& hook : beforeUpdate_) hook();
+    // Input is handled in the hooks: a dialog it opened or closed holds this frame or not.
+    takePlayStep();
     RunUpdates(false);
     coroutines_.Resume(time_.time, time_.frameCount);
-    tweens_->Step(time_.deltaTime);
+    tweens_->Step(time_.deltaTime, time_.playHeld);
     RunUpdates(true);
     physics_->Step();
 
     // Delayed destruction falls due here, with the rest of the frame's destruction.
     for (auto& d : delayed_)
-        if (time_.time >= d.at)
+        if ((d.play ? time_.playTime : time_.time) >= d.at)
             if (auto o = d.obj.lock()) {
                 if (!o->destroyed_) MarkDestroyed(*o);
                 d.obj.reset();
@@ -297,6 +309,15 @@ void Engine::Destroy(GameObject* obj, float delaySeconds) {
     MarkDestroyed(*obj);
 }
 
+void Engine::DestroyAfterPlay(GameObject* obj, float delaySeconds) {
+    if (!obj || obj->destroyed_) return;
+    if (delaySeconds > 0) {
+        delayed_.push_back({obj->weak_from_this(), time_.playTime + delaySeconds, true});
+        return;
+    }
+    MarkDestroyed(*obj);
+}
+
 void Engine::Destroy(Component* c) {
     if (!c || c->destroyed_) return;
     c->destroyed_ = true;
@@ -446,6 +467,7 @@ void Engine::SwitchScene() {
 void Engine::OnSceneLoaded(std::function<void(int)> callback) { sceneLoaded_.push_back(std::move(callback)); }
 
 void Engine::ApplicationPause(bool paused) {
+    applicationPaused_ = paused;
     Engine* outer = current;
     current = this;
     auto comps = components_;
@@ -464,6 +486,9 @@ float time() { return static_cast<float>(Engine::Get().time().time); }
 float timeScale() { return Engine::Get().time().timeScale; }
 void SetTimeScale(float s) { Engine::Get().time().timeScale = s < 0 ? 0 : s; }
 uint64_t frameCount() { return Engine::Get().time().frameCount; }
+float playDeltaTime() { return Engine::Get().time().playDeltaTime; }
+float playTime() { return static_cast<float>(Engine::Get().time().playTime); }
+PlayHold SetPlayHold(PlayHold held) { return std::exchange(playHold, held); }
 }  // namespace Time
 
 namespace Application {

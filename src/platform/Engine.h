@@ -48,6 +48,11 @@ struct TimeState {
     double unscaledTime = 0;
     float timeScale = 1;
     uint64_t frameCount = 0;
+    // Play time: game time that stands in every frame the game's hold (Time::SetPlayHold)
+    // says so. It is game time to the bit while nothing ever holds it.
+    double playTime = 0;
+    float playDeltaTime = 0;  // this frame's step of playTime: deltaTime, or 0 while held
+    bool playHeld = false;    // whether this frame is held
 };
 
 struct EngineConfig {
@@ -106,6 +111,8 @@ public:
     }
     // Destruction is deferred to the frame's safe point; the object reads as absent at once.
     void Destroy(GameObject* obj, float delaySeconds = 0);
+    // Destroys the object once this many seconds of play time have passed (TimeState).
+    void DestroyAfterPlay(GameObject* obj, float delaySeconds);
     void Destroy(Component* c);
     // Moves a root object into the persistent root set that survives scene loads.
     void DontDestroyOnLoad(GameObject& obj);
@@ -147,6 +154,8 @@ public:
 
     // --- application ---
     void ApplicationPause(bool paused);
+    // Between a pause and its resume: the app is in the background, minimised or hidden.
+    bool applicationPaused() const { return applicationPaused_; }
     // Asks the running loop to end after the current step.
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -200,6 +209,7 @@ private:
     struct DelayedDestroy {
         std::weak_ptr<GameObject> obj;
         double at;
+        bool play = false;  // `at` is in play time
     };
     std::vector<DelayedDestroy> delayed_;
     std::vector<GameObject*> doomed_;
@@ -212,6 +222,7 @@ private:
     std::string sceneName_;
     bool inStep_ = false;
     bool quitRequested_ = false;
+    bool applicationPaused_ = false;
     Engine* previous_ = nullptr;
 };
 
@@ -222,6 +233,13 @@ float time();  // scaled seconds since start
 float timeScale();
 void SetTimeScale(float s);
 uint64_t frameCount();
+float playDeltaTime();
+float playTime();
+// The game's rule for when play time stands, asked at the start of every frame and again
+// once the input hooks have run; set once at start-up. Unset, play time is game time.
+// Returns the rule it replaces.
+using PlayHold = bool (*)();
+PlayHold SetPlayHold(PlayHold held);
 }  // namespace Time
 
 }  // namespace platform

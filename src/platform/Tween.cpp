@@ -194,7 +194,7 @@ void TweenSystem::Complete(Running& r, GameObject& obj) {
     if (done) done();
 }
 
-void TweenSystem::Step(float dt) {
+void TweenSystem::Step(float dt, bool playHeld) {
     // Callbacks may start tweens (they join next frame: the count is taken now) and may
     // stop some (they are only marked, and swept at the end). A deque keeps references
     // steady while tweens are added.
@@ -208,6 +208,7 @@ void TweenSystem::Step(float dt) {
             continue;
         }
         if (!obj->activeInHierarchy()) continue;
+        if (playHeld && r.args.playTime) continue;
         double step = dt;
         if (!r.begun) {
             r.delayLeft -= step;

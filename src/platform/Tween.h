@@ -2,7 +2,8 @@
 // Value tweens: move, scale or count something towards a target over time.
 //
 // When they run: Engine::Step advances every tween once per frame, after the timed
-// sequences resume and before LateUpdate, with the frame's scaled delta. A tween started
+// sequences resume and before LateUpdate, with the frame's scaled delta (a tween made with
+// `playTime` stands, delay and all, in a frame the game holds its play time). A tween started
 // during a frame first moves on the next one.
 //
 // Rules worth knowing:
@@ -67,6 +68,7 @@ struct TweenArgs {
     LoopType loop = LoopType::None;
     bool isLocal = false;  // move the local position instead of the world position
     bool twoD = false;     // change x and y only; z stays wherever it is
+    bool playTime = false; // runs in play time: stands in every frame the game holds it
     std::string oncomplete;               // method sent to the object on completion
     std::function<void()> onComplete;     // runs after that message
     std::function<void(float)> onUpdate;  // ValueTo: the value, every frame once begun
@@ -80,8 +82,8 @@ public:
     TweenSystem& operator=(const TweenSystem&) = delete;
 
     static void RegisterTypes(ComponentRegistry& registry);
-    // Called by Engine::Step; dt is scaled game time.
-    void Step(float dt);
+    // Called by Engine::Step; dt is scaled game time. Play-time tweens stand while held.
+    void Step(float dt, bool playHeld = false);
 
     TweenId MoveTo(GameObject& obj, Vector3 target, TweenArgs args);
     // Travels from where the object is through every waypoint in turn. Speed and easing

@@ -109,6 +109,8 @@ void BallShooter::ReplaceBall() {
     }
     platform::TweenArgs args;
     args.time = kSlideTime;
+    // The launcher stands with the level while it is held, as everything on the board does.
+    args.playTime = true;
     platform::Ref<BallShooter> self = Self<BallShooter>();
     args.onComplete = [self] {
         if (auto* s = self.get()) s->OnReplaceBallComplete();
@@ -136,13 +138,14 @@ void BallShooter::ExchangeBalls() {
     isExchanging = true;
     platform::TweenArgs args;
     args.time = kSwapTime;
+    args.playTime = true;
     platform::Tween::Stop(current->gameObject());
     platform::Tween::Stop(next->gameObject());
     platform::Tween::MoveTo(next->gameObject(), SlotPosition(0), args);
     platform::Tween::MoveTo(current->gameObject(), SlotPosition(1), args);
     std::swap(slots[0].sphere, slots[1].sphere);
     const int serial = ++exchangeSerial_;
-    meta::Timer::Schedule(*this, kSwapTime, [this, serial] {
+    meta::Timer::SchedulePlaying(*this, kSwapTime, [this, serial] {
         // A second swap inside the first one's time keeps the flag until it ends too.
         if (serial != exchangeSerial_) return;
         isExchanging = false;

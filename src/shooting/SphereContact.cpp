@@ -192,7 +192,7 @@ void SphereContact::Insert(Sphere& shot, Sphere& other) {
     }
     if (chain::SphereController* c = shot.controller.get()) c->Insert(shot, index);
     shot.PushHeadToJoin();
-    shot.beginJointTime = platform::Time::time();
+    shot.beginJointTime = core::GameState::PlayNow();
     if (!shot.jointLeader.get() && shot.touchedPusher.get()) shot.pendingReplacingPusher = true;
 }
 

@@ -483,3 +483,44 @@ TEST_F(MatchFixture, ARollBackEndsItsReversingEntryHoweverItStops) {
         engine->Step(kDt);
     }
 }
+
+// Nothing on the board moves behind a dialog, a video or an app sent away: a shot in
+// flight stands where it was, and so does one settling into the chain, until play resumes.
+TEST_F(MatchFixture, AShotInFlightAndOneSettlingInStandWhileTheLevelIsHeld) {
+    const struct {
+        const char* what;
+        void (*hold)(platform::Engine&, bool);
+    } cases[] = {
+        {"a dialog", [](platform::Engine&, bool on) { core::GameState::pauseGame = on; }},
+        {"a video", [](platform::Engine&, bool on) { core::GameState::videosShowing = on ? 1 : 0; }},
+        {"the app away", [](platform::Engine& e, bool on) { e.ApplicationPause(on); }},
+    };
+    float frontX = 3.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto seg = AddSegment({"Sphere3", "Sphere2", "Sphere4", "Pusher"}, frontX);
+        frontX += 2.5f;
+        Settle(seg, 0.5f);
+        Sphere* shot = Fire("Sphere1", {seg[1]->transform().position().x, -1.5f, 0}, {0, 1, 0});
+        support::StepFrames(*engine, 3);
+        ASSERT_EQ(shot->status, Status::Flying);
+        c.hold(*engine, true);
+        const platform::Vector3 flyingAt = shot->transform().position();
+        support::StepFrames(*engine, 60);
+        EXPECT_EQ(shot->status, Status::Flying);
+        EXPECT_TRUE(support::Near(shot->transform().position(), flyingAt, 0)) << "the shot flew on behind the hold";
+        c.hold(*engine, false);
+        StepUntil([&] { return shot->status != Status::Flying; });
+        ASSERT_EQ(shot->status, Status::Joining);
+        engine->Step(kDt);
+        c.hold(*engine, true);
+        const platform::Vector3 joiningAt = shot->transform().position();
+        support::StepFrames(*engine, 60);
+        EXPECT_EQ(shot->status, Status::Joining) << "it settled in behind the hold";
+        EXPECT_TRUE(support::Near(shot->transform().position(), joiningAt, 0));
+        c.hold(*engine, false);
+        EXPECT_LT(StepUntil([&] { return shot->status != Status::Joining; }), 60);
+        EXPECT_EQ(shot->status, Status::Moving);
+        EXPECT_TRUE(core::GameState::IsNormal());
+    }
+}

@@ -457,3 +457,69 @@ TEST_F(SpawnFixture, AShotJoiningBehindTheLastBallIsFollowedOnlyOnceItHasJoined)
             EXPECT_NEAR(balls[i]->GetDistance(*balls[i], *balls[i - 1]), 0.52f, 0.01f) << i;
     }
 }
+
+namespace {
+// What holds the level, each released the way it is in play.
+const struct Hold {
+    const char* what;
+    void (*hold)(platform::Engine&, bool);
+} kHolds[] = {
+    {"a dialog", [](platform::Engine&, bool on) { core::GameState::pauseGame = on; }},
+    {"a video", [](platform::Engine&, bool on) { core::GameState::videosShowing = on ? 1 : 0; }},
+    {"the app away", [](platform::Engine& e, bool on) { e.ApplicationPause(on); }},
+};
+}  // namespace
+
+// The spawn sequence waits in play time: a wave's delay that ran out behind a dialog would
+// bring the wave in the moment the player is back, and the opening trace would run unseen.
+TEST_F(SpawnFixture, TheOpeningWaitsAndAWavesDelayStandWhileTheLevelIsHeld) {
+    for (const Hold& h : kHolds) {
+        SCOPED_TRACE(h.what);
+        Boot();
+        ctrls.clear();
+        core::Attacks level = OneWave({.ballFrom = 1, .ballTo = 1});
+        level.attacks.push_back({.ballFrom = 1, .ballTo = 1, .delay = 4});
+        StartLevel(level);
+        h.hold(*engine, true);
+        support::StepSeconds(*engine, 5);
+        EXPECT_EQ(engine->FindObjectOfType<chain::Trace>(), nullptr) << "the trace ran behind the hold";
+        h.hold(*engine, false);
+        ASSERT_TRUE(StepUntil([&] { return engine->FindObjectOfType<chain::Trace>() != nullptr; }, 1.0f));
+        EXPECT_NEAR(engine->time().time, 5.5, 2 * kDt);
+
+        // The first wave is in: the second wave's four seconds start now.
+        ASSERT_TRUE(StepUntil([&] { return ctrls[0]->spheres.size() == 2; }, 5.0f));
+        engine->Step(kDt);
+        const double delayFrom = engine->time().time;
+        h.hold(*engine, true);
+        support::StepSeconds(*engine, 10);
+        h.hold(*engine, false);
+        support::StepSeconds(*engine, 3.5f);
+        EXPECT_EQ(ctrls[0]->spheres.size(), 2u) << "the delay ran on behind the hold";
+        ASSERT_TRUE(StepUntil([&] { return ctrls[0]->spheres.size() > 2; }, 2.0f));
+        EXPECT_NEAR(engine->time().time - delayFrom - 10, 4, 0.25) << "four seconds of play";
+    }
+}
+
+TEST_F(SpawnFixture, AnExplodingBallsShrinkStandsWhileTheLevelIsHeld) {
+    Boot();
+    core::MonoUtils::instance->sphereExplosion = {"SphereExplosion"};
+    StartLevel(OneWave({.listBalls = "1 2 3"}));
+    ASSERT_TRUE(StepUntil([&] { return ctrls[0]->completeSpawning; }, 10.0f));
+    support::StepFrames(*engine, 30);
+    Sphere* middle = Balls(*ctrls[0])[1];
+    platform::Ref<platform::GameObject> object = middle->gameObject().Self();
+    middle->Explode();
+    support::StepFrames(*engine, 6);
+    const float scale = middle->transform().localScale().x;
+    ASSERT_LT(scale, 1.0f);
+    platform::Ref<platform::GameObject> fx = engine->Find("SphereExplosion")->Self();
+    core::GameState::pauseGame = true;
+    support::StepSeconds(*engine, 3);
+    ASSERT_NE(object.get(), nullptr) << "gone behind the dialog";
+    EXPECT_FLOAT_EQ(middle->transform().localScale().x, scale);
+    EXPECT_NE(fx.get(), nullptr) << "the explosion played out behind the dialog";
+    core::GameState::pauseGame = false;
+    support::StepFrames(*engine, 20);
+    EXPECT_EQ(object.get(), nullptr) << "the rest of the 0.4 s";
+}

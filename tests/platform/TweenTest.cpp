@@ -298,3 +298,37 @@ TEST_F(TweenTest, DestroyedObjectEndsSilentlyInactiveObjectPauses) {
     EXPECT_EQ(done, 1);
     EXPECT_EQ(Pos(paused), Vector3(1, 0, 0));
 }
+
+namespace {
+bool heldNow = false;
+bool HeldNow() { return heldNow; }
+}  // namespace
+
+// Play time stands in every frame the hold says so, and what runs on it stands too: a
+// play tween, delay and all, and a destroy after play time; game-time ones run on.
+TEST_F(TweenTest, PlayTimeAndWhatRunsOnItStandInHeldFrames) {
+    const Time::PlayHold game = Time::SetPlayHold(&HeldNow);
+    heldNow = false;
+    GameObject& play = engine.CreateObject("play");
+    GameObject& inGameTime = engine.CreateObject("game");
+    GameObject& doomed = engine.CreateObject("doomed");
+    Tween::MoveTo(play, {1, 0, 0}, {.time = 1, .delay = 0.5f, .playTime = true});
+    Tween::MoveTo(inGameTime, {1, 0, 0}, {.time = 1, .delay = 0.5f});
+    engine.DestroyAfterPlay(&doomed, 1);
+    Ref<GameObject> doomedRef = doomed.Self();
+    Steps(15);
+    heldNow = true;
+    Steps(120);
+    EXPECT_EQ(engine.time().playDeltaTime, 0);
+    EXPECT_NEAR(engine.time().playTime, 0.25, 1e-6);
+    EXPECT_EQ(Pos(play).x, 0) << "the delay ran on behind the hold";
+    EXPECT_EQ(Pos(inGameTime).x, 1);
+    EXPECT_NE(doomedRef.get(), nullptr);
+    heldNow = false;
+    Steps(46);
+    EXPECT_NEAR(engine.time().playTime, 1 + kDt, 1e-6);
+    EXPECT_NEAR(Pos(play).x, 0.5f + kDt, 1e-4f) << "half a second past its delay";
+    EXPECT_EQ(doomedRef.get(), nullptr) << "one second of play";
+    EXPECT_NEAR(engine.time().time, 3 + kDt, 1e-6);
+    Time::SetPlayHold(game);
+}
