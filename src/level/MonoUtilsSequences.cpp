@@ -114,13 +114,13 @@ platform::Task RunHammer(core::MonoUtils& mono) {
     auto& eng = mono.engine();
     if (!mono.hammer.empty())
         if (platform::GameObject* h = eng.Instantiate(mono.hammer, t)) eng.DestroyAfterPlay(h, kHammerSeconds);
-    co_await platform::Wait(kStrikeAfter);
+    co_await GameState::WaitPlaying(kStrikeAfter);
     // The chain rolled on while the hammer came down: strike where the marble is now.
     if (chain::Sphere* s = target.get(); s && s->status != chain::Sphere::Status::Destroyed) t = s->transform().position();
     if (!mono.cubehammer.empty())
         if (platform::GameObject* cube = eng.Instantiate(mono.cubehammer, t)) eng.DestroyAfterPlay(cube, kStrikeSeconds);
     meta::Sound::PlayOther(meta::Sound::Others::FireBall);
-    co_await platform::Wait(kHammerTail);
+    co_await GameState::WaitPlaying(kHammerTail);
 }
 
 }  // namespace level
