@@ -122,10 +122,10 @@ TEST(TextFit, WrittenTextsFitAtTheirLongest) {
     ASSERT_EQ(worlds.size(), 13u);
     for (size_t k = 0; k < worlds.size(); ++k) {
         EXPECT_TRUE(Fits(engine->render(), Named(boxes, "MapWorldSign/Name"), worlds[k].name));
-        EXPECT_TRUE(Fits(engine->render(), Named(boxes, "Hud/WorldTitle/Title"), "World " + std::to_string(k + 1) + ": " + worlds[k].name));
+        EXPECT_TRUE(Fits(engine->render(), Named(boxes, "WorldTitle/Title"), "World " + std::to_string(k + 1) + ": " + worlds[k].name));
     }
     EXPECT_TRUE(Fits(engine->render(), Named(boxes, "MapWorldSign/Number"), "World 13"));
-    EXPECT_TRUE(Fits(engine->render(), Named(boxes, "Hud/WorldTitle/Level"), "Level 130"));
+    EXPECT_TRUE(Fits(engine->render(), Named(boxes, "WorldTitle/Level"), "Level 130"));
     // A long name a designer might give a world still has to fit: the test can fail.
     EXPECT_FALSE(Fits(engine->render(), Named(boxes, "MapWorldSign/Name"), "The Very Long Enchanted Marble Valley"));
 }
