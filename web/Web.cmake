@@ -8,8 +8,10 @@ endif()
 
 # Places in the page's file system; the link packs the files there.
 set(MARBLECHAIN_CONTENT_DIR "/content")
-set(MARBLECHAIN_FONT "/fonts/DejaVuSans.ttf")
-set(MARBLECHAIN_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+set(MARBLECHAIN_FONT_TEXT "/fonts/Quicksand-Bold.ttf")
+set(MARBLECHAIN_FONT_DISPLAY "/fonts/CherryBomb-Regular.otf")
+set(MARBLECHAIN_FONT_TEXT_FILE "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf")
+set(MARBLECHAIN_FONT_DISPLAY_FILE "/usr/share/fonts/opentype/cherrybomb/CherryBomb-Regular.otf")
 
 # Symmetric transfer between timed sequences needs real tail calls; content errors are
 # exceptions, so the engine's own exception handling is on.
@@ -48,7 +50,8 @@ function(marblechain_web_program)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFETCH=1 -lidbfs.js -sENVIRONMENT=web
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
-    "SHELL:--preload-file ${MARBLECHAIN_FONT_FILE}@/fonts/DejaVuSans.ttf"
+    "SHELL:--preload-file ${MARBLECHAIN_FONT_TEXT_FILE}@${MARBLECHAIN_FONT_TEXT}"
+    "SHELL:--preload-file ${MARBLECHAIN_FONT_DISPLAY_FILE}@${MARBLECHAIN_FONT_DISPLAY}"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library-ratio.js")
   # The link packs the content: an edited, added or removed content file links again, so a
@@ -56,5 +59,5 @@ function(marblechain_web_program)
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
   set_property(TARGET marblechain APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js"
     "${CMAKE_SOURCE_DIR}/web/library-ratio.js" "${CMAKE_SOURCE_DIR}/web/library-funcs.json" ${content}
-    "${MARBLECHAIN_FONT_FILE}")
+    "${MARBLECHAIN_FONT_TEXT_FILE}" "${MARBLECHAIN_FONT_DISPLAY_FILE}")
 endfunction()

@@ -1,5 +1,11 @@
 #include "chain/PathTrack.h"
 
+#include "meta/LevelController.h"
+#include "meta/Worlds.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -153,6 +159,15 @@ void PathTrack::Draw(platform::DrawList& list) {
 void PathTrack::DumpState(nlohmann::json& out) const {
     out["pathIndex"] = pathIndex;
     out["pieces"] = pieces_;
+}
+
+void PathTrack::Start() {
+    try {
+        std::vector<meta::World> worlds = meta::Worlds::Read(engine().content());
+        color = worlds[meta::Worlds::IndexFor(worlds, meta::LevelController::GetCurrentLevel())].track;
+    } catch (const platform::ContentError& e) {
+        platform::Log::Warning(std::string("track: ") + e.what());
+    }
 }
 
 void RegisterPathTrack(platform::ComponentRegistry& registry) {

@@ -33,6 +33,8 @@ public:
     float holeSize = 1.1f;  // world units across
     PathTrack() { sortingOrder = -5; }
 
+    // Takes the tint of the level's world.
+    void Start() override;
     // Track pieces at sortingOrder; the entry pad and the hole one order above them.
     void Draw(platform::DrawList& list) override;
     void DumpState(nlohmann::json& out) const override;

@@ -1,6 +1,9 @@
 #include "meta/BackgroundChanger.h"
 
 #include "meta/LevelController.h"
+#include "meta/Worlds.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 
 namespace meta {
@@ -12,10 +15,21 @@ size_t BackgroundChanger::IndexFor(const std::vector<int>& levelIndexes, int lev
 }
 
 void BackgroundChanger::Start() {
-    size_t index = IndexFor(levelIndexes, LevelController::GetCurrentLevel());
     auto* img = image.get();
     auto* board = spriteRenderer.get();
     if (!img && !board) return;
+    if (sprites.empty()) {
+        try {
+            std::vector<World> worlds = Worlds::Read(engine().content());
+            const std::string& picture = worlds[Worlds::IndexFor(worlds, LevelController::GetCurrentLevel())].background;
+            if (img) img->sprite = picture;
+            if (board) board->sprite = picture;
+        } catch (const platform::ContentError& e) {
+            platform::Log::Warning(std::string("background: ") + e.what());
+        }
+        return;
+    }
+    size_t index = IndexFor(levelIndexes, LevelController::GetCurrentLevel());
     if (index >= sprites.size()) {
         platform::Log::Warning("background: no picture for entry " + std::to_string(index) + " of " + name());
         return;

@@ -15,6 +15,7 @@ public:
     platform::Ref<platform::UIImage> image;
     // The board drawn in the world rather than on a canvas: its renderer takes the picture.
     platform::Ref<platform::SpriteRenderer> spriteRenderer;
+    // Empty: the level's world's background (content/config/worlds.json).
     std::vector<std::string> sprites;
     std::vector<int> levelIndexes;  // ascending first levels, one per picture
 

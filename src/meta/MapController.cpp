@@ -1,5 +1,11 @@
 #include "meta/MapController.h"
 
+#include "meta/Worlds.h"
+#include "platform/Content.h"
+#include "platform/Log.h"
+#include "platform/UIImage.h"
+#include "platform/UIText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -113,6 +119,57 @@ void MapController::BuildBoard() {
         board->sizeDelta.y = std::max(minBoardHeight, top);
     }
     BuildTrail(centres);
+    BuildWorlds(centres);
+}
+
+void MapController::BuildWorlds(const std::vector<platform::Vector2>& centres) {
+    platform::RectTransform* bands = worldBands.get();
+    if (!bands || centres.empty()) return;
+    std::vector<World> worlds;
+    try {
+        worlds = Worlds::Read(engine().content());
+    } catch (const platform::ContentError& e) {
+        platform::Log::Warning(std::string("map: ") + e.what());
+        return;
+    }
+    const float boardTop = content.get() ? content->sizeDelta.y : centres.back().y + topMargin;
+    for (size_t w = 0; w < worlds.size(); ++w) {
+        int first = worlds[w].firstLevel, next = w + 1 < worlds.size() ? worlds[w + 1].firstLevel : static_cast<int>(centres.size()) + 1;
+        if (first > static_cast<int>(centres.size())) break;
+        // A world's stretch runs from half a step below its first button to half a step
+        // below the next world's; the first starts at the board's foot, the last reaches its top.
+        float from = w == 0 ? 0 : centres[static_cast<size_t>(first - 1)].y - buttonSpacing / 2;
+        float to = next <= static_cast<int>(centres.size()) ? centres[static_cast<size_t>(next - 1)].y - buttonSpacing / 2 : boardTop;
+        if (worldBand.empty()) return;
+        platform::GameObject* o = engine().Instantiate(worldBand, {}, &bands->gameObject());
+        if (!o) return;
+        o->SetName("World" + std::to_string(w + 1));
+        if (auto* rt = o->GetComponent<platform::RectTransform>()) {
+            rt->anchorMin = {0, 0};
+            rt->anchorMax = {1, 0};
+            rt->pivot = {0.5f, 0};
+            rt->anchoredPosition = {0, from};
+            rt->sizeDelta = {0, to - from};
+            rt->cullMargin = 0;
+        }
+        if (auto* image = o->GetComponent<platform::UIImage>()) image->sprite = worlds[w].background;
+        if (worldSign.empty()) continue;
+        platform::Vector2 at = centres[static_cast<size_t>(first - 1)];
+        platform::GameObject* sign = engine().Instantiate(worldSign, {}, &bands->gameObject());
+        if (!sign) continue;
+        sign->SetName("Sign" + std::to_string(w + 1));
+        if (auto* srt = sign->GetComponent<platform::RectTransform>()) {
+            srt->anchorMin = srt->anchorMax = {0.5f, 0};
+            // On the far side of the trail from its first button, a little above it.
+            srt->anchoredPosition = {at.x > 0 ? at.x - 250 : at.x + 250, at.y + 40};
+            srt->cullMargin = 0;
+        }
+        if (auto* back = sign->GetComponent<platform::UIImage>()) back->color = worlds[w].sign;
+        std::vector<platform::UIText*> texts;
+        sign->GetComponentsInChildren(texts);
+        for (auto* t : texts)
+            t->text = t->gameObject().name() == "Number" ? "World " + std::to_string(w + 1) : worlds[w].name;
+    }
 }
 
 void MapController::BuildTrail(const std::vector<platform::Vector2>& centres) {

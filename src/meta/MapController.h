@@ -29,6 +29,11 @@ public:
     platform::TemplateRef levelButton;
     platform::Ref<platform::RectTransform> trail;  // the parent of the trail dots
     platform::TemplateRef trailDot;
+    // Each world's stretch of the board: its background behind its buttons (under
+    // worldBands) and a sign with its name by its first button.
+    platform::Ref<platform::RectTransform> worldBands;
+    platform::TemplateRef worldBand;
+    platform::TemplateRef worldSign;
     float firstButtonY = 700;
     float buttonSpacing = 150;
     float trailAmplitude = 180;
@@ -66,6 +71,7 @@ public:
 private:
     void BuildBoard();
     void BuildTrail(const std::vector<platform::Vector2>& centres);
+    void BuildWorlds(const std::vector<platform::Vector2>& centres);
     void PlaceBoard();
     platform::Vector2 TrailPoint(float k) const;
 

@@ -1,6 +1,7 @@
 #include "meta/MetaTypes.h"
 
 #include "meta/BackgroundChanger.h"
+#include "meta/WorldTitle.h"
 #include "meta/BaseController.h"
 #include "meta/ButtonGotoScene.h"
 #include "meta/ButtonMusicToggle.h"
@@ -57,6 +58,11 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("spriteRenderer", &BackgroundChanger::spriteRenderer)
         .Field("sprites", &BackgroundChanger::sprites)
         .Field("levelIndexes", &BackgroundChanger::levelIndexes);
+    registry.Register<WorldTitle>("WorldTitle")
+        .Field("title", &WorldTitle::title)
+        .Field("level", &WorldTitle::level)
+        .Field("showSeconds", &WorldTitle::showSeconds)
+        .Field("fadeSeconds", &WorldTitle::fadeSeconds);
     registry.Register<Sound>("Sound")
         .Field("audioSource", &Sound::audioSource)
         .Field("loopAudioSource", &Sound::loopAudioSource)
@@ -154,6 +160,9 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("levelButton", &MapController::levelButton)
         .Field("trail", &MapController::trail)
         .Field("trailDot", &MapController::trailDot)
+        .Field("worldBands", &MapController::worldBands)
+        .Field("worldBand", &MapController::worldBand)
+        .Field("worldSign", &MapController::worldSign)
         .Field("firstButtonY", &MapController::firstButtonY)
         .Field("buttonSpacing", &MapController::buttonSpacing)
         .Field("trailAmplitude", &MapController::trailAmplitude)

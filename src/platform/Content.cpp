@@ -8,6 +8,8 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Pictures.h"
+#include "platform/sdl/SvgPicture.h"
 
 namespace platform {
 
@@ -286,6 +288,12 @@ void Content::LoadInto(std::vector<std::string>* problems) {
                                " is not supported (expected " + std::to_string(kContentFormat) + ")");
     };
 
+    try {
+        LoadArt(problems != nullptr, report);
+    } catch (const ContentError& e) {
+        report(e.what());
+    }
+
     for (const std::string& file : List("templates")) {
         try {
             JsonFile doc = ReadJsonFile(file);
@@ -413,6 +421,57 @@ void Content::LoadInto(std::vector<std::string>* problems) {
         }
     }
     loaded_ = true;
+}
+
+void Content::LoadArt(bool thorough, const std::function<void(const std::string&)>& report) {
+    const std::string manifest = "art/pictures.json";
+    if (!Exists(manifest)) return;
+    JsonFile doc = ReadJsonFile(manifest);
+    const nlohmann::json& root = doc.json();
+    if (!root.is_object() || root.value("format", 0) != kContentFormat)
+        throw ContentError(doc.At(root) + ": expected an object with \"format\": " + std::to_string(kContentFormat));
+    if (!root.contains("pictures") || !root["pictures"].is_object())
+        throw ContentError(doc.At(root) + ": \"pictures\" must be an object of named pictures");
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != "format" && it.key() != "pictures" && it.key() != "comment")
+            throw ContentError(doc.At(it.value()) + ": unknown key " + detail::Quote(it.key()) + " (expected format, pictures)");
+    const nlohmann::json& named = root["pictures"];
+    for (auto it = named.begin(); it != named.end(); ++it) {
+        const nlohmann::json& p = it.value();
+        const std::string where = doc.At(p) + ": pictures." + it.key();
+        try {
+            if (!p.is_object()) throw ContentError(where + ": expected an object with file and width");
+            for (auto f = p.begin(); f != p.end(); ++f)
+                if (!std::set<std::string>{"file", "width", "height", "slice", "comment"}.count(f.key()))
+                    throw ContentError(where + ": unknown key " + detail::Quote(f.key()) + " (expected file, width, height, slice)");
+            if (!p.contains("file") || !p["file"].is_string()) throw ContentError(where + ": \"file\" must name an SVG file under art/");
+            const std::string file = "art/" + p["file"].get<std::string>();
+            if (!p.contains("width") || !p["width"].is_number_integer() || p["width"].get<int>() < 1 || p["width"].get<int>() > 4096)
+                throw ContentError(where + ": \"width\" must be a whole number of pixels from 1 to 4096");
+            int height = p.value("height", 0);
+            float slice = p.value("slice", 0.0f);
+            if (height < 0 || height > 4096) throw ContentError(where + ": \"height\" must be 0 (the file's shape) to 4096");
+            if (!(slice >= 0 && slice < 0.5f)) throw ContentError(where + ": \"slice\" must be from 0 to below 0.5");
+            if (!Exists(file)) throw ContentError(where + ": picture file \"" + file + "\" is missing");
+            std::string path = Resolve(file).string();
+            std::string text = ReadText(file);
+            if (text.find("<svg") == std::string::npos) throw ContentError(where + ": \"" + file + "\" is no SVG file");
+            if (thorough) {
+                PictureLevel probe;
+                std::string why;
+                if (!sdl::RasteriseSvg(path, 16, 0, probe, why)) throw ContentError(where + ": " + why);
+            }
+            PainterEntry entry;
+            entry.name = it.key();
+            entry.size = p["width"].get<int>();
+            entry.height = height;
+            entry.slice = slice;
+            entry.file = std::move(path);
+            Pictures::RegisterFile(std::move(entry));
+        } catch (const ContentError& e) {
+            report(e.what());
+        }
+    }
 }
 
 void Content::DryBuild(const ObjectSpec* templateSpec, const SceneSpec* scene) {

@@ -4,6 +4,7 @@
 // for path. Every problem is reported as "file:line: object path: field: message", the line
 // being where the value at fault starts.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -122,6 +123,9 @@ private:
     // Parses one object description of file; a template's root keeps its fields as written.
     ObjectSpec ParseObject(const JsonFile& file, const nlohmann::json& j, const std::string& path, bool templateRoot) const;
     void LoadInto(std::vector<std::string>* problems);
+    // Registers the artist's pictures listed in art/pictures.json; thorough also draws each
+    // once, so a file that is no picture is found by the check, not by a player.
+    void LoadArt(bool thorough, const std::function<void(const std::string&)>& report);
     void CheckRefs(const ObjectSpec& spec, const ObjectSpec& root, std::vector<std::string>& problems) const;
     GameObject& Build(const ObjectSpec& spec, GameObject* parent, InstantiateContext& ctx, int depth);
     void Finish(InstantiateContext& ctx, GameObject& where);

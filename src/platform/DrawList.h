@@ -18,6 +18,8 @@ struct ScreenRect {
 };
 
 enum class TextAlign : uint8_t { Left, Center, Right };
+// Text sets running text and numbers; Display sets titles, buttons and the logo.
+enum class FontFace : uint8_t { Text, Display };
 
 struct DrawItem {
     enum class Kind : uint8_t { Picture, Text };
@@ -27,6 +29,10 @@ struct DrawItem {
     uint32_t textStart = 0, textSize = 0;
     float fontSize = 24;  // pixels
     TextAlign align = TextAlign::Center;
+    FontFace font = FontFace::Text;
+    // Above 0 the text is drawn as its outline this many pixels wide, around where the
+    // plain text would stand (a title's rim is this item drawn under the plain one).
+    float outline = 0;
     Vector2 center{};  // pixels, y down
     Vector2 size{};    // pixels
     float rotation = 0;  // degrees, clockwise on screen

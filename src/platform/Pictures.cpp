@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/PictureShapes.h"
+#include "platform/sdl/SvgPicture.h"
 
 namespace platform {
 
@@ -193,17 +194,35 @@ struct Painter {
     PixelPainter paint = nullptr;
     int variant = 0;
     float slice = 0;
+    std::string file;  // an SVG file: width and height at the screen's scale, height 0 its own shape
 };
-std::optional<Painter> PainterOf(std::string_view name) {
-    if (const Entry* e = FindEntry(name)) return Painter{e->name, e->size, e->height > 0 ? e->height : e->size, e->paint, e->variant, e->slice};
-    if (const PainterEntry* r = FindRegistered(name))
-        return Painter{r->name, r->size, r->height > 0 ? r->height : r->size, r->paint, r->variant, r->slice};
+std::optional<Painter> PainterOf(std::string_view name, float scale) {
+    if (const Entry* e = FindEntry(name)) return Painter{e->name, e->size, e->height > 0 ? e->height : e->size, e->paint, e->variant, e->slice, {}};
+    if (const PainterEntry* r = FindRegistered(name)) {
+        if (!r->file.empty()) {
+            auto scaled = [&](int v) { return v > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(v) * scale))) : 0; };
+            return Painter{r->name, scaled(r->size), scaled(r->height), nullptr, 0, r->slice, r->file};
+        }
+        return Painter{r->name, r->size, r->height > 0 ? r->height : r->size, r->paint, r->variant, r->slice, {}};
+    }
     return std::nullopt;
 }
 
-// Touches nothing shared: pictures may be painted on several threads at once.
-Picture PaintPicture(const Painter& p) {
-    Picture pic{p.name, {PaintWith(p.width, p.height, [&](float x, float y, float px) { return p.paint(x, y, px, p.variant); })}, p.slice};
+// Touches nothing shared: pictures may be painted on several threads at once. A file that
+// cannot be drawn gives a picture with no copies and the reason in why.
+Picture PaintPicture(const Painter& p, std::string* why = nullptr) {
+    Picture pic{p.name, {}, p.slice};
+    if (!p.file.empty()) {
+        PictureLevel level;
+        std::string reason;
+        if (!sdl::RasteriseSvg(p.file, p.width, p.height, level, reason)) {
+            if (why) *why = reason;
+            return pic;
+        }
+        pic.levels.push_back(std::move(level));
+    } else {
+        pic.levels.push_back(PaintWith(p.width, p.height, [&](float x, float y, float px) { return p.paint(x, y, px, p.variant); }));
+    }
     while (std::min(pic.levels.back().width, pic.levels.back().height) > 4) pic.levels.push_back(Halve(pic.levels.back()));
     return pic;
 }
@@ -211,21 +230,34 @@ Picture PaintPicture(const Painter& p) {
 
 const Picture* Pictures::Find(std::string_view name) {
     if (auto it = painted_.find(name); it != painted_.end()) return &it->second;
-    std::optional<Painter> painter = PainterOf(name);
+    if (failures_.count(name)) return nullptr;
+    std::optional<Painter> painter = PainterOf(name, scale_);
     if (!painter) return nullptr;
-    return &painted_.emplace(painter->name, PaintPicture(*painter)).first->second;
+    std::string why;
+    Picture pic = PaintPicture(*painter, &why);
+    if (!painter->file.empty()) fileMade_ = true;
+    if (pic.levels.empty()) {
+        failures_.insert_or_assign(std::string(name), why);
+        return nullptr;
+    }
+    return &painted_.emplace(painter->name, std::move(pic)).first->second;
 }
 
 bool Pictures::Painted(PictureId id) const {
     if (id < byId_.size() && byId_[id]) return true;
-    return !Known(id) || painted_.find(Name(id)) != painted_.end();
+    return !Known(id) || painted_.find(Name(id)) != painted_.end() || failures_.count(Name(id)) > 0;
 }
 
 void Pictures::PaintMany(const std::vector<PictureId>& ids) {
     std::vector<Painter> todo;
     for (PictureId id : ids) {
         if (Painted(id)) continue;
-        std::optional<Painter> painter = PainterOf(Name(id));
+        // Artists' files are drawn here, one after another: the SVG reader is not ours to share.
+        if (FromFile(Name(id))) {
+            Find(Name(id));
+            continue;
+        }
+        std::optional<Painter> painter = PainterOf(Name(id), scale_);
         if (!painter) continue;
         const bool listed = std::any_of(todo.begin(), todo.end(), [&](const Painter& p) { return p.name == painter->name; });
         if (!listed) todo.push_back(std::move(*painter));
@@ -259,7 +291,9 @@ void Pictures::PaintMany(const std::vector<PictureId>& ids) {
 
 std::vector<std::pair<int, int>> Pictures::LevelSizes(std::string_view name) {
     std::vector<std::pair<int, int>> sizes;
-    std::optional<Painter> painter = PainterOf(name);
+    // A file's size hangs on the screen's scale and its own shape: it is placed when drawn.
+    if (FromFile(name)) return sizes;
+    std::optional<Painter> painter = PainterOf(name, 1);
     if (!painter) return sizes;
     sizes.emplace_back(painter->width, painter->height);
     // As Halve: half of each side, at least one pixel, while the smaller side is over 4.
@@ -303,6 +337,33 @@ const Picture* Pictures::Find(PictureId id) {
     return p;
 }
 
+void Pictures::RegisterFile(PainterEntry entry) {
+    if (entry.file.empty() || entry.size <= 0) return;
+    entry.paint = nullptr;
+    if (const PainterEntry* known = FindRegistered(entry.name)) {
+        if (!known->file.empty()) Registered()[Id(entry.name) - kEntryCount - 1] = std::move(entry);
+        return;
+    }
+    if (Has(entry.name)) return;
+    Lib().ids.insert_or_assign(entry.name, kEntryCount + 1 + static_cast<PictureId>(Registered().size()));
+    Registered().push_back(std::move(entry));
+}
+
+bool Pictures::FromFile(std::string_view name) {
+    const PainterEntry* r = FindRegistered(name);
+    return r && !r->file.empty();
+}
+
+void Pictures::SetScale(float scale) {
+    // Drawers keep made pictures by address, so a made one is never made again.
+    if (scale > 0 && !fileMade_) scale_ = scale;
+}
+
+std::string Pictures::Failure(std::string_view name) const {
+    auto it = failures_.find(name);
+    return it == failures_.end() ? std::string() : it->second;
+}
+
 void Pictures::Register(PainterEntry entry) {
     if (!entry.paint || entry.size <= 0 || Has(entry.name)) return;
     // A name asked for before its painter came keeps its unknown number; it draws
@@ -321,7 +382,8 @@ std::vector<std::string> Pictures::Names() {
 
 void Pictures::PaintAll() {
     std::vector<PictureId> all;
-    for (const std::string& name : Names()) all.push_back(Id(name));
+    for (const std::string& name : Names())
+        if (!FromFile(name)) all.push_back(Id(name));
     PaintMany(all);
 }
 

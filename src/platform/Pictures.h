@@ -1,6 +1,6 @@
 #pragma once
-// The picture library: every picture the game draws is painted in code, once, into RGBA
-// pixels. Each picture keeps a chain of halved copies so that small on-screen sizes stay
+// The picture library: every picture the game draws is made once into RGBA pixels, painted
+// in code where it is procedural or rasterised from an artist's SVG file (content/art/). Each picture keeps a chain of halved copies so that small on-screen sizes stay
 // smooth instead of shimmering.
 //
 // The library itself paints only plain shapes, white for tinting: "white", "circle",
@@ -56,6 +56,9 @@ struct PainterEntry {
     // than a unit of y there (px is a pixel of y).
     int height = 0;
     float slice = 0;  // as Picture::slice
+    // An SVG file instead of a painter: rasterised at `size` times the screen's scale
+    // (Pictures::SetScale) across, `height` likewise or 0 for the file's own shape.
+    std::string file;
 };
 
 class Pictures {
@@ -63,6 +66,17 @@ public:
     // Game folders add the painters of their own pictures before anything is drawn. A name
     // the library already knows keeps its first painter.
     static void Register(PainterEntry entry);
+    // Adds or replaces a picture drawn from an SVG file (content is read again when a
+    // designer's folder changes it).
+    static void RegisterFile(PainterEntry entry);
+    // Whether the name is drawn from a file.
+    static bool FromFile(std::string_view name);
+    // Screen pixels per reference pixel for file pictures; it holds from the first file
+    // picture made on (the first frame's screen), so a resized window stretches them.
+    void SetScale(float scale);
+    float scale() const { return scale_; }
+    // Why a file picture could not be made ("" when it could or was never asked for).
+    std::string Failure(std::string_view name) const;
 
     // The picture, painted on the first ask; nullptr for a name the library lacks.
     const Picture* Find(std::string_view name);
@@ -81,13 +95,17 @@ public:
     // Paints those of the pictures that are not painted yet, on a few threads at once, so a
     // frame that first shows many waits for the longest of them rather than their sum.
     void PaintMany(const std::vector<PictureId>& ids);
-    // Paints everything now.
+    // Paints everything painted in code now; artists' files are drawn when first shown,
+    // so only those a scene shows cost its first frame.
     void PaintAll();
     // The sizes (width, height) of a picture's copies, from its painter alone; empty for a
     // name the library lacks. Paints nothing.
     static std::vector<std::pair<int, int>> LevelSizes(std::string_view name);
 
 private:
+    float scale_ = 1;
+    bool fileMade_ = false;
+    std::map<std::string, std::string, std::less<>> failures_;
     std::map<std::string, Picture, std::less<>> painted_;
     std::vector<const Picture*> byId_;  // into painted_
 };

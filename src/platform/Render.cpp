@@ -13,12 +13,15 @@
 
 namespace platform {
 
-RenderSystem::RenderSystem(Engine& engine) : fontPath(MARBLECHAIN_FONT), engine_(engine) {}
+RenderSystem::RenderSystem(Engine& engine)
+    : fontPath(MARBLECHAIN_FONT_TEXT), displayFontPath(MARBLECHAIN_FONT_DISPLAY), engine_(engine) {}
 RenderSystem::~RenderSystem() = default;
 
-Vector2 RenderSystem::MeasureText(const std::string& text, float pixels) {
-    if (!metrics_) metrics_ = std::make_unique<sdl::FontCache>(fontPath, engine_.log());
-    return metrics_->Measure(text, std::max(1, static_cast<int>(std::lround(pixels))));
+sdl::FontFiles RenderSystem::fontFiles() const { return {fontPath, displayFontPath}; }
+
+Vector2 RenderSystem::MeasureText(const std::string& text, float pixels, FontFace face) {
+    if (!metrics_) metrics_ = std::make_unique<sdl::FontCache>(fontFiles(), engine_.log());
+    return metrics_->Measure(text, std::max(1, static_cast<int>(std::lround(pixels))), face);
 }
 
 void RenderSystem::RegisterTypes(ComponentRegistry& registry) {
@@ -36,6 +39,9 @@ void RenderSystem::RegisterTypes(ComponentRegistry& registry) {
         .Field("fontSize", &TextMesh::fontSize)
         .Field("color", &TextMesh::color)
         .Field("alignment", &TextMesh::alignment)
+        .Field("font", &TextMesh::font)
+        .Field("outline", &TextMesh::outline)
+        .Field("outlineColor", &TextMesh::outlineColor)
         .Field("sortingOrder", &TextMesh::sortingOrder);
 }
 
@@ -71,6 +77,8 @@ const DrawList& RenderSystem::BuildFrame() {
     list.items.clear();
     list.texts.clear();
     list.screen = engine_.backend().ScreenSize();
+    // Artists' pictures are drawn for the reference screen (720 x 1280) grown to cover this one.
+    pictures_.SetScale(std::clamp(std::max(list.screen.x / 720, list.screen.y / 1280), 0.25f, 4.0f));
     list.background = background;
     frameCamera_ = camera();
     for (Renderer* r : renderers_) {
@@ -97,7 +105,7 @@ Vector2 RenderSystem::WorldToScreen(Vector3 world) const {
 }
 
 bool RenderSystem::RenderOffscreen(std::vector<uint8_t>& rgba, std::string& why) {
-    return sdl::RenderOffscreen(BuildFrame(), pictures_, fontPath, engine_.log(), rgba, why);
+    return sdl::RenderOffscreen(BuildFrame(), pictures_, fontFiles(), engine_.log(), rgba, why);
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& path, std::string& why) {

@@ -18,6 +18,7 @@ class Engine;
 class Renderer;
 namespace sdl {
 class FontCache;
+struct FontFiles;
 }
 
 class RenderSystem {
@@ -64,13 +65,17 @@ public:
     bool SaveScreenshot(const std::string& path, std::string& why);
 
     // Width and height in pixels of one line of text set at that pixel size.
-    Vector2 MeasureText(const std::string& text, float pixels);
+    Vector2 MeasureText(const std::string& text, float pixels, FontFace face = FontFace::Text);
 
     Pictures& pictures() { return pictures_; }
     // Logs, once per name, that a renderer asked for a picture the library lacks.
     void ReportMissingPicture(const std::string& name);
-    // The font for all text; when it cannot be opened, text is left out with one error.
+    // The text font; when it cannot be opened, text is left out with one error.
     std::string fontPath;
+    // The display font (titles, buttons, the logo); when it cannot be opened, the text font
+    // stands in, with one warning.
+    std::string displayFontPath;
+    sdl::FontFiles fontFiles() const;
 
 private:
     Engine& engine_;

@@ -92,6 +92,13 @@ void TextMesh::Draw(DrawList& list) {
     item.order = sortingOrder;
     item.depth = p.depth;
     item.objectId = gameObject().id();
+    item.font = font;
+    if (outline > 0 && outlineColor.a > 0) {
+        DrawItem rim = item;
+        rim.outline = outline * std::fabs(p.scale.y) * p.pixelsPerUnit;
+        rim.color = Tinted(outlineColor, look.tint);
+        list.AddText(rim, text);
+    }
     list.AddText(item, text);
 }
 

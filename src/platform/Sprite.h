@@ -32,6 +32,10 @@ public:
     std::string text;
     float fontSize = 0.5f;
     TextAlign alignment = TextAlign::Center;
+    FontFace font = FontFace::Text;
+    // A rim round the letters, in world units, in outlineColor.
+    float outline = 0;
+    Color outlineColor{0, 0, 0, 0};
     void Draw(DrawList& list) override;
     void DumpState(nlohmann::json& out) const override;
 };

@@ -26,6 +26,9 @@ void RegisterUITypes(ComponentRegistry& registry) {
         .Field("fontSize", &UIText::fontSize)
         .Field("color", &UIText::color)
         .Field("alignment", &UIText::alignment)
+        .Field("font", &UIText::font)
+        .Field("outline", &UIText::outline)
+        .Field("outlineColor", &UIText::outlineColor)
         .Field("raycastTarget", &UIText::raycastTarget);
     registry.Register<UIImage>("Image")
         .Field("sprite", &UIImage::sprite)

@@ -17,6 +17,10 @@ public:
     std::string text;
     float fontSize = 32;  // canvas pixels
     TextAlign alignment = TextAlign::Center;
+    FontFace font = FontFace::Text;
+    // A rim round the letters, canvas pixels wide, in outlineColor (titles and buttons).
+    float outline = 0;
+    Color outlineColor{0, 0, 0, 0};
 
     // The width in canvas pixels the text needs on one line.
     float preferredWidth() const;

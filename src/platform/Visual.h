@@ -17,6 +17,13 @@ struct EnumNames<TextAlign> {
         {"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
 };
 
+// Font faces by name in content files.
+template <>
+struct EnumNames<FontFace> {
+    static constexpr bool defined = true;
+    static constexpr std::pair<const char*, FontFace> values[] = {{"text", FontFace::Text}, {"display", FontFace::Display}};
+};
+
 
 struct AnimatedLook {
     Vector3 offset{};              // world units, added to the position

@@ -72,6 +72,9 @@ TEST(PictureSums, PicturesPaintedManyAtOnceAreTheSameAndSizedAsTold) {
     platform::Pictures together, alone;
     together.PaintAll();
     for (const std::string& name : platform::Pictures::Names()) {
+        // Artists' files (registered by content an earlier test loaded) are drawn when first
+        // shown, at the screen's scale, never by PaintAll.
+        if (platform::Pictures::FromFile(name)) continue;
         SCOPED_TRACE(name);
         ASSERT_TRUE(together.Painted(platform::Pictures::Id(name)));
         const platform::Picture& p = *together.Find(name);

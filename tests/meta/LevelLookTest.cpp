@@ -59,10 +59,11 @@ TEST_F(LevelLook, TheLauncherLookAndTheBoardFollowTheLevel) {
         const char* launcher;
         const char* board;
     };
-    // Tiers climb past 8 and 16; boards change from 9 and from 17.
+    // Tiers climb past 8 and 16; the board is the world's, a new one every ten levels.
     const Case cases[] = {
-        {1, 1, "cannon", "board"},     {8, 1, "cannon", "board"},     {9, 2, "cannon_2", "board_2"},
-        {16, 2, "cannon_2", "board_2"}, {17, 3, "cannon_3", "board_3"}, {24, 3, "cannon_3", "board_3"},
+        {1, 1, "cannon", "world_1"},    {8, 1, "cannon", "world_1"},    {9, 2, "cannon_2", "world_1"},
+        {10, 2, "cannon_2", "world_1"}, {11, 2, "cannon_2", "world_2"}, {16, 2, "cannon_2", "world_2"},
+        {17, 3, "cannon_3", "world_2"}, {24, 3, "cannon_3", "world_3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));

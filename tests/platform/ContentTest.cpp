@@ -11,6 +11,7 @@
 #include "platform/JsonFile.h"
 #include "platform/Tween.h"
 #include "support/Harness.h"
+#include "platform/Pictures.h"
 #include "support/TempDir.h"
 
 using namespace platform;
@@ -485,4 +486,37 @@ TEST(ContentLines, MeaningErrorsNameTheLineOfTheValue) {
         }
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
+}
+
+// An artist's picture: a missing file, a file that is no SVG and one whose drawing fails are
+// each a problem naming the picture; a good one is drawn at the screen's scale.
+TEST_F(ContentTest, ArtPicturesAreCheckedAndDrawnAtTheScreensScale) {
+    shipped.Write("art/pictures.json", R"({"format": 1, "pictures": {
+      "test_good": {"file": "good.svg", "width": 40},
+      "test_missing": {"file": "gone.svg", "width": 40},
+      "test_text": {"file": "text.svg", "width": 40},
+      "test_broken": {"file": "broken.svg", "width": 40}}})");
+    shipped.Write("art/good.svg",
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10" fill="#ff0000"/></svg>)");
+    shipped.Write("art/text.svg", "just words");
+    shipped.Write("art/broken.svg", "<svg");
+    Boot();
+    auto problems = engine->content().Check();
+    ASSERT_EQ(problems.size(), 3u);
+    std::string all;
+    for (const auto& p : problems) all += p + "\n";
+    EXPECT_NE(all.find("pictures.test_missing: picture file \"art/gone.svg\" is missing"), std::string::npos) << all;
+    EXPECT_NE(all.find("pictures.test_text: \"art/text.svg\" is no SVG file"), std::string::npos) << all;
+    EXPECT_NE(all.find("pictures.test_broken:"), std::string::npos) << all;
+    // 40 reference pixels across at twice the reference screen: 80 by 40, red.
+    Pictures pictures;
+    pictures.SetScale(2);
+    const Picture* good = pictures.Find("test_good");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->width(), 80);
+    EXPECT_EQ(good->height(), 40);
+    EXPECT_EQ(good->levels[0].Pixel(40, 20), 0xff0000ffu);
+    // Once one is made the scale holds: drawers keep pictures by address.
+    pictures.SetScale(3);
+    EXPECT_EQ(pictures.Find("test_good"), good);
 }

@@ -20,7 +20,7 @@ struct RendererDeleter {
 };
 }  // namespace
 
-bool RenderOffscreen(const DrawList& list, Pictures& pictures, const std::string& fontPath, Log& log,
+bool RenderOffscreen(const DrawList& list, Pictures& pictures, const FontFiles& fonts, Log& log,
                      std::vector<uint8_t>& rgba, std::string& why) {
     int width = static_cast<int>(std::lround(list.screen.x)), height = static_cast<int>(std::lround(list.screen.y));
     if (width <= 0 || height <= 0) {
@@ -39,7 +39,7 @@ bool RenderOffscreen(const DrawList& list, Pictures& pictures, const std::string
         return false;
     }
     {
-        Rasterizer rasterizer(renderer.get(), pictures, fontPath, log, surface.get());
+        Rasterizer rasterizer(renderer.get(), pictures, fonts, log, surface.get());
         rasterizer.Draw(list, {});
         SDL_RenderFlush(renderer.get());
     }

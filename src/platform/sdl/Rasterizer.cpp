@@ -27,8 +27,8 @@ Viewport FitViewport(Vector2 logical, int outputWidth, int outputHeight) {
             (static_cast<float>(outputHeight) - logical.y * scale) / 2};
 }
 
-Rasterizer::Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log, SDL_Surface* target)
-    : renderer_(renderer), pictures_(pictures), log_(log), fonts_(std::move(fontPath), log) {
+Rasterizer::Rasterizer(SDL_Renderer* renderer, Pictures& pictures, FontFiles fonts, Log& log, SDL_Surface* target)
+    : renderer_(renderer), pictures_(pictures), log_(log), fonts_(std::move(fonts), log) {
     shelves_.size = kAtlasPage;
     textShelves_.size = kTextPage;
     SDL_RendererInfo info{};
@@ -495,7 +495,7 @@ bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g
 bool SameItem(const DrawItem& a, std::string_view textsA, const DrawItem& b, std::string_view textsB) {
     return a.kind == b.kind && a.picture == b.picture &&
            textsA.substr(a.textStart, a.textSize) == textsB.substr(b.textStart, b.textSize) && a.fontSize == b.fontSize &&
-           a.align == b.align && a.center == b.center && a.size == b.size && a.rotation == b.rotation &&
+           a.align == b.align && a.font == b.font && a.outline == b.outline && a.center == b.center && a.size == b.size && a.rotation == b.rotation &&
            SameColor(a.color, b.color) && a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 && a.v1 == b.v1 &&
            a.clipped == b.clipped &&
            (!a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.w == b.clip.w && a.clip.h == b.clip.h)) &&
@@ -924,6 +924,9 @@ void Rasterizer::DrawPicture(const DrawItem& item, const Viewport& view) {
     Color color = item.color;
     const Picture* picture = item.picture == kNoPicture ? pictures_.Find("white") : pictures_.Find(item.picture);
     if (!picture) {
+        std::string_view name = Pictures::Name(item.picture);
+        if (Pictures::FromFile(name) && reportedFiles_.insert(item.picture).second)
+            log_.Write(LogLevel::Error, "picture \"" + std::string(name) + "\": " + pictures_.Failure(name) + "; it is drawn as a magenta square");
         picture = pictures_.Find("white");
         color = {1, 0, 1, item.color.a};
     }
@@ -996,13 +999,13 @@ void Rasterizer::ClearTextPage() {
     textShelves_ = {kTextPage};
 }
 
-const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixels, TextAlign align) {
-    TextKey key{text, pixels, align};
+const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixels, TextAlign align, FontFace face, int outline) {
+    TextKey key{text, pixels, align, face, outline};
     if (auto it = texts_.find(key); it != texts_.end()) {
         textUse_.splice(textUse_.begin(), textUse_, it->second.use);
         return &it->second;
     }
-    TTF_Font* font = fonts_.Get(pixels);
+    TTF_Font* font = fonts_.Get(pixels, face, outline);
     if (!font) return nullptr;
     TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
@@ -1065,13 +1068,15 @@ void Rasterizer::DrawText(const DrawItem& item, const Viewport& view) {
     }
     int pixels = static_cast<int>(std::lround(item.fontSize * view.scale));
     if (pixels < 1) return;
-    const CachedText* text = Text(std::string(said), pixels, item.align);
+    int outline = item.outline > 0 ? std::max(1, static_cast<int>(std::lround(item.outline * view.scale))) : 0;
+    const CachedText* text = Text(std::string(said), pixels, item.align, item.font, outline);
     if (!text) return;
     float cx = item.center.x * view.scale + view.offsetX, cy = item.center.y * view.scale + view.offsetY;
     float boxHalf = item.size.x * view.scale / 2;
     float w = static_cast<float>(text->width), h = static_cast<float>(text->height);
-    float x = item.align == TextAlign::Left    ? cx - boxHalf
-              : item.align == TextAlign::Right ? cx + boxHalf - w
+    // An outline's letters grow by its width on every side.
+    float x = item.align == TextAlign::Left    ? cx - boxHalf - static_cast<float>(outline)
+              : item.align == TextAlign::Right ? cx + boxHalf - w + static_cast<float>(outline)
                                                : cx - w / 2;
     SDL_FRect dst{x, cy - h / 2, w, h};
     if (!Visible(dst, item.rotation)) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <list>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -59,7 +60,7 @@ public:
     // `target`, for a software renderer, is the surface it draws into: with it, copies and
     // fills are blended straight into its pixels by our own loops (see SoftBlit.h), and
     // SDL's software renderer is left only what those do not cover.
-    Rasterizer(SDL_Renderer* renderer, Pictures& pictures, std::string fontPath, Log& log,
+    Rasterizer(SDL_Renderer* renderer, Pictures& pictures, FontFiles fonts, Log& log,
                SDL_Surface* target = nullptr);
     Rasterizer(const Rasterizer&) = delete;
     Rasterizer& operator=(const Rasterizer&) = delete;
@@ -104,9 +105,11 @@ private:
         std::string text;
         int pixels;
         TextAlign align;
+        FontFace font;
+        int outline;
         // Spelled out: the browser build's library has no <=> over std::string.
         bool operator<(const TextKey& o) const {
-            return std::tie(text, pixels, align) < std::tie(o.text, o.pixels, o.align);
+            return std::tie(text, pixels, align, font, outline) < std::tie(o.text, o.pixels, o.align, o.font, o.outline);
         }
     };
     struct CachedText {
@@ -142,7 +145,7 @@ private:
     void DrawSliced(const Slot& slot, const PictureLevel& level, float slice, const SDL_FRect& dst, float border);
     void DrawText(const DrawItem& item, const Viewport& view);
     const Slot* PictureSlot(const Picture& picture, size_t level);
-    const CachedText* Text(const std::string& text, int pixels, TextAlign align);
+    const CachedText* Text(const std::string& text, int pixels, TextAlign align, FontFace font = FontFace::Text, int outline = 0);
     // The page texts share (with the stretched copies, under the software renderer).
     SDL_Texture* TextPage();
     // Empties the text page: every text and stretched copy in it goes.
@@ -197,6 +200,7 @@ private:
     SDL_Rect clipRect_{};
     sdl::FontCache fonts_;
     std::map<std::pair<const Picture*, size_t>, Slot> slots_;
+    std::set<PictureId> reportedFiles_;  // file pictures whose failure was logged
     std::vector<TexturePtr> pages_;  // atlas pages, the last one filling; made on first use
     std::vector<TexturePtr> own_;    // pictures too big for a page
     Shelves shelves_;

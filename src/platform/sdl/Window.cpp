@@ -232,7 +232,7 @@ public:
           window_(window),
           renderer_(renderer),
           backend_(backend),
-          rasterizer_(renderer, engine.render().pictures(), engine.render().fontPath, engine.log()) {
+          rasterizer_(renderer, engine.render().pictures(), engine.render().fontFiles(), engine.log()) {
         SDL_RendererInfo info{};
         software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         rasterizer_.Prepare();

@@ -1,0 +1,47 @@
+#include "meta/Worlds.h"
+
+#include "platform/Content.h"
+
+namespace meta {
+
+std::vector<World> Worlds::Read(const platform::Content& content) {
+    platform::ConfigDocument doc(content, kFile, {"worlds"});
+    const nlohmann::json& list = doc.json().value("worlds", nlohmann::json());
+    if (!list.is_array() || list.empty()) doc.Fail("worlds", "must be a list of worlds");
+    std::vector<World> worlds;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const nlohmann::json& w = list[i];
+        const std::string at = "world " + std::to_string(i + 1);
+        if (!w.is_object()) doc.Fail("worlds", at + " must be an object");
+        World world;
+        auto text = [&](const char* key) {
+            if (!w.contains(key) || !w[key].is_string() || w[key].get<std::string>().empty())
+                doc.Fail("worlds", at + ": \"" + key + "\" must be a text");
+            return w[key].get<std::string>();
+        };
+        auto colour = [&](const char* key) {
+            platform::Color c;
+            if (!platform::Color::FromHex(text(key).c_str(), c)) doc.Fail("worlds", at + ": \"" + key + "\" must be a colour like #A0C4FF");
+            return c;
+        };
+        world.name = text("name");
+        world.background = text("background");
+        world.track = colour("track");
+        world.sign = colour("sign");
+        if (!w.contains("firstLevel") || !w["firstLevel"].is_number_integer()) doc.Fail("worlds", at + ": \"firstLevel\" must be a level number");
+        world.firstLevel = w["firstLevel"].get<int>();
+        int expected = worlds.empty() ? 1 : worlds.back().firstLevel + 1;
+        if (worlds.empty() ? world.firstLevel != 1 : world.firstLevel < expected)
+            doc.Fail("worlds", at + ": \"firstLevel\" must be " + (worlds.empty() ? std::string("1") : "above " + std::to_string(expected - 1)));
+        worlds.push_back(std::move(world));
+    }
+    return worlds;
+}
+
+size_t Worlds::IndexFor(const std::vector<World>& worlds, int level) {
+    for (size_t k = worlds.size(); k-- > 0;)
+        if (worlds[k].firstLevel <= level) return k;
+    return 0;
+}
+
+}  // namespace meta
