@@ -175,7 +175,7 @@ int Run(const Options& o) {
     if (o.level > 0) {
         // A level that cannot be played is a bad option: say so rather than open a dialog.
         try {
-            core::LoadLevel(engine.content(), o.level);
+            level::LoadLevel(engine.content(), o.level);
         } catch (const platform::ContentError& e) {
             std::fprintf(stderr, "marblechain: --level %d cannot be played: %s\n", o.level, e.what());
             return 2;
@@ -191,7 +191,7 @@ int Run(const Options& o) {
         // A window would show the "Level missing" dialog; a headless run has no one to read it.
         int level = meta::LevelController::GetCurrentLevel();
         try {
-            core::LoadLevel(engine.content(), level);
+            level::LoadLevel(engine.content(), level);
         } catch (const platform::ContentError& e) {
             std::fprintf(stderr, "marblechain: the saved level %d cannot be played: %s\n", level, e.what());
             return 1;

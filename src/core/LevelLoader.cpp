@@ -1,6 +1,9 @@
 #include "core/LevelLoader.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +34,20 @@ public:
         if (it == obj_.end()) return true;
         try {
             out = platform::detail::ParseValue<T>(*it);
+            return true;
+        } catch (const platform::ContentError& e) {
+            Problem(key, e.what());
+            return false;
+        }
+    }
+    // The same, and the value must lie within [low, high].
+    template <class T>
+    bool Read(const char* key, T& out, double low, double high) {
+        if (!Read(key, out)) return false;
+        auto it = obj_.find(key);
+        if (it == obj_.end()) return true;
+        try {
+            platform::detail::CheckNumber(*it, low, high);
             return true;
         } catch (const platform::ContentError& e) {
             Problem(key, e.what());
@@ -71,10 +88,10 @@ private:
 
 void ReadItemConfig(const platform::JsonFile& file, const json& j, ItemConfig& out, std::vector<std::string>& problems) {
     FieldReader r(file, j, "itemConfig.", problems);
-    r.Read("maxItems", out.maxItems);
-    r.Read("randomCoef", out.randomCoef);
-    r.Read("minExplodeBalls", out.minExplodeBalls);
-    r.Read("gapTime", out.gapTime);
+    r.Read("maxItems", out.maxItems, 0, kMaxItems);
+    r.Read("randomCoef", out.randomCoef, 0, 100);
+    r.Read("minExplodeBalls", out.minExplodeBalls, 1, kMaxWaveBalls);
+    r.Read("gapTime", out.gapTime, 0, kMaxGapTime);
     r.CheckUnknown();
 }
 
@@ -85,7 +102,7 @@ Attack ReadAttack(const platform::JsonFile& file, const json& j, const std::stri
     bool listOk = r.Read("listBalls", a.listBalls);
     bool ok = r.Read("ballFrom", a.ballFrom);
     ok = r.Read("ballTo", a.ballTo) && ok;
-    r.Read("delay", a.delay);
+    r.Read("delay", a.delay, 0, kMaxWaveDelay);
     r.Read("numHidden", a.numHidden);
     r.Read("numBlack", a.numBlack);
     r.Read("numGhost", a.numGhost);
@@ -96,7 +113,6 @@ Attack ReadAttack(const platform::JsonFile& file, const json& j, const std::stri
         if (size_t n = SplitListBalls(a.listBalls).size(); n > static_cast<size_t>(kMaxWaveBalls))
             r.Problem("listBalls", std::to_string(n) + " balls" + most);
     }
-    if (a.delay < 0) r.Problem("delay", "must not be negative");
     for (auto [key, value] : {std::pair{"numHidden", a.numHidden}, {"numBlack", a.numBlack}, {"numGhost", a.numGhost}}) {
         if (value < 0) r.Problem(key, "must not be negative");
         if (value > kMaxWaveBalls) r.Problem(key, std::to_string(value) + most);
@@ -115,6 +131,45 @@ std::string ShooterTypeNames() {
     for (const auto& [name, value] : platform::EnumNames<BallShooterDefs::Type>::values)
         s += (s.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(static_cast<int>(value));
     return s;
+}
+
+std::string Bound(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string PointText(const platform::Vector3& p) { return "(" + Bound(p.x) + ", " + Bound(p.y) + ", " + Bound(p.z) + ")"; }
+
+// Why a point lies where no path node or launcher may be, if it does.
+std::optional<std::string> OffTheBoard(const platform::Vector3& p) {
+    if (std::abs(p.x) > kMaxNodeXY || std::abs(p.y) > kMaxNodeXY)
+        return "off the board (x and y " + Bound(-kMaxNodeXY) + " to " + Bound(kMaxNodeXY) + ")";
+    if (std::abs(p.z) > kMaxNodeZ)
+        return "off the board's plane (z " + Bound(-kMaxNodeZ) + " to " + Bound(kMaxNodeZ) + ")";
+    return std::nullopt;
+}
+
+// What is wrong with one path's node list, as the path set's template writes it. A node
+// that is not a point is the template's own problem; the path is judged by the others.
+std::optional<std::string> PathProblem(const json& nodes) {
+    if (nodes.empty()) return "has no nodes";
+    std::vector<platform::Vector3> points;
+    for (const json& n : nodes) {
+        try {
+            points.push_back(platform::detail::ParseValue<platform::Vector3>(n));
+        } catch (const platform::ContentError&) {
+            continue;
+        }
+        if (auto off = OffTheBoard(points.back())) return "has a node " + *off + " at " + PointText(points.back());
+    }
+    // Balls roll from the first point to the hole: a path needs two places to be.
+    bool distinct = false;
+    for (const auto& p : points) distinct = distinct || !(p == points.front());
+    if (!points.empty() && !distinct)
+        return "has fewer than two distinct points (" + std::to_string(nodes.size()) +
+               (nodes.size() == 1 ? " node)" : " nodes, all at one place)");
+    return std::nullopt;
 }
 
 // The level number of "levels/Level_<n>.json", or 0 when the name is not one.
@@ -145,10 +200,10 @@ Attacks ReadLevel(const platform::Content& content, const platform::JsonFile& fi
         r.Problem("format", "missing (the current format is " + std::to_string(kLevelFormat) + ")");
     else if (!f->is_number_integer() || f->get<int>() != kLevelFormat)
         r.Problem("format", platform::detail::Excerpt(*f) + " is not supported (expected " + std::to_string(kLevelFormat) + ")");
-    r.Read("speed", level.speed);
+    r.Read("speed", level.speed, kMinSpeed, kMaxSpeed);
     bool numPathsOk = r.Read("numPaths", level.numPaths);
-    r.Read("maxSameBalls", level.maxSameBalls);
-    r.Read("sameBallCoef", level.sameBallCoef);
+    r.Read("maxSameBalls", level.maxSameBalls, 1, kMaxWaveBalls);
+    r.Read("sameBallCoef", level.sameBallCoef, 0, kMaxSameBallCoef);
     bool colorsOk = r.Read("numColors", level.numColors);
     if (const json* ic = r.Take("itemConfig")) {
         if (!ic->is_object()) r.Problem("itemConfig", "expected an object, found " + platform::detail::JsonTypeName(*ic));
@@ -181,16 +236,17 @@ Attacks ReadLevel(const platform::Content& content, const platform::JsonFile& fi
     if (const json* c = r.Take("cannonPosition"); c && !c->is_null()) {
         try {
             level.cannonPosition = platform::detail::ParseValue<platform::Vector3>(*c);
+            if (auto off = OffTheBoard(*level.cannonPosition))
+                r.Problem("cannonPosition", PointText(*level.cannonPosition) + " is " + *off);
         } catch (const platform::ContentError& e) {
             r.Problem("cannonPosition", e.what());
         }
     }
     bool quadOk = r.Read("quad", level.quad);
     bool pathsOk = r.Read("paths", level.paths);
-    r.Read("score", level.score);
+    r.Read("score", level.score, 1, kMaxScore);
     r.CheckUnknown();
 
-    if (level.speed <= 0) r.Problem("speed", "must be positive");
     if (colorsOk && (level.numColors < kMinColors || level.numColors > kMaxColors))
         r.Problem("numColors", std::to_string(level.numColors) + " is out of range (" + std::to_string(kMinColors) + " to " +
                                    std::to_string(kMaxColors) + ")");
@@ -204,17 +260,17 @@ Attacks ReadLevel(const platform::Content& content, const platform::JsonFile& fi
             r.Problem("paths", "unknown template " + platform::detail::Quote(level.paths.name));
         } else {
             // Nodes of each path, in path order, as the path set is built.
-            std::vector<size_t> counts;
+            std::vector<json> lists;
             for (const json& c : content.RootComponents(level.paths.name, kPathNodesType)) {
                 auto nodes = c.find("nodes");
-                counts.push_back(nodes != c.end() && nodes->is_array() ? nodes->size() : 0);
+                lists.push_back(nodes != c.end() && nodes->is_array() ? *nodes : json::array());
             }
-            if (numPathsOk && static_cast<int>(counts.size()) != level.numPaths)
+            if (numPathsOk && static_cast<int>(lists.size()) != level.numPaths)
                 r.Problem("numPaths", std::to_string(level.numPaths) + ", but path set " + platform::detail::Quote(level.paths.name) + " has " +
-                                          std::to_string(counts.size()) + (counts.size() == 1 ? " path" : " paths"));
-            for (size_t k = 0; k < counts.size(); ++k)
-                if (counts[k] == 0)
-                    r.Problem("paths", "path " + std::to_string(k) + " of " + platform::detail::Quote(level.paths.name) + " has no nodes");
+                                          std::to_string(lists.size()) + (lists.size() == 1 ? " path" : " paths"));
+            for (size_t k = 0; k < lists.size(); ++k)
+                if (auto problem = PathProblem(lists[k]))
+                    r.Problem("paths", "path " + std::to_string(k) + " of " + platform::detail::Quote(level.paths.name) + " " + *problem);
         }
     }
     return level;

@@ -26,6 +26,20 @@ inline constexpr int kMaxWaves = 100;      // waves of one level
 // Fewest colours a level may play with: the thunder's recolouring needs a colour besides the first.
 inline constexpr int kMinColors = 2;
 
+// The ranges in which a level plays; a value outside is a problem of its field. Slower
+// chains never reach the hole and faster ones outrun every shot (a shot flies at 12).
+inline constexpr double kMinSpeed = 0.05, kMaxSpeed = 4;  // world units per second
+inline constexpr double kMaxWaveDelay = 60;               // seconds
+inline constexpr double kMaxGapTime = 600;                // seconds between item drops
+inline constexpr int kMaxSameBallCoef = 10000;            // weight against 100 for each other colour
+inline constexpr int kMaxItems = 100;                     // items a level may drop
+inline constexpr int kMaxScore = 10000000;                // score target
+// Path nodes lie on the board: a node further out than this cannot be meant, and the
+// spline through it would overflow. Off the board plane by more than a marble's radius,
+// a chain is out of reach of shots, which fly in the plane.
+inline constexpr double kMaxNodeXY = 10;
+inline constexpr double kMaxNodeZ = 0.26;
+
 // "levels/Level_<n>.json".
 std::string LevelFile(int level);
 

@@ -358,6 +358,9 @@ std::vector<std::string> CheckFairness(const platform::Content& content, const p
     const float r = core::SphereDefs::RADIUS;
     const bool sliding = level.shooterType != Shooter::Rotate;
 
+    if (std::abs(cannon.x) > kBoardHalfWidth || std::abs(cannon.y) > kBoardHalfHeight)
+        problems.push_back(at("cannonPosition") + "the launcher at " + Point(cannon) + " is off the board");
+
     std::vector<std::vector<Vector3>> waypoints;
     for (const auto& nodes : PathNodes(content, level.paths.name)) waypoints.push_back(chain::PathGeometry::BuildWaypoints(nodes));
     for (size_t k = 0; k < waypoints.size(); ++k) {
@@ -464,6 +467,13 @@ std::vector<std::string> CheckFairness(const platform::Content& content, const p
         }
     }
     return problems;
+}
+
+core::Attacks LoadLevel(const platform::Content& content, int level) {
+    core::Attacks a = core::LoadLevel(content, level);
+    std::vector<std::string> problems = CheckFairness(content, content.ReadJsonFile(core::LevelFile(level)), a);
+    if (!problems.empty()) throw platform::ContentError(problems.front());
+    return a;
 }
 
 std::vector<std::string> CheckLevels(const platform::Content& content) {

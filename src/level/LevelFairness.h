@@ -11,6 +11,7 @@
 //   - a boss the board carries that loses life to marbles passing through it stands, at
 //     some point it stops at, in a straight shot that passes no path's marbles;
 //   - every colour a listed wave names is one of the level's numColors;
+//   - the launcher stands on the visible board;
 //   - no path (its entry and hole among its points) passes under an element of the play
 //     HUD (the scene's "Hud" canvas and the board's own, laid out as on screen) on any portrait screen
 //     the game supports, from 4:3 to 21:9: the HUD sits on the screen's edges, and the
@@ -54,6 +55,11 @@ std::vector<HudBox> PlayHudBoxes(const platform::Content& content, float aspect,
 // The fairness problems of one level that has read without problems.
 std::vector<std::string> CheckFairness(const platform::Content& content, const platform::JsonFile& file,
                                        const core::Attacks& level);
+
+// A level as the game plays it: read as core::LoadLevel reads it, then held to fairness.
+// Throws platform::ContentError with the first problem, in the words --check-levels uses,
+// so the game never plays a level the check refuses.
+core::Attacks LoadLevel(const platform::Content& content, int level);
 
 // core::CheckLevels, then the fairness of every level file that reads without problems.
 std::vector<std::string> CheckLevels(const platform::Content& content);

@@ -16,6 +16,7 @@
 #include "level/Guide.h"
 #include "level/GuideController.h"
 #include "level/Items.h"
+#include "level/LevelFairness.h"
 #include "level/RewardedButton.h"
 #include "level/VideoBack.h"
 #include "meta/CUtils.h"
@@ -120,7 +121,7 @@ bool MainController::StartLevel() {
     // A new level has no second chance pending, whatever a run cut short left stored.
     RewardedButton::SetVideoClick(0);
     try {
-        attacks = core::LoadLevel(eng.content(), level);
+        attacks = level::LoadLevel(eng.content(), level);
     } catch (const platform::ContentError& e) {
         // A missing or broken level must not take the game down: say so and go back.
         platform::Log::Error("cannot start level " + std::to_string(level) + ": " + e.what());

@@ -1,6 +1,7 @@
 #include "platform/Animation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
@@ -359,10 +360,18 @@ double ClipPlayhead::normalizedTime() const {
 }
 
 void ClipPlayhead::Advance(double dt, std::vector<std::string>& events) {
-    if (!clip_ || finished_) return;
+    // A step that is not a number of seconds moves nothing.
+    if (!clip_ || finished_ || !std::isfinite(dt)) return;
     const double duration = clip_->duration;
     double remaining = std::max(0.0, dt);
     while (true) {
+        // Whole passes beyond the next one are counted, not played: their events are the
+        // next pass's, sent once, so a huge step (a fast time scale) costs no more than a small one.
+        if (loop_ && time_ == 0 && remaining >= 2 * duration) {
+            const double rest = std::fmod(remaining, duration);
+            passes_ += std::floor((remaining - rest) / duration) - 1;
+            remaining = duration + rest;
+        }
         double target = time_ + remaining;
         double over = target - duration;
         if (target + kEps >= duration) target = duration;

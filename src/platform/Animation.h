@@ -139,7 +139,7 @@ private:
     std::shared_ptr<const AnimationClip> clip_;
     bool loop_ = false;
     double time_ = 0;
-    int passes_ = 0;
+    double passes_ = 0;  // whole passes, counted without overflowing however many
     bool fresh_ = true;
     bool finished_ = false;
 };

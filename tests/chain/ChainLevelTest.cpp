@@ -20,7 +20,7 @@ TEST(ChainLevel, EveryBallOfAnUnplayedLevelEndsInTheHole) {
     dir.Write("levels/Level_1.json", R"({"format": 1, "speed": 1, "numPaths": 2,
       "attacks": [{"ballFrom": 8, "ballTo": 10, "numHidden": 2, "numBlack": 1},
                   {"listBalls": "1 2 3i1 h  n 4", "delay": 1}],
-      "quad": "Board_Blue", "paths": "Path_TwinMeander"})");
+      "cannonPosition": [0, -4.8, 0], "quad": "Board_Blue", "paths": "Path_TwinMeander"})");
     chaintest::ResetChainStatics();
     platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .overrideContentDir = dir.path(), .seed = 9,
                              .echoLog = false});

@@ -23,7 +23,13 @@ const char* kPathSets = R"({"format": 1, "templates": {
   "TwoPaths": {"components": [{"type": "Paths"},
                               {"type": "PathNodes", "nodes": [[0, 0, 0], [1, 0, 0]]},
                               {"type": "PathNodes", "nodes": [[0, 1, 0], [1, 1, 0]]}]},
-  "Hollow": {"components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[0, 0, 0]]}, {"type": "PathNodes"}]},
+  "Hollow": {"components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[0, 0, 0], [1, 0, 0]]}, {"type": "PathNodes"}]},
+  "OneNode": {"components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[0, 5.4, 0]]}]},
+  "OnePlace": {"components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[1, 2, 0], [1, 2, 0], [1, 2]]}]},
+  "Far": {"components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[0, 0, 0], [3.4e38, 0, 0], [1, 0, 0]]}]},
+  "Wide": {"components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[0, 0, 0], [0, -10.5, 0]]}]},
+  "Deep": {"components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[0, 0, 0], [1, 0, 0.3]]}]},
+  "Edge": {"components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[-10, 10, -0.26], [10, -10, 0.26]]}]},
   "Emptied": {"template": "TwoPaths", "override": {"PathNodes": {"nodes": []}}},
   "Extended": {"template": "OnePath", "components": [{"type": "PathNodes", "nodes": [[0, 2, 0], [1, 2, 0]]}]},
   "Board": {"tag": "Quad"}
@@ -146,6 +152,14 @@ TEST_F(LevelLoaderTest, ProblemsNameFileWaveAndField) {
         {R"("paths": "OnePath", "numPaths": 2)", f + "numPaths: 2, but path set \"OnePath\" has 1 path"},
         {R"("paths": "TwoPaths")", f + "numPaths: 1, but path set \"TwoPaths\" has 2 paths"},
         {R"("paths": "Hollow", "numPaths": 2)", f + "paths: path 1 of \"Hollow\" has no nodes"},
+        // A path needs two places: balls roll from its first point to its hole.
+        {R"("paths": "OneNode")", f + "paths: path 0 of \"OneNode\" has fewer than two distinct points (1 node)"},
+        {R"("paths": "OnePlace")",
+         f + "paths: path 0 of \"OnePlace\" has fewer than two distinct points (3 nodes, all at one place)"},
+        {R"("paths": "Far")", f + "paths: path 0 of \"Far\" has a node off the board (x and y -10 to 10) at (3.4e+38, 0, 0)"},
+        {R"("paths": "Wide")", f + "paths: path 0 of \"Wide\" has a node off the board (x and y -10 to 10) at (0, -10.5, 0)"},
+        {R"("paths": "Deep")",
+         f + "paths: path 0 of \"Deep\" has a node off the board's plane (z -0.26 to 0.26) at (1, 0, 0.3)"},
         {R"("paths": "OnePath", "shooterType": 5)",
          f + "shooterType: 5 is out of range (Rotate 0, Up 1, Down 2, Left 3, Right 4)"},
         {R"("paths": "OnePath", "shooterType": "Sideways")", f + "shooterType: unknown name \"Sideways\""},
@@ -225,6 +239,46 @@ TEST_F(LevelLoaderTest, HostileValuesAreProblemsWithShortMessages) {
         dir.Write("levels/Level_1.json", "{\"format\": 1, " + c.body + "}");
         EXPECT_EQ(Error(), c.error) << c.body.substr(0, 80);
     }
+    // The ranges in which a level plays.
+    const Case ranges[] = {
+        {R"("speed": 1e-10, "paths": "OnePath")", f + "speed: 1e-10 is out of range (0.05 to 4)"},
+        {R"("speed": 1e-30, "paths": "OnePath")", f + "speed: 1e-30 is out of range (0.05 to 4)"},
+        {R"("speed": 3.4e38, "paths": "OnePath")", f + "speed: 3.4e+38 is out of range (0.05 to 4)"},
+        {R"("speed": 1e30, "paths": "OnePath")", f + "speed: 1e+30 is out of range (0.05 to 4)"},
+        {R"("speed": 0, "paths": "OnePath")", f + "speed: 0 is out of range (0.05 to 4)"},
+        {R"("speed": -0.5, "paths": "OnePath")", f + "speed: -0.5 is out of range (0.05 to 4)"},
+        {R"("maxSameBalls": 0, "paths": "OnePath")", f + "maxSameBalls: 0 is out of range (1 to 500)"},
+        {R"("maxSameBalls": 2147483647, "paths": "OnePath")", f + "maxSameBalls: 2147483647 is out of range (1 to 500)"},
+        {R"("sameBallCoef": -1, "paths": "OnePath")", f + "sameBallCoef: -1 is out of range (0 to 10000)"},
+        {R"("score": 0, "paths": "OnePath")", f + "score: 0 is out of range (1 to 10000000)"},
+        {R"("paths": "OnePath", "itemConfig": {"maxItems": -1})", f + "itemConfig.maxItems: -1 is out of range (0 to 100)"},
+        {R"("paths": "OnePath", "itemConfig": {"randomCoef": 1e30})",
+         f + "itemConfig.randomCoef: 1e+30 is out of range (0 to 100)"},
+        {R"("paths": "OnePath", "itemConfig": {"minExplodeBalls": 0})",
+         f + "itemConfig.minExplodeBalls: 0 is out of range (1 to 500)"},
+        {R"("paths": "OnePath", "itemConfig": {"gapTime": -1})", f + "itemConfig.gapTime: -1 is out of range (0 to 600)"},
+        {R"("paths": "OnePath", "attacks": [{"listBalls": "1", "delay": 1e30}])",
+         f + "attacks[0].delay: 1e+30 is out of range (0 to 60)"},
+        {R"("paths": "OnePath", "attacks": [{"listBalls": "1", "delay": -0.5}])",
+         f + "attacks[0].delay: -0.5 is out of range (0 to 60)"},
+        {R"("paths": "OnePath", "cannonPosition": [0, 1e30])",
+         f + "cannonPosition: (0, 1e+30, 0) is off the board (x and y -10 to 10)"},
+        {R"("paths": "OnePath", "cannonPosition": [0, -4.8, 5])",
+         f + "cannonPosition: (0, -4.8, 5) is off the board's plane (z -0.26 to 0.26)"},
+    };
+    for (const auto& c : ranges) {
+        dir.Write("levels/Level_1.json", "{\"format\": 1, " + c.body + "}");
+        EXPECT_EQ(Error(), c.error) << c.body;
+    }
+    // The ends of every range still load.
+    dir.Write("levels/Level_1.json", R"({"format": 1, "paths": "Edge", "speed": 0.05, "maxSameBalls": 1, "sameBallCoef": 0,
+      "score": 1, "cannonPosition": [10, -10, 0.26], "itemConfig": {"maxItems": 100, "randomCoef": 100, "minExplodeBalls": 500,
+      "gapTime": 600}, "attacks": [{"listBalls": "1", "delay": 60}]})");
+    EXPECT_EQ(Error(), "(loaded)");
+    dir.Write("levels/Level_1.json", R"({"format": 1, "paths": "OnePath", "speed": 4, "maxSameBalls": 500,
+      "sameBallCoef": 10000, "score": 10000000, "itemConfig": {"maxItems": 0, "randomCoef": 0, "minExplodeBalls": 1,
+      "gapTime": 0}, "attacks": [{"listBalls": "1", "delay": 0}]})");
+    EXPECT_EQ(Error(), "(loaded)");
     // Within bounds, the largest counts still load.
     dir.Write("levels/Level_1.json",
               R"({"format": 1, "paths": "OnePath", "attacks": [{"ballFrom": 500, "ballTo": 500, "numGhost": 500}]})");

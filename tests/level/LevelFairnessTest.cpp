@@ -77,6 +77,7 @@ TEST(LevelFairness, BadFixturesNameTheirFieldAndWhere) {
                        "(-2.92, 5.50) on a 1.33:1 screen (keep its marbles clear of the screen's edges)",
                        "levels/under_hud.json:6: paths: path 0 of \"Fair_Top\" passes under the HUD's \"Score\" at "
                        "(-2.92, 5.50) on a 1.78:1 screen (keep its marbles clear of the screen's edges)"}},
+        {"launcher_off", {"levels/launcher_off.json:5: cannonPosition: the launcher at (5.00, -4.80) is off the board"}},
         {"colour_beyond", {"levels/colour_beyond.json:7: attacks[1].listBalls: colour 4 is not one of the level's 3 "
                            "colours (numColors)"}},
     };
@@ -94,7 +95,7 @@ TEST(LevelFairness, CheckLevelsAddsFairnessOfLevelsThatRead) {
     auto engine = support::StartGameEngine({.contentDir = dir.path(), .echoLog = false});
     const std::vector<std::string> problems = level::CheckLevels(engine->content());
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0], "levels/Level_2.json:1: speed: must be positive");
+    EXPECT_EQ(problems[0], "levels/Level_2.json:1: speed: 0 is out of range (0.05 to 4)");
     EXPECT_EQ(problems[1].rfind("levels/Level_1.json:1: cannonPosition: path 0 of \"Low\" passes 0.30 from the launcher", 0), 0u)
         << problems[1];
 }
@@ -127,6 +128,38 @@ TEST(LevelFairness, PlayHudBoxesSitOnTheScreensEdges) {
     const auto boss = level::PlayHudBoxes(f.engine.content(), 16.0f / 9.0f, "Board_Rose_Boss100");
     EXPECT_TRUE(std::any_of(boss.begin(), boss.end(), [](const level::HudBox& b) { return b.name == "Board_Rose_Boss100/BossHud/Bar"; }));
     EXPECT_FALSE(std::any_of(boss.begin(), boss.end(), [](const level::HudBox& b) { return b.name.find("Hurry") != std::string::npos; }));
+}
+
+// The game loads a level through the same rules the check holds it to, and refuses it
+// with the check's own words: a path the check refuses is never played.
+TEST(LevelFairness, LoadingRefusesWhatTheCheckRefuses) {
+    testsupport::TempDir dir;
+    dir.Write("templates/paths.json", R"({"format": 1, "templates": {
+      "Low": {"tag": "Paths", "components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[-1, -2.5, 0], [1, -2.5, 0]]}]},
+      "Far": {"tag": "Paths", "components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[-1, 2, 0], [3.4e38, 2, 0]]}]},
+      "Point": {"tag": "Paths", "components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[0, 5.4, 0]]}]},
+      "Outside": {"tag": "Paths", "components": [{"type": "Paths"}, {"type": "PathNodes", "nodes": [[-1, 2, 0], [4, 2, 0]]}]}
+    }})");
+    const char* const sets[] = {"Far", "Point", "Outside", "Low"};
+    for (int n = 1; n <= 4; ++n)
+        dir.Write("levels/Level_" + std::to_string(n) + ".json", std::string(R"({"format": 1, "cannonPosition": [0, -4.8, 0], "paths": ")") +
+                                                              sets[n - 1] + "\"}");
+    auto engine = support::StartGameEngine({.contentDir = dir.path(), .echoLog = false});
+    const std::vector<std::string> problems = level::CheckLevels(engine->content());
+    for (int n = 1; n <= 3; ++n) {
+        const std::string file = "levels/Level_" + std::to_string(n) + ".json:";
+        std::string refused = "(loaded)";
+        try {
+            level::LoadLevel(engine->content(), n);
+        } catch (const platform::ContentError& e) {
+            refused = e.what();
+        }
+        auto it = std::find_if(problems.begin(), problems.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; });
+        ASSERT_NE(it, problems.end()) << sets[n - 1] << " is refused by the check";
+        EXPECT_EQ(refused, *it) << sets[n - 1];
+    }
+    EXPECT_EQ(problems.size(), 3u);
+    EXPECT_EQ(level::LoadLevel(engine->content(), 4).paths.name, "Low");
 }
 
 TEST(ShippedLevels, AreFair) {

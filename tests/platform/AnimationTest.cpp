@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -320,4 +322,39 @@ TEST(AnimationFiles, ShippedStarterClipsLoadCleanly) {
     ASSERT_TRUE(popEnd.scale);
     EXPECT_EQ(*popEnd.scale, Vector3::Zero());
     EXPECT_NE(lib.FindController("popper"), nullptr);
+}
+
+// A fast time scale (a chain pushed far above its level's speed) can make one step span
+// any number of passes: they are counted, not played one by one, and a step that is not a
+// number moves nothing.
+TEST(ClipPlayhead, AStepOfManyPassesCountsThemAndSendsTheirEventsOnce) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->duration = 0.5f;
+    clip->events = {{0.25f, "OnHalf"}};
+    ClipPlayhead play(clip, true);
+    std::vector<std::string> events;
+    play.Advance(0.125, events);
+    EXPECT_TRUE(events.empty());
+    play.Advance(0.5 * 1000 + 0.25, events);  // to 0.375 into pass 1001
+    ASSERT_LE(events.size(), 3u) << "the passes in between send their events once, not once a pass";
+    EXPECT_EQ(events.front(), "OnHalf");
+    EXPECT_NEAR(play.normalizedTime(), 1000.75, 1e-6);
+    EXPECT_NEAR(play.time(), 0.375, 1e-6);
+
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        play.Advance(bad, events);
+        EXPECT_NEAR(play.normalizedTime(), 1000.75, 1e-6) << bad;
+    }
+    // More passes than any counter of 32 bits holds.
+    play.Advance(1e30, events);
+    EXPECT_GT(play.normalizedTime(), 1.9e30);
+    EXPECT_GE(play.time(), 0);
+    EXPECT_LT(play.time(), 0.5);
+    // And on from there as before.
+    events.clear();
+    ClipPlayhead fresh(clip, true);
+    fresh.Advance(0.3, events);
+    fresh.Advance(0.5, events);
+    EXPECT_EQ(events, (std::vector<std::string>{"OnHalf", "OnHalf"}));
+    EXPECT_NEAR(fresh.normalizedTime(), 1.6, 1e-6);
 }
