@@ -1,6 +1,7 @@
 #include "platform/Content.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -36,19 +37,43 @@ Vector3 ParseVec(const nlohmann::json& j) { return detail::ParseValue<Vector3>(j
 Content::Content(Engine& engine, fs::path shipped, fs::path overrides)
     : engine_(engine), shipped_(std::move(shipped)), overrides_(std::move(overrides)) {}
 
+namespace {
+// Whether anything is at p, a link to nothing included. Looks without opening: opening a
+// FIFO for reading blocks until someone writes to it.
+bool Present(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// What p is when it is not a file content can be read from, or nothing when it is one.
+std::optional<std::string> NotAFile(const fs::path& p) {
+    std::error_code ec;
+    switch (fs::status(p, ec).type()) {
+        case fs::file_type::regular: return std::nullopt;
+        case fs::file_type::not_found: return Present(p) ? "a link to nothing" : "missing";
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::block:
+        case fs::file_type::character: return "a device";
+        default: return "not a regular file";
+    }
+}
+
+const std::string kLimitText = std::to_string(kMaxContentFileBytes / (1024 * 1024)) + " MiB";
+}  // namespace
+
 fs::path Content::Resolve(const std::string& relative) const {
+    // The designer's copy wins whatever it is, so one that cannot be read is reported
+    // rather than passed over for the shipped file.
     if (!overrides_.empty()) {
         fs::path p = overrides_ / relative;
-        std::error_code ec;
-        if (fs::is_regular_file(p, ec)) return p;
+        if (Present(p)) return p;
     }
     return shipped_ / relative;
 }
 
-bool Content::Exists(const std::string& relative) const {
-    std::error_code ec;
-    return fs::is_regular_file(Resolve(relative), ec);
-}
+bool Content::Exists(const std::string& relative) const { return Present(Resolve(relative)); }
 
 std::vector<std::string> Content::List(const std::string& folder, const std::string& extension) const {
     std::set<std::string> names;
@@ -58,7 +83,7 @@ std::vector<std::string> Content::List(const std::string& folder, const std::str
         fs::path dir = root / folder;
         if (!fs::is_directory(dir, ec)) continue;
         for (const auto& entry : fs::directory_iterator(dir, ec)) {
-            if (!entry.is_regular_file()) continue;
+            // Whatever bears a content file's name is listed: reading it says what is wrong.
             if (!extension.empty() && entry.path().extension() != extension) continue;
             names.insert(Join(folder, entry.path().filename().string()));
         }
@@ -68,11 +93,28 @@ std::vector<std::string> Content::List(const std::string& folder, const std::str
 
 std::string Content::ReadText(const std::string& relative) const {
     fs::path p = Resolve(relative);
+    if (auto what = NotAFile(p)) {
+        if (*what == "missing") throw ContentError(relative + ": cannot open " + p.string());
+        throw ContentError(relative + ": " + p.string() + " is " + *what + ", not a content file");
+    }
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(p, ec);
+    if (!ec && size > kMaxContentFileBytes)
+        throw ContentError(relative + ": " + std::to_string(size) + " bytes is more than a content file may hold (" +
+                           kLimitText + ")");
     std::ifstream in(p, std::ios::binary);
     if (!in) throw ContentError(relative + ": cannot open " + p.string());
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // Read no further than the limit, should the file grow meanwhile.
+    std::string text(static_cast<size_t>(std::min<uintmax_t>(ec ? 0 : size, kMaxContentFileBytes)), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    char more[4096];
+    while (in.read(more, sizeof more) || in.gcount() > 0) {
+        text.append(more, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxContentFileBytes)
+            throw ContentError(relative + ": more than a content file may hold (" + kLimitText + ")");
+    }
+    return text;
 }
 
 nlohmann::json Content::ReadJson(const std::string& relative) const { return ParseJson(ReadText(relative), relative); }
@@ -279,9 +321,13 @@ void Content::LoadInto(std::vector<std::string>* problems) {
     auto checkFormat = [&](const JsonFile& doc) {
         const nlohmann::json& root = doc.json();
         if (!root.is_object()) throw ContentError(doc.At(root) + ": expected an object at the top");
-        if (!root.contains("format") || !root["format"].is_number_integer())
+        if (!root.contains("format"))
             throw ContentError(atKey(doc, root, "format") + ": missing \"format\" (the current format is " +
                                std::to_string(kContentFormat) + ")");
+        if (!root["format"].is_number_integer())
+            throw ContentError(atKey(doc, root, "format") + ": \"format\" must be a whole number, found " +
+                               detail::JsonTypeName(root["format"]) + " " + detail::Excerpt(root["format"]) +
+                               " (the current format is " + std::to_string(kContentFormat) + ")");
         int format = root["format"].get<int>();
         if (format != kContentFormat)
             throw ContentError(atKey(doc, root, "format") + ": format " + std::to_string(format) +

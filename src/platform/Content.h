@@ -3,6 +3,7 @@
 // registry. Files in the override folder take precedence over the shipped ones, path
 // for path. Every problem is reported as "file:line: object path: field: message", the line
 // being where the value at fault starts.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,6 +26,8 @@ class Content;
 
 // The current format of template and scene files.
 inline constexpr int kContentFormat = 1;
+// The largest content file read; the shipped ones are well under 1 MiB.
+inline constexpr uintmax_t kMaxContentFileBytes = 8 * 1024 * 1024;
 
 struct ComponentSpec {
     const TypeInfo* type = nullptr;

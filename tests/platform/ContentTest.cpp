@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -167,6 +170,11 @@ TEST_F(ContentTest, ErrorsNameFileObjectAndField) {
         {"templates/t.json", R"({"format": 1, "templates": {"A": {"position": [1, "x"]}}})",
          "templates/t.json:1: A: position: expected [x, y, z]"},
         {"scenes/s.json", R"({"format": 1, "index": "0", "objects": []})", "scenes/s.json:1: \"index\" must be an integer"},
+        // A format that is there but not a number is not a missing one.
+        {"scenes/s.json", R"({"format": "1", "index": 0, "objects": []})",
+         "scenes/s.json:1: \"format\" must be a whole number, found a string \"1\" (the current format is 1)"},
+        {"templates/t.json", R"({"format": 1.5, "templates": {}})",
+         "templates/t.json:1: \"format\" must be a whole number, found a number 1.5 (the current format is 1)"},
         {"scenes/s.json", R"({"format": 1, "index": 0, "objects": [{"name": "O", "template": "Missing"}]})",
          "scenes/s.json:1: O: template: unknown template \"Missing\""},
     };
@@ -519,4 +527,49 @@ TEST_F(ContentTest, ArtPicturesAreCheckedAndDrawnAtTheScreensScale) {
     // Once one is made the scale holds: drawers keep pictures by address.
     pictures.SetScale(3);
     EXPECT_EQ(pictures.Find("test_good"), good);
+}
+
+// A designer's folder can hold anything under a content file's name. What cannot be read
+// is said, with what it is, instead of being passed over for the shipped file; nothing is
+// opened to find out, so a FIFO cannot hang the start.
+TEST_F(ContentTest, AnOverrideThatIsNotAFileIsReported) {
+    shipped.Write("templates/marble.json", kMarble);
+    shipped.Write("scenes/s.json", R"({"format": 1, "index": 0, "objects": []})");
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a FIFO, not a content file"},
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "is a folder, not a content file"},
+        {"a device", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "is a device, not a content file"},
+        {"a broken link", [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.string() + ".gone", p); },
+         "is a link to nothing, not a content file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* file : {"templates/marble.json", "scenes/s.json", "templates/extra.json"}) {
+            std::filesystem::remove_all(overrides.path());
+            std::filesystem::create_directories(overrides.path() / "templates");
+            std::filesystem::create_directories(overrides.path() / "scenes");
+            const std::filesystem::path at = overrides.path() / file;
+            c.make(at);
+            std::string error = LoadError();
+            EXPECT_EQ(error.rfind(std::string(file) + ": " + at.string() + " " + c.says, 0), 0u) << error;
+            EXPECT_TRUE(engine->content().Exists(file));
+        }
+    }
+}
+
+TEST_F(ContentTest, AContentFileLargerThanEightMebibytesIsRefusedUnread) {
+    // A valid document padded out with spaces: the size alone refuses it.
+    std::string big = R"({"format": 1, "templates": {}})";
+    big.resize(8 * 1024 * 1024 + 1, ' ');
+    shipped.Write("templates/big.json", big);
+    EXPECT_EQ(LoadError(), "templates/big.json: 8388609 bytes is more than a content file may hold (8 MiB)");
+    big.resize(8 * 1024 * 1024);
+    shipped.Write("templates/big.json", big);
+    EXPECT_EQ(LoadError(), "");
 }
