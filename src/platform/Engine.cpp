@@ -40,7 +40,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
     backend_ = std::make_unique<HeadlessBackend>();
     settings_ = std::make_unique<Settings>(config_.dataDir, log_);
     content_ = std::make_unique<Content>(*this, config_.contentDir, config_.overrideContentDir);
-    physics_ = std::make_unique<PhysicsSystem>(*this);
+    physics_ = std::make_unique<PhysicsSystem>();
     tweens_ = std::make_unique<TweenSystem>(*this);
     render_ = std::make_unique<RenderSystem>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);

@@ -86,7 +86,7 @@ public:
 
 class PhysicsSystem {
 public:
-    explicit PhysicsSystem(Engine& engine) : engine_(engine) {}
+    PhysicsSystem() = default;
     static void RegisterTypes(ComponentRegistry& registry);
     void Step();
 
@@ -141,7 +141,6 @@ private:
     void FindPairs();
     void Deliver(const std::vector<Contact>& ended, const std::vector<Found>& started);
 
-    Engine& engine_;
     uint64_t nextSerial_ = 0;
     struct Registered {
         std::weak_ptr<Collider> weak;
