@@ -37,8 +37,17 @@ void ConfigureGame(platform::Engine& engine) {
     services::ConnectServer::LoadSettings(engine.content());
 }
 
-std::vector<std::string> CheckGameContent(platform::Engine& engine) {
+std::vector<std::string> MissingScenes(platform::Engine& engine) {
     std::vector<std::string> problems;
+    const std::pair<int, const char*> scenes[] = {{0, "home"}, {1, "level map"}, {2, "play"}};
+    for (const auto& [index, name] : scenes)
+        if (!engine.content().Scene(index))
+            problems.push_back("scenes: there is no scene with index " + std::to_string(index) + " (the " + name + " scene)");
+    return problems;
+}
+
+std::vector<std::string> CheckGameContent(platform::Engine& engine) {
+    std::vector<std::string> problems = MissingScenes(engine);
     for (auto load : {meta::CPlayerPrefs::LoadConfig, meta::CUtils::LoadConfig, services::ConnectServer::LoadSettings}) {
         try {
             load(engine.content());

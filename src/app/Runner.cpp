@@ -148,6 +148,7 @@ int Run(const Options& o) {
         if (auto problems = engine.tweens().animations().Load(); !problems.empty())
             throw platform::ContentError(problems.front());
         ConfigureGame(engine);
+        if (auto missing = MissingScenes(engine); !missing.empty()) throw platform::ContentError(missing.front());
     } catch (const platform::ContentError& e) {
         std::fprintf(stderr, "marblechain: content error: %s\n", e.what());
         return 1;

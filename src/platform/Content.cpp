@@ -382,7 +382,11 @@ void Content::LoadInto(std::vector<std::string>* problems) {
             scene.file = file;
             if (!root.contains("index") || !root["index"].is_number_integer())
                 throw ContentError(atKey(doc, root, "index") + ": \"index\" must be an integer");
-            scene.index = root["index"].get<int>();
+            try {
+                scene.index = detail::ParseValue<int>(root["index"]);
+            } catch (const ContentError& e) {
+                throw ContentError(atKey(doc, root, "index") + ": index: " + e.what());
+            }
             scene.name = root.value("name", std::string());
             if (scenes_.count(scene.index))
                 throw ContentError(atKey(doc, root, "index") + ": scene index " + std::to_string(scene.index) +

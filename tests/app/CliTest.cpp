@@ -196,6 +196,13 @@ TEST(Cli, HostileContentIsReportedAndNeverAborts) {
     auto toast = nlohmann::json::parse(in);
     toast["templates"]["ToastPanel"]["children"][0]["children"][0]["components"] = nlohmann::json::array();
     const std::string deep = std::string(3000, '[') + std::string(3000, ']');
+    // The play scene under an index beyond an int's range, and under one the game never opens.
+    std::ifstream playIn(MARBLECHAIN_CONTENT_DIR "/scenes/play.json");
+    auto play = nlohmann::json::parse(playIn, nullptr, true, /*ignore_comments=*/true);
+    play["index"] = 2147483648u;
+    const std::string playOverflow = play.dump();
+    play["index"] = 5;
+    const std::string playElsewhere = play.dump();
     struct Case {
         std::string file, text, says;
         bool startStops;  // templates are read at every start; levels only when played
@@ -209,6 +216,9 @@ TEST(Cli, HostileContentIsReportedAndNeverAborts) {
          "templates/extra.json:1:55: number overflow parsing '1e400'", true},
         {"templates/extra.json", R"({"format": 1, "templates": {"X": {"name": )" + deep + "}}}",
          "templates/extra.json: values nest more than 64 levels deep", true},
+        {"scenes/play.json", playOverflow, "scenes/play.json:1: index: 2147483648 is out of range (-2147483648 to 2147483647)",
+         true},
+        {"scenes/play.json", playElsewhere, "scenes: there is no scene with index 2 (the play scene)", true},
         {"levels/Level_1.json", R"({"format": 1, "paths": "Path_Spiral", "speed": 1e400})",
          "levels/Level_1.json:1:52: number overflow parsing '1e400'", false},
         {"levels/Level_1.json", R"({"format": 1, "paths": "Path_Spiral", "attacks": [{"ballFrom": 1, "ballTo": 2147483647}]})",
