@@ -36,18 +36,24 @@ if [ "${1:-}" = "--web" ]; then
   node "$here/tests/web/drive.mjs" "$here/build-web/site" "$out/native-dump.json" "$out"
 elif [ "${1:-}" = "--fuzz" ]; then
   "$here/tools/setup.sh" build-fuzz -DMARBLECHAIN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+  # Seeds and dictionaries from the shipped content, made afresh each time; real saves
+  # too when the game program of an earlier ./test.sh is there.
+  python3 "$here/tools/fuzz_seeds.py" "$here/build-fuzz/seeds" --game "$here/build/marblechain"
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   shopt -s nullglob
   targets=("$here"/build-fuzz/fuzz_*)
   [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets were built" >&2; exit 1; }
   for target in "${targets[@]}"; do
     name=${target##*/fuzz_}
-    mkdir -p "$here/build-fuzz/corpus/$name"
+    seeds="$here/build-fuzz/seeds/$name"
+    mkdir -p "$here/build-fuzz/corpus/$name" "$seeds"
     echo "fuzzing $name for ${FUZZ_SECONDS:-60} s"
-    # The first folder receives what the run finds; the shipped seeds stay as they are.
+    # The first folder receives what the run finds; the seeds stay as they are. The length
+    # limit is the largest seed's, so every real file is within reach.
     "$target" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -print_final_stats=1 \
+      -max_len="$(cat "$here/build-fuzz/seeds/$name.max_len")" -dict="$here/build-fuzz/seeds/$name.dict" \
       -artifact_prefix="$here/build-fuzz/crash-$name-" \
-      "$here/build-fuzz/corpus/$name" "$here/tests/fuzz/$name/corpus"
+      "$here/build-fuzz/corpus/$name" "$here/tests/fuzz/$name/corpus" "$seeds"
   done
 elif [ "${1:-}" = "--sanitize" ]; then
   "$here/tools/setup.sh" build-asan -DMARBLECHAIN_SANITIZE=ON -DMARBLECHAIN_BENCH=OFF

@@ -1,8 +1,9 @@
-// A template file from the fuzzer, loaded and checked as the game loads its templates; the
-// check builds every template it lets through the way the game builds it, reference fields
-// resolved. Problems must come back as short messages; a crash or a sanitizer report is a fault.
+// A template file (or a scene) from the fuzzer, loaded and checked as the game loads its
+// templates; the check builds every template it lets through the way the game builds it,
+// reference fields resolved. Problems must come back as short messages; a crash or a sanitizer report is a fault.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/Runner.h"
@@ -22,7 +23,11 @@ struct Setup {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
-    setup.folder.Write("templates/fuzz.json", std::string(reinterpret_cast<const char*>(data), size));
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    // A scene (objects, no templates) is read as a scene: the shipped scenes are seeds too.
+    const bool scene = text.find("\"objects\"") != std::string::npos && text.find("\"templates\"") == std::string::npos;
+    std::filesystem::remove(setup.folder.path() / (scene ? "templates/fuzz.json" : "scenes/fuzz.json"));
+    setup.folder.Write(scene ? "scenes/fuzz.json" : "templates/fuzz.json", text);
     for (const std::string& problem : setup.engine.content().Check())
         if (problem.empty() || problem.size() > kLongestMessage) std::abort();
     return 0;
