@@ -22,6 +22,19 @@ namespace level {
 
 namespace {
 using nlohmann::json;
+
+// A member of a file read as it is written, which the content check may not have let
+// through: of another type it counts as missing (json::value would throw).
+std::string StringOr(const json& j, const char* key, const std::string& fallback) {
+    if (!j.is_object()) return fallback;
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+bool BoolOr(const json& j, const char* key, bool fallback) {
+    if (!j.is_object()) return fallback;
+    auto it = j.find(key);
+    return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
 using platform::Vector3;
 using Shooter = core::BallShooterDefs::Type;
 
@@ -61,7 +74,7 @@ const json* FindComponent(const json& node, const std::string& type) {
     auto cs = node.find("components");
     if (cs == node.end() || !cs->is_array()) return nullptr;
     for (const json& c : *cs)
-        if (c.is_object() && c.value("type", "") == type) return &c;
+        if (c.is_object() && StringOr(c, "type", "") == type) return &c;
     return nullptr;
 }
 
@@ -87,7 +100,7 @@ struct UiNode {
 
 UiNode Resolve(const platform::Content& content, const json& node, int depth = 0) {
     UiNode out;
-    out.name = node.value("name", "");
+    out.name = StringOr(node, "name", "");
     if (auto t = node.find("template"); t != node.end() && t->is_string() && depth < 8) {
         if (auto file = content.TemplateFile(t->get<std::string>())) {
             const json doc = content.ReadJson(*file);
@@ -105,7 +118,7 @@ UiNode Resolve(const platform::Content& content, const json& node, int depth = 0
     if (auto ov = node.find("override"); ov != node.end() && ov->is_object())
         for (auto it = ov->begin(); it != ov->end(); ++it)
             for (json& c : out.components)
-                if (c.value("type", "") == it.key() && it->is_object()) {
+                if (StringOr(c, "type", "") == it.key() && it->is_object()) {
                     for (auto f = it->begin(); f != it->end(); ++f) c[f.key()] = *f;
                     break;
                 }
@@ -116,7 +129,7 @@ UiNode Resolve(const platform::Content& content, const json& node, int depth = 0
 
 const json* Component(const UiNode& node, const std::string& type) {
     for (const json& c : node.components)
-        if (c.value("type", "") == type) return &c;
+        if (StringOr(c, "type", "") == type) return &c;
     return nullptr;
 }
 
@@ -124,7 +137,7 @@ const json* Component(const UiNode& node, const std::string& type) {
 // that draw something or take taps.
 void AddBoxes(const platform::Content& content, const json& node, const platform::UIRect& parent, const std::string& path,
               const std::function<void(const std::string&, const platform::UIRect&)>& add, int depth = 0) {
-    if (node.value("active", true) == false || depth > 16) return;
+    if (BoolOr(node, "active", true) == false || depth > 16) return;
     const UiNode n = Resolve(content, node);
     platform::UIRect rect = parent;
     if (const json* rt = Component(n, "RectTransform")) {
@@ -244,17 +257,17 @@ std::vector<ContactBoss> ContactBosses(const platform::Content& content, const s
     };
     auto named = [&](const std::string& name) -> const json* {
         for (const json& c : *children)
-            if (c.is_object() && c.value("name", "") == name) return &c;
+            if (c.is_object() && StringOr(c, "name", "") == name) return &c;
         return nullptr;
     };
     for (const json& child : *children) {
         if (!child.is_object() || !child.contains("components") || !child["components"].is_array()) continue;
         const json& components = child["components"];
         bool contact = false;
-        for (const json& c : components) contact |= c.is_object() && HurtByMarbles(c.value("type", ""));
+        for (const json& c : components) contact |= c.is_object() && HurtByMarbles(StringOr(c, "type", ""));
         if (!contact) continue;
         ContactBoss& boss = out.emplace_back();
-        boss.name = child.value("name", "");
+        boss.name = StringOr(child, "name", "");
         boss.stops.push_back(place(child));
         for (const json& c : components) {
             if (!c.is_object()) continue;
@@ -268,7 +281,7 @@ std::vector<ContactBoss> ContactBosses(const platform::Content& content, const s
                 if (field[1] == '\0') round.push_back(place(*point));
             }
             // A boss that walks or glides between its points can be hit on the way.
-            const std::string type = c.value("type", "");
+            const std::string type = StringOr(c, "type", "");
             if ((type == "Move" || type == "BossMoi" || type == "MoveLaser") && round.size() > 1)
                 for (size_t i = 0; i < round.size(); ++i) {
                     const Vector3 a = round[i], b = round[(i + 1) % round.size()];
@@ -296,7 +309,7 @@ std::vector<HudBox> PlayHudBoxes(const platform::Content& content, float aspect,
     const json* hud = nullptr;
     const json* fitter = nullptr;
     for (const json& o : *objects) {
-        if (o.value("name", "") == "Hud") hud = &o;
+        if (StringOr(o, "name", "") == "Hud") hud = &o;
         if (const json* c = FindComponent(o, "UICamera")) fitter = c;
     }
     // A phone 1080 pixels wide; the shape is all that matters.

@@ -387,6 +387,8 @@ void Content::LoadInto(std::vector<std::string>* problems) {
             } catch (const ContentError& e) {
                 throw ContentError(atKey(doc, root, "index") + ": index: " + e.what());
             }
+            if (root.contains("name") && !root["name"].is_string())
+                throw ContentError(atKey(doc, root, "name") + ": \"name\" must be a string");
             scene.name = root.value("name", std::string());
             if (scenes_.count(scene.index))
                 throw ContentError(atKey(doc, root, "index") + ": scene index " + std::to_string(scene.index) +

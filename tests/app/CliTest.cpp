@@ -203,6 +203,13 @@ TEST(Cli, HostileContentIsReportedAndNeverAborts) {
     const std::string playOverflow = play.dump();
     play["index"] = 5;
     const std::string playElsewhere = play.dump();
+    // Values of another type where the level check reads the scene as it is written (the HUD).
+    play["index"] = 2;
+    play["objects"][10]["components"][0]["type"] = -7.5;
+    const std::string playTypeNumber = play.dump();
+    play = nlohmann::json::parse(std::ifstream(MARBLECHAIN_CONTENT_DIR "/scenes/play.json"), nullptr, true, true);
+    play["name"] = 5;
+    const std::string playNameNumber = play.dump();
     struct Case {
         std::string file, text, says;
         bool startStops;  // templates are read at every start; levels only when played
@@ -219,6 +226,8 @@ TEST(Cli, HostileContentIsReportedAndNeverAborts) {
         {"scenes/play.json", playOverflow, "scenes/play.json:1: index: 2147483648 is out of range (-2147483648 to 2147483647)",
          true},
         {"scenes/play.json", playElsewhere, "scenes: there is no scene with index 2 (the play scene)", true},
+        {"scenes/play.json", playTypeNumber, "scenes/play.json:1: Dialogs: components[0]: a component needs a \"type\" string", true},
+        {"scenes/play.json", playNameNumber, "scenes/play.json:1: \"name\" must be a string", true},
         {"levels/Level_1.json", R"({"format": 1, "paths": "Path_Spiral", "speed": 1e400})",
          "levels/Level_1.json:1:52: number overflow parsing '1e400'", false},
         {"levels/Level_1.json", R"({"format": 1, "paths": "Path_Spiral", "attacks": [{"ballFrom": 1, "ballTo": 2147483647}]})",
