@@ -58,6 +58,7 @@ elif [ "${1:-}" = "--fuzz" ]; then
 elif [ "${1:-}" = "--sanitize" ]; then
   "$here/tools/setup.sh" build-asan -DMARBLECHAIN_SANITIZE=ON -DMARBLECHAIN_BENCH=OFF
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions="$here/tests/lsan-suppressions.txt"
   ctest --test-dir "$here/build-asan" --output-on-failure -j "$(nproc)"
 else
   "$here/tools/setup.sh" build
