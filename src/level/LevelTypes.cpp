@@ -19,6 +19,7 @@
 #include "level/HienBoss.h"
 #include "level/TimerNo.h"
 #include "level/UltimateIceBoom.h"
+#include "platform/UIRectTransform.h"
 #include "platform/Registry.h"
 
 namespace level {
@@ -38,6 +39,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<CProgress>("CProgress")
         .Field("targetsPercent", &CProgress::targetsPercent)
         .Field("stars", &CProgress::stars)
+        .Field("marks", &CProgress::marks)
         .Field("maxProgress", &CProgress::maxProgress);
     registry.Register<ScoreNumber>("ScoreNumber").Field("progress", &ScoreNumber::progress);
     registry.Register<Compliment>("Compliment")
