@@ -34,6 +34,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("texts", &Guide::texts)
         .Field("text", &Guide::text)
         .Field("teaches", &Guide::teaches)
+        .Field("afterShots", &Guide::afterShots)
         .Field("tapButton", &Guide::tapButton);
     registry.Register<GuideController>("GuideController");
     registry.Register<CProgress>("CProgress")

@@ -59,6 +59,9 @@ struct HintRow {
 };
 const std::vector<HintRow>& HintTable() {
     static const std::vector<HintRow> rows = {
+        // Level 1 teaches firing at once and swapping once the player has fired a few.
+        {{1}, Guide::Type::TipShoot, true},
+        {{1}, Guide::Type::SwitchBalls, true},
         {{2, 4}, Guide::Type::TipSkipBall, true},
         {{3, 5, 7}, Guide::Type::TipSwitchBalls, true},
         {{6}, Guide::Type::ngaunhien, true},
@@ -76,10 +79,16 @@ const std::vector<HintRow>& HintTable() {
 }  // namespace
 
 MainController::Hint MainController::HintFor(int level) {
+    auto all = HintsFor(level);
+    return all.empty() ? Hint{} : all.front();
+}
+
+std::vector<MainController::Hint> MainController::HintsFor(int level) {
+    std::vector<Hint> out;
     for (const auto& row : HintTable())
         for (int l : row.levels)
-            if (l == level) return {static_cast<int>(row.type), row.storesTip};
-    return {};
+            if (l == level) out.push_back({static_cast<int>(row.type), row.storesTip});
+    return out;
 }
 
 void MainController::Awake() {
@@ -163,8 +172,7 @@ bool MainController::StartLevel() {
         meta::Music::instance->Play(kMains[static_cast<size_t>(platform::Random::Range(0, 3))]);
     });
 
-    Hint hint = HintFor(level);
-    if (hint.guideType >= 0) {
+    for (const Hint& hint : HintsFor(level)) {
         if (GuideController::instance) GuideController::instance->Show(static_cast<Guide::Type>(hint.guideType));
         if (hint.storesTip) Velmora::Utils::ShowTip(level);
     }
@@ -313,6 +321,10 @@ std::string MainController::BoosterSuggestion(EndCause cause) {
 void MainController::OnCannonShoot() {
     if (lastSuccessShootTime < lastShootTime || lastShootTime != conut) numContinuousExplode = 0;
     lastShootTime = platform::Time::time();
+    ++numShots;
+    // The first shot is what the firing hint asks for.
+    if (auto* guides = GuideController::instance; guides && guides->IsShowing(Guide::Type::TipShoot))
+        guides->Done(Guide::Type::TipShoot);
 }
 
 void MainController::SpawnRandomItem(const std::vector<chain::Sphere*>& explodedBalls) {
@@ -381,6 +393,7 @@ void MainController::DumpState(nlohmann::json& out) const {
     out["endTime"] = endTime;
     out["numBoostersUsed"] = numBoostersUsed;
     out["endCause"] = static_cast<int>(endCause);
+    out["numShots"] = numShots;
 }
 
 void MainController::Register(platform::ComponentRegistry& registry) {

@@ -62,6 +62,8 @@ public:
     int pendingBonus = 0;
     // Game time at which the level ended, -1 while it runs; for level reports.
     float endTime = -1;
+    // Shots fired in this level.
+    int numShots = 0;
     // Footer boosters charged and run in this level.
     int numBoostersUsed = 0;
     // Set by whatever lost the level, before the result.
@@ -100,6 +102,8 @@ public:
         bool storesTip = false;
     };
     static Hint HintFor(int level);
+    // Every hint kind a level shows, in table order.
+    static std::vector<Hint> HintsFor(int level);
 
     void Awake() override;
     void Start() override;
