@@ -140,7 +140,7 @@ void TimerCountdown::End() {
         if (_winOrLose)
             driver->OnCompletePath(kCountdownPaths);
         else
-            driver->OnComplete();
+            driver->Lose(level::MainController::EndCause::Countdown);
     }
     if (auto* t = timerCountdown.get()) t->gameObject().SetActive(false);
 }

@@ -1,5 +1,6 @@
 #include "core/LevelLoader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -244,9 +245,33 @@ Attacks ReadLevel(const platform::Content& content, const platform::JsonFile& fi
     }
     bool quadOk = r.Read("quad", level.quad);
     bool pathsOk = r.Read("paths", level.paths);
-    r.Read("score", level.score, 1, kMaxScore);
+    bool scoreOk = r.Read("score", level.score, 1, kMaxScore);
+    bool starsOk = true;
+    if (const json* st = r.Take("stars")) {
+        try {
+            if (!st->is_array()) platform::detail::Expected("an array of scores", *st);
+            for (const json& e : *st) level.stars.push_back(platform::detail::ParseValue<int>(e));
+        } catch (const platform::ContentError& e) {
+            level.stars.clear();
+            r.Problem("stars", e.what());
+            starsOk = false;
+        }
+    }
     r.CheckUnknown();
 
+    if (starsOk && !level.stars.empty()) {
+        if (level.stars.size() != static_cast<size_t>(kStarTargets))
+            r.Problem("stars", "expected " + std::to_string(kStarTargets) + " scores (one, two and three stars), found " +
+                                   std::to_string(level.stars.size()));
+        else if (level.stars.front() < 1)
+            r.Problem("stars", "the one-star score " + std::to_string(level.stars.front()) + " must be at least 1");
+        else if (std::adjacent_find(level.stars.begin(), level.stars.end(), [](int a, int b) { return b <= a; }) !=
+                 level.stars.end())
+            r.Problem("stars", "the scores must rise from one star to three");
+        else if (scoreOk && level.stars.back() > level.score)
+            r.Problem("stars", "the three-star score " + std::to_string(level.stars.back()) +
+                                   " lies beyond the bar's end (score " + std::to_string(level.score) + ")");
+    }
     if (colorsOk && (level.numColors < kMinColors || level.numColors > kMaxColors))
         r.Problem("numColors", std::to_string(level.numColors) + " is out of range (" + std::to_string(kMinColors) + " to " +
                                    std::to_string(kMaxColors) + ")");

@@ -23,6 +23,7 @@ inline constexpr int kMaxPaths = 2;
 // the spawner allocate without bound.
 inline constexpr int kMaxWaveBalls = 500;  // balls of one wave, and each of its special counts
 inline constexpr int kMaxWaves = 100;      // waves of one level
+inline constexpr int kStarTargets = 3;    // a level's star scores: one, two and three stars
 // Fewest colours a level may play with: the thunder's recolouring needs a colour besides the first.
 inline constexpr int kMinColors = 2;
 

@@ -52,6 +52,9 @@ struct Attacks {
     platform::TemplateRef quad;
     platform::TemplateRef paths;
     int score = 2000;
+    // The scores that earn one, two and three stars, ascending, each at most `score`; empty
+    // leaves the marks where the scene puts them on the bar.
+    std::vector<int> stars;
 };
 
 // Colour census entry: how many live chain balls show a colour.

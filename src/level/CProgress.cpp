@@ -12,7 +12,27 @@ void CProgress::Start() {
     measured_ = true;
     reachTargets.assign(targetsPercent.size(), false);
     current_ = 0;
+    PlaceMarks();
     UpdateDisplay();
+}
+
+void CProgress::SetTargets(std::vector<float> percents) {
+    targetsPercent = std::move(percents);
+    reachTargets.assign(targetsPercent.size(), false);
+    if (measured_) {
+        PlaceMarks();
+        UpdateDisplay();
+    }
+}
+
+void CProgress::PlaceMarks() {
+    auto* rt = GetComponent<platform::RectTransform>();
+    if (!rt) return;
+    // The bar grows rightwards from its pivot, so a target's place is the pivot's plus that
+    // share of the full width (the bar's left edge when its pivot is on the left).
+    const float left = rt->anchoredPosition.x - rt->pivot.x * maxWidth;
+    for (size_t i = 0; i < marks.size() && i < targetsPercent.size(); ++i)
+        if (auto* mark = marks[i].get()) mark->anchoredPosition.x = left + targetsPercent[i] * maxWidth;
 }
 
 void CProgress::SetCurrent(float value) {
@@ -50,6 +70,7 @@ void CProgress::DumpState(nlohmann::json& out) const {
     out["current"] = current_;
     out["maxProgress"] = maxProgress;
     out["reached"] = GetReachedTarget();
+    out["targetsPercent"] = targetsPercent;
 }
 
 }  // namespace level

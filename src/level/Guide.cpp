@@ -41,13 +41,30 @@ void Guide::Show() {
         for (size_t k = 0; k < levels.size() && k < texts.size(); ++k)
             if (levels[k] == level) t->text = texts[k];
     }
+    if (teaches.empty() && afterShots <= 0) {
+        if (auto* c = content.get()) c->SetActive(true);
+        if (autoHideAfterTime != -1) StartCoroutine(HideLater());
+        return;
+    }
+    StartCoroutine(ShowWhenDue());
+}
+
+// A hint about something not yet in play waits for it, so it never comes and goes before
+// the player has seen what it explains.
+platform::Task Guide::ShowWhenDue() {
+    if (!teaches.empty()) co_await platform::WaitUntil([this] { return TaughtKindOnBoard(); });
+    if (afterShots > 0)
+        co_await platform::WaitUntil([this] {
+            auto* driver = MainController::instance;
+            return driver && driver->numShots >= afterShots;
+        });
+    // A level over meanwhile teaches nothing more.
+    if (auto* driver = MainController::instance; driver && driver->completed()) co_return;
     if (auto* c = content.get()) c->SetActive(true);
     if (autoHideAfterTime != -1) StartCoroutine(HideLater());
 }
 
 platform::Task Guide::HideLater() {
-    // Shown before the marble it explains is in sight, it waits for it.
-    if (!teaches.empty()) co_await platform::WaitUntil([this] { return TaughtKindOnBoard(); });
     co_await core::GameState::WaitPlaying(autoHideAfterTime);
     Done();
 }

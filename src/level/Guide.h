@@ -22,7 +22,7 @@ public:
     // Values are fixed; the names also form the save key.
     enum class Type {
         SwitchBalls = 0, TipSkipBall, TipSwitchBalls, boss, bossxanh, ngaunhien, lua, khicau, bang, baboss,
-        bossbang, ballmilk, bomtime,
+        bossbang, ballmilk, bomtime, TipShoot,
     };
 
     Type type = Type::SwitchBalls;
@@ -33,9 +33,11 @@ public:
     std::vector<int> levels;
     std::vector<std::string> texts;
     platform::Ref<platform::UIText> text;
-    // The marble kinds the panel teaches: it stays up until one of them rolls in on the
-    // board, and its own time counts from then. Empty: from when it shows.
+    // The marble kinds the panel teaches: it comes up when one of them first rolls in on
+    // the board, and its own time counts from then. Empty: it comes up when shown.
     std::vector<core::SphereDefs::Type> teaches;
+    // Shots the player has fired in the level before the panel comes up; 0: at once.
+    int afterShots = 0;
     // Dismisses the panel when tapped; when unset, the button on `content`.
     platform::Ref<platform::UIButton> tapButton;
 
@@ -51,6 +53,7 @@ public:
     void DumpState(nlohmann::json& out) const override;
 
 private:
+    platform::Task ShowWhenDue();
     platform::Task HideLater();
     bool TaughtKindOnBoard() const;
 };
@@ -67,5 +70,6 @@ struct platform::EnumNames<level::Guide::Type> {
         {"lua", level::Guide::Type::lua}, {"khicau", level::Guide::Type::khicau}, {"bang", level::Guide::Type::bang},
         {"baboss", level::Guide::Type::baboss}, {"bossbang", level::Guide::Type::bossbang},
         {"ballmilk", level::Guide::Type::ballmilk}, {"bomtime", level::Guide::Type::bomtime},
+        {"TipShoot", level::Guide::Type::TipShoot},
     };
 };

@@ -19,6 +19,7 @@
 #include "level/HienBoss.h"
 #include "level/TimerNo.h"
 #include "level/UltimateIceBoom.h"
+#include "platform/UIRectTransform.h"
 #include "platform/Registry.h"
 
 namespace level {
@@ -33,11 +34,13 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("texts", &Guide::texts)
         .Field("text", &Guide::text)
         .Field("teaches", &Guide::teaches)
+        .Field("afterShots", &Guide::afterShots)
         .Field("tapButton", &Guide::tapButton);
     registry.Register<GuideController>("GuideController");
     registry.Register<CProgress>("CProgress")
         .Field("targetsPercent", &CProgress::targetsPercent)
         .Field("stars", &CProgress::stars)
+        .Field("marks", &CProgress::marks)
         .Field("maxProgress", &CProgress::maxProgress);
     registry.Register<ScoreNumber>("ScoreNumber").Field("progress", &ScoreNumber::progress);
     registry.Register<Compliment>("Compliment")

@@ -13,6 +13,7 @@
 #include "level/CCamera.h"
 #include "level/CProgress.h"
 #include "level/Compliment.h"
+#include "level/FooterBooster.h"
 #include "level/Guide.h"
 #include "level/GuideController.h"
 #include "level/Items.h"
@@ -58,6 +59,9 @@ struct HintRow {
 };
 const std::vector<HintRow>& HintTable() {
     static const std::vector<HintRow> rows = {
+        // Level 1 teaches firing at once and swapping once the player has fired a few.
+        {{1}, Guide::Type::TipShoot, true},
+        {{1}, Guide::Type::SwitchBalls, true},
         {{2, 4}, Guide::Type::TipSkipBall, true},
         {{3, 5, 7}, Guide::Type::TipSwitchBalls, true},
         {{6}, Guide::Type::ngaunhien, true},
@@ -75,10 +79,16 @@ const std::vector<HintRow>& HintTable() {
 }  // namespace
 
 MainController::Hint MainController::HintFor(int level) {
+    auto all = HintsFor(level);
+    return all.empty() ? Hint{} : all.front();
+}
+
+std::vector<MainController::Hint> MainController::HintsFor(int level) {
+    std::vector<Hint> out;
     for (const auto& row : HintTable())
         for (int l : row.levels)
-            if (l == level) return {static_cast<int>(row.type), row.storesTip};
-    return {};
+            if (l == level) out.push_back({static_cast<int>(row.type), row.storesTip});
+    return out;
 }
 
 void MainController::Awake() {
@@ -145,7 +155,14 @@ bool MainController::StartLevel() {
         // Each path is drawn as a track ending in its hole.
         eng.CreateObject("Track" + std::to_string(i), holder).AddComponent<chain::PathTrack>().pathIndex = i;
     }
-    if (auto* bar = progress.get()) bar->maxProgress = static_cast<float>(attacks.score);
+    if (auto* bar = progress.get()) {
+        bar->maxProgress = static_cast<float>(attacks.score);
+        if (!attacks.stars.empty()) {
+            std::vector<float> percents;
+            for (int s : attacks.stars) percents.push_back(static_cast<float>(s) / static_cast<float>(attacks.score));
+            bar->SetTargets(std::move(percents));
+        }
+    }
     core::GameState::Init();
 
     meta::Timer::Schedule(*this, kMusicDelaySeconds, [] {
@@ -155,8 +172,7 @@ bool MainController::StartLevel() {
         meta::Music::instance->Play(kMains[static_cast<size_t>(platform::Random::Range(0, 3))]);
     });
 
-    Hint hint = HintFor(level);
-    if (hint.guideType >= 0) {
+    for (const Hint& hint : HintsFor(level)) {
         if (GuideController::instance) GuideController::instance->Show(static_cast<Guide::Type>(hint.guideType));
         if (hint.storesTip) Velmora::Utils::ShowTip(level);
     }
@@ -201,6 +217,7 @@ void MainController::IncreaseFallingHole() {
         // A level already decided (a boss beaten meanwhile) keeps its result, and a level
         // already won (its last boss dead, its result still to show) is lost no more.
         const bool decided = status == Status::Completed;
+        if (!decided) endCause = EndCause::Hole;
         OnComplete();
         if (!decided) isWin = false;
         overnomore = 0;
@@ -221,24 +238,93 @@ void MainController::OnComplete() {
     RewardedButton::SetVideoClick(0);  // the second chance ends with the level
     endTime = platform::Time::time();
     auto* bar = progress.get();
+    meta::CompleteDialog::Result result;
     numStars = bar ? bar->GetReachedTarget() : 0;
-    int score = bar ? static_cast<int>(bar->Current()) : 0;
-    meta::CompleteDialog::ShowResult(numStars, score, isWin);
+    result.numStars = numStars;
+    result.score = bar ? static_cast<int>(bar->Current()) : 0;
+    result.isWin = isWin;
+    result.targets = attacks.stars;
+    if (result.targets.empty() && bar)
+        for (float share : bar->targetsPercent)
+            result.targets.push_back(static_cast<int>(std::lround(share * static_cast<float>(attacks.score))));
+    // The win is stored before the dialog shows it, so a game killed now keeps it.
+    if (isWin) {
+        result.newBest = meta::LevelController::RecordWin(level, numStars, result.score);
+        result.hasNext = engine().content().Exists(core::LevelFile(level + 1));
+    } else {
+        result.reason = LossReason(endCause);
+        result.suggestion = BoosterSuggestion(endCause);
+    }
+    result.bestScore = meta::LevelController::GetBestScore(level);
+    meta::CompleteDialog::ShowResult(result);
     // The result replaces whatever dialog held the level (the pause, the continue offer):
     // nothing holds it any more.
     core::GameState::pauseGame = false;
-    if (!isWin) {
-        if (meta::Sound::instance) meta::Sound::instance->Play(meta::Sound::Others::Fail, kResultVolume);
-    } else {
-        meta::LevelController::RecordWin(level, numStars);
-        if (meta::Sound::instance) meta::Sound::instance->Play(meta::Sound::Others::Win, kResultVolume);
-    }
+    if (meta::Sound::instance)
+        meta::Sound::instance->Play(isWin ? meta::Sound::Others::Win : meta::Sound::Others::Fail, kResultVolume);
     platform::Log::Info(std::string("level complete: ") + (isWin ? "won" : "lost"));
+}
+
+void MainController::Lose(EndCause cause) {
+    if (status == Status::Completed) return;
+    // A level already won, its result still to show, stays won: only the cause is new.
+    if (!isWin) endCause = cause;
+    OnComplete();
+}
+
+std::string MainController::LossReason(EndCause cause) {
+    switch (cause) {
+        case EndCause::Hole: return "The marbles reached the hole.";
+        case EndCause::TimeBomb: return "The time bomb went off.";
+        case EndCause::Countdown: return "Time ran out.";
+        case EndCause::None: break;
+    }
+    return "";
+}
+
+std::string MainController::BoosterSuggestion(EndCause cause) {
+    struct Advice {
+        int booster;
+        const char* name;
+        const char* does;
+    };
+    // Per cause, the boosters that answer it best first; the first one owned is named.
+    static const Advice kHole[] = {{BackwardRoll, "Backward", "It rolls the chains back."},
+                                   {HammerStrike, "Hammer", "It smashes marbles."},
+                                   {BombBall, "Bomb", "It blows a gap in a chain."},
+                                   {RainBomb, "Rain of bombs", "It bombs the whole board."}};
+    static const Advice kTimeBomb[] = {{BombBall, "Bomb", "It clears a time bomb."},
+                                       {HammerStrike, "Hammer", "It smashes marbles."},
+                                       {ColorBall, "Colour", "It clears a whole colour."}};
+    static const Advice kCountdown[] = {{RainBomb, "Rain of bombs", "It bombs the whole board."},
+                                        {ColorBall, "Colour", "It clears a whole colour."},
+                                        {MultiColorBall, "Multi-colour", "It fits any run."},
+                                        {HammerStrike, "Hammer", "It smashes marbles."}};
+    auto pick = [](const auto& list) -> std::string {
+        for (const Advice& a : list) {
+            int owned = Velmora::Utils::GetBoosterNumber(a.booster);
+            if (owned > 0)
+                return std::string("Try the ") + a.name + " booster\n" + a.does + " You have " +
+                       std::to_string(owned) + ".";
+        }
+        return "";
+    };
+    switch (cause) {
+        case EndCause::Hole: return pick(kHole);
+        case EndCause::TimeBomb: return pick(kTimeBomb);
+        case EndCause::Countdown: return pick(kCountdown);
+        case EndCause::None: break;
+    }
+    return "";
 }
 
 void MainController::OnCannonShoot() {
     if (lastSuccessShootTime < lastShootTime || lastShootTime != conut) numContinuousExplode = 0;
     lastShootTime = platform::Time::time();
+    ++numShots;
+    // The first shot is what the firing hint asks for.
+    if (auto* guides = GuideController::instance; guides && guides->IsShowing(Guide::Type::TipShoot))
+        guides->Done(Guide::Type::TipShoot);
 }
 
 void MainController::SpawnRandomItem(const std::vector<chain::Sphere*>& explodedBalls) {
@@ -306,6 +392,8 @@ void MainController::DumpState(nlohmann::json& out) const {
     out["numStars"] = numStars;
     out["endTime"] = endTime;
     out["numBoostersUsed"] = numBoostersUsed;
+    out["endCause"] = static_cast<int>(endCause);
+    out["numShots"] = numShots;
 }
 
 void MainController::Register(platform::ComponentRegistry& registry) {

@@ -2,6 +2,7 @@
 // The level driver: runs one level of the play scene. It loads the level chosen on the
 // map, creates one chain per path, starts the music and the level's hints, counts the
 // balls that fall into the hole, decides when the level is over and stores the result.
+#include <string>
 #include <vector>
 
 #include "chain/PlayHooks.h"
@@ -30,6 +31,8 @@ class MainController : public meta::BaseController, public platform::Singleton<M
                        public chain::LevelDriver {
 public:
     enum class Status { Playing = 0, Completed = 1 };
+    // What ended a lost level, for the result dialog.
+    enum class EndCause { None = 0, Hole = 1, TimeBomb = 2, Countdown = 3 };
 
     // The driver of the current play scene, or nullptr.
     using platform::Singleton<MainController>::instance;
@@ -59,8 +62,12 @@ public:
     int pendingBonus = 0;
     // Game time at which the level ended, -1 while it runs; for level reports.
     float endTime = -1;
+    // Shots fired in this level.
+    int numShots = 0;
     // Footer boosters charged and run in this level.
     int numBoostersUsed = 0;
+    // Set by whatever lost the level, before the result.
+    EndCause endCause = EndCause::None;
 
     void OnCompletePath(int pathIndex) override;
     void SetCompleteTime(float t) override;
@@ -68,6 +75,12 @@ public:
     void OnPreComplete();
     // Ends the level; runs once whoever asks first, and the first caller decides isWin.
     void OnComplete();
+    // OnComplete for a loss by `cause`; a level already won or decided keeps its result.
+    void Lose(EndCause cause);
+    // The result dialog's loss lines: what ended it, and a booster the player owns to try
+    // (a headline, a line break, what it does and how many are owned).
+    static std::string LossReason(EndCause cause);
+    static std::string BoosterSuggestion(EndCause cause);
     void OnCannonShoot();
     // An exploded run, in chain order: feeds the streak, praises and pays the bonus.
     void GiveCompliment(const std::vector<chain::Sphere*>& explodedBalls) override;
@@ -89,6 +102,8 @@ public:
         bool storesTip = false;
     };
     static Hint HintFor(int level);
+    // Every hint kind a level shows, in table order.
+    static std::vector<Hint> HintsFor(int level);
 
     void Awake() override;
     void Start() override;

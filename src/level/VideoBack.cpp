@@ -76,7 +76,7 @@ void VideoBack::DongOver() {
     PlayButtonSound();
     Close();
     // Giving up ends the level as it stands: the driver's own ending, once.
-    if (auto* driver = MainController::instance) driver->OnComplete();
+    if (auto* driver = MainController::instance) driver->Lose(MainController::EndCause::Hole);
 }
 
 void VideoBack::ReplayClick() {

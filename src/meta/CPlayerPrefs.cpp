@@ -79,6 +79,7 @@ std::optional<CPlayerPrefs::IntRange> CPlayerPrefs::RangeOf(const std::string& k
     constexpr int kMax = std::numeric_limits<int>::max();
     if (key == "current_level" || key == "unlocked_level") return IntRange{1, kMaxLevelNumber};
     if (starts("num_star_level_")) return IntRange{0, 3};
+    if (starts("best_score_level_")) return IntRange{0, kMax};
     // The ruby balance and its total are not clamped: a negative credit may take them below zero.
     if (key == "levelCanon") return IntRange{0, kMax};
     if (starts("booster_") && ends("_number")) return IntRange{0, kMax};

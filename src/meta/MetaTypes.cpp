@@ -13,6 +13,7 @@
 #include "meta/ButtonSoundToggle.h"
 #include "meta/CButton.h"
 #include "meta/CompleteDialog.h"
+#include "meta/ButtonNextLevel.h"
 #include "meta/CompleteStars.h"
 #include "meta/DevelopmentOnly.h"
 #include "meta/DialogController.h"
@@ -132,7 +133,15 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("scoreAnim", &CompleteDialog::scoreAnim)
         .Field("scoreText", &CompleteDialog::scoreText)
         .Field("complete", &CompleteDialog::complete)
-        .Field("fail", &CompleteDialog::fail);
+        .Field("fail", &CompleteDialog::fail)
+        .Field("targetTexts", &CompleteDialog::targetTexts)
+        .Field("bestText", &CompleteDialog::bestText)
+        .Field("reasonText", &CompleteDialog::reasonText)
+        .Field("suggestionText", &CompleteDialog::suggestionText)
+        .Field("suggestionDetailText", &CompleteDialog::suggestionDetailText)
+        .Field("nextButton", &CompleteDialog::nextButton)
+        .Field("reachedColor", &CompleteDialog::reachedColor)
+        .Field("missedColor", &CompleteDialog::missedColor);
     registry.Register<CompleteStars>("CompleteStars")
         .Field("stars", &CompleteStars::stars)
         .Method("LightStar1", &CompleteStars::LightStar1)
@@ -235,6 +244,9 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("button", &ButtonReplay::button)
         .Field("showConfirmDialog", &ButtonReplay::showConfirmDialog)
         .Field("useScreenFader", &ButtonReplay::useScreenFader);
+    registry.Register<ButtonNextLevel>("ButtonNextLevel")
+        .Field("button", &ButtonNextLevel::button)
+        .Field("useScreenFader", &ButtonNextLevel::useScreenFader);
     registry.Register<CButton>("CButton")
         .Field("images", &CButton::images)
         .Field("activeSprites", &CButton::activeSprites)

@@ -30,7 +30,7 @@ platform::Task BombTime::Countdown() {
     for (;;) {
         if (Defused(*this)) co_return;
         if (a == 0) {
-            if (auto* driver = level::MainController::instance) driver->OnComplete();
+            if (auto* driver = level::MainController::instance) driver->Lose(level::MainController::EndCause::TimeBomb);
             co_return;
         }
         --a;

@@ -102,8 +102,9 @@ TEST(Autoplay, TheReportSaysWhatTheRunsGave) {
     ASSERT_EQ(report["levels"].size(), 2u);
     for (const auto& level : report["levels"]) {
         const int n = level["level"];
-        int wins = 0, timeouts = 0;
+        int wins = 0, timeouts = 0, offers = 0;
         double stars = 0, seconds = 0, fallen = 0, boosters = 0;
+        std::vector<int> scores;
         for (int seed : {1, 2}) {
             auto dump = ReadJson(dumps / ("level" + std::to_string(n) + "-seed" + std::to_string(seed) + ".json"));
             const nlohmann::json* d = Driver(dump);
@@ -116,6 +117,12 @@ TEST(Autoplay, TheReportSaysWhatTheRunsGave) {
             seconds += done ? (*d)["endTime"].get<double>() : 300;
             fallen += (*d)["numBallFallHoles"].get<double>();
             boosters += (*d)["numBoostersUsed"].get<double>();
+            offers += (*d)["numBallFallHoles"].get<int>() >= 5;
+            // The run's score is the one its result dialog showed.
+            for (const auto& o : dump["objects"])
+                for (const auto& c : o["components"])
+                    if (c["type"] == "CompleteDialog") scores.push_back(c["score"].get<int>());
+            if (!done) scores.push_back(-1);
         }
         EXPECT_EQ(level["runs"], 2) << n;
         EXPECT_EQ(level["wins"], wins) << n;
@@ -125,6 +132,13 @@ TEST(Autoplay, TheReportSaysWhatTheRunsGave) {
         EXPECT_NEAR(level["seconds"].get<double>(), seconds / 2, 1e-3) << n;
         EXPECT_NEAR(level["fallen"].get<double>(), fallen / 2, 1e-3) << n;
         EXPECT_NEAR(level["boosters"].get<double>(), boosters / 2, 1e-3) << n;
+        EXPECT_EQ(level["offers"], offers) << n;
+        ASSERT_EQ(scores.size(), 2u) << n;
+        for (int i = 0; i < 2; ++i) {
+            const auto& run = level["perSeed"][i];
+            if (scores[i] < 0) EXPECT_TRUE(run["score"].is_null()) << n;
+            else EXPECT_EQ(run["score"], scores[i]) << n;
+        }
     }
     // The kept dumps are the runs' own: one run again gives the same dump.
     ASSERT_EQ(Play(dir, "again", 2, 2, " 0.5"), 0);
@@ -163,6 +177,38 @@ TEST(Autoplay, TheReportPageWorksOutDifficultyFromTheThreeSkills) {
     EXPECT_NE(page.find("Boss levels the level after is not easier than: 10."), std::string::npos) << page;
     EXPECT_NE(page.find("| 1 to 10 | 0.33 |"), std::string::npos) << page;
     EXPECT_NE(page.find("| 10 (boss) | 0.50 |"), std::string::npos) << page;
+}
+
+// Star scores from a report's winning scores: one star for any win, two for 3 in 4 of the
+// player's wins, three nearest the aims (most of the expert's wins, a quarter to a half of
+// the player's, few of the new player's); the level file keeps its layout and comment.
+TEST(Autoplay, StarScoresAreSetFromTheReportsScores) {
+    testsupport::TempDir dir;
+    const std::map<std::string, std::vector<int>> scores = {
+        {"expert", {30000, 32000, 34000, 36000, 38000, 40000, 42000, 44000}},
+        {"player", {20000, 22000, 24000, 26000, 28000, 30000, 32000, 34000}},
+        {"new-player", {18000, 21000}}};
+    for (const auto& [name, list] : scores) {
+        nlohmann::json runs = nlohmann::json::array();
+        for (size_t i = 0; i < list.size(); ++i)
+            runs.push_back({{"seed", i + 1}, {"won", true}, {"score", list[i]}});
+        runs.push_back({{"seed", list.size() + 1}, {"won", false}, {"score", 99000}});  // a loss counts for nothing
+        nlohmann::json r = {{"levels", {{{"level", 1}, {"perSeed", runs}}}}};
+        dir.Write("report/" + name + ".json", r.dump());
+    }
+    const std::string level = "{\n  \"format\": 1,\n  \"comment\": \"kept\",\n  \"paths\": \"Path_Serpentine\",\n  \"score\": 2000\n}\n";
+    dir.Write("content/levels/Level_1.json", level);
+    ASSERT_EQ(Shell("python3 " + Quote(kRoot + "/tools/set-star-targets") + " --report-dir " + Quote(dir.path() / "report") +
+                    " --content-dir " + Quote(dir.path() / "content") + " >/dev/null 2>&1"),
+              0);
+    EXPECT_EQ(dir.Read("content/levels/Level_1.json"),
+              "{\n  \"format\": 1,\n  \"comment\": \"kept\",\n  \"paths\": \"Path_Serpentine\",\n  \"score\": 34000,\n"
+              "  \"stars\": [12000, 24000, 30000]\n}\n");
+    // Run again on the file it wrote: the stars are replaced, not added twice.
+    ASSERT_EQ(Shell("python3 " + Quote(kRoot + "/tools/set-star-targets") + " --report-dir " + Quote(dir.path() / "report") +
+                    " --content-dir " + Quote(dir.path() / "content") + " >/dev/null 2>&1"),
+              0);
+    EXPECT_EQ(ReadJson(dir.path() / "content/levels/Level_1.json")["stars"], nlohmann::json::parse("[12000, 24000, 30000]"));
 }
 
 }  // namespace

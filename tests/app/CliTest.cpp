@@ -120,9 +120,9 @@ TEST(Cli, PressNamesTheButtonAPlayerSees) {
     testsupport::TempDir dir;
     for (const char* name : {"Rubies", "VideoBackDialog/Panel/Rubies", "/DonotDestroyOnLoad/Dialogs/VideoBackDialog/Panel/Rubies"}) {
         SCOPED_TRACE(name);
-        // Level 1 on seed 5 offers the second chance at 50 s.
-        auto script = dir.Write("offer.txt", "50.4 dump " + (dir.path() / "before.json").string() + "\n50.5 press " + name +
-                                                 "\n51 dump " + (dir.path() / "after.json").string() + "\n");
+        // Level 1 on seed 5 offers the second chance at 55.3 s.
+        auto script = dir.Write("offer.txt", "56.4 dump " + (dir.path() / "before.json").string() + "\n56.5 press " + name +
+                                                 "\n57 dump " + (dir.path() / "after.json").string() + "\n");
         auto r = RunProgram(dir, "--headless --level 1 --seed 5 --ruby 10 --script \"" + script.string() + "\"");
         ASSERT_EQ(r.exitCode, 0) << r.output;
         auto offerShows = [&](const std::string& file) {

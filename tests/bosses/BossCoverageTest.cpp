@@ -105,9 +105,8 @@ TEST(BossCoverage, HintLevelsCarryTheFeatureTheirHintShows) {
     }
 }
 
-// The boss's death bonus counts in the score the result reads, so a boss level's target
-// must be high enough that the bonus alone earns one star, not three, and low enough that
-// it always earns that one. The relay's bosses leave 60000 in the score by the time its
+// The boss's death bonus counts in the score the result reads, so a boss level's star
+// scores must let the bonus alone earn one star, not two, and always earn that one. The relay's bosses leave 60000 in the score by the time its
 // last boss is reported: each pays its 20000 as fliers.
 TEST(BossCoverage, ABossWinWithoutPointsEarnsOneStar) {
     platform::Engine engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false});
@@ -130,8 +129,11 @@ TEST(BossCoverage, ABossWinWithoutPointsEarnsOneStar) {
     for (const Case c : {Case{10, 20000}, Case{20, 20000}, Case{25, 20000}, Case{27, 20000}, Case{30, 60000},
                          Case{60, 20000}, Case{70, 20000}, Case{80, 20000}, Case{100, 20000}, Case{110, 20000},
                          Case{120, 20000}, Case{130, 20000}}) {
-        const int target = core::LoadLevel(engine.content(), c.level).score;
-        EXPECT_GE(c.bonus, oneStar * target) << "level " << c.level << ": a win earns no star";
-        EXPECT_LT(c.bonus, twoStars * target) << "level " << c.level << ": the bonus alone earns two stars or more";
+        const core::Attacks level = core::LoadLevel(engine.content(), c.level);
+        // A level's own star scores, or the bar's shares of its score.
+        const float one = level.stars.empty() ? oneStar * level.score : static_cast<float>(level.stars[0]);
+        const float two = level.stars.empty() ? twoStars * level.score : static_cast<float>(level.stars[1]);
+        EXPECT_GE(c.bonus, one) << "level " << c.level << ": a win earns no star";
+        EXPECT_LT(c.bonus, two) << "level " << c.level << ": the bonus alone earns two stars or more";
     }
 }

@@ -223,6 +223,7 @@ struct BossLevel {
     int maxSeconds;
     int pathsDone;  // the relay reports its last boss as a completed path
     bool seedInName = false;  // a further seed of a level already listed
+    int chainsCleared = 0;    // paths a good player may clear before the boss falls
 };
 
 class BossLevels : public ::testing::TestWithParam<BossLevel> {};
@@ -261,7 +262,7 @@ TEST_P(BossLevels, APlayerWhoAimsBeatsTheBossAndWins) {
     // The relay's last boss wins the level when it dies and reports its path 2 s later;
     // the chains may clear their path in between, which counts too.
     EXPECT_GE(driver->numCompletePaths, c.pathsDone) << tally;
-    EXPECT_LE(driver->numCompletePaths, c.pathsDone + (c.pathsDone > 0 ? 1 : 0)) << tally;
+    EXPECT_LE(driver->numCompletePaths, c.pathsDone + (c.pathsDone > 0 ? 1 : 0) + c.chainsCleared) << tally;
     if (auto* relay = bosses::BaConBosss::instance) {
         EXPECT_EQ(relay->soBoss, 0) << tally;
     }
@@ -398,7 +399,9 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BossShots, ::testing::Values(10, 20, 25, 27, 6
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BossLevels,
-                         ::testing::Values(BossLevel{10, 7, 150, 0}, BossLevel{20, 1, 240, 0},
+                         // Level 10's first boss comes with short chains on two paths: one may be
+                                           // cleared before it falls.
+                                           ::testing::Values(BossLevel{10, 7, 150, 0, false, 1}, BossLevel{20, 1, 240, 0},
                                            // Seeds whose shots once joined behind a wave still coming in.
                                            BossLevel{20, 3, 240, 0, true}, BossLevel{20, 7, 240, 0, true},
                                            BossLevel{20, 10, 240, 0, true},

@@ -125,7 +125,10 @@ TEST_F(LevelLoaderTest, EveryFieldIsRead) {
     EXPECT_EQ(*a.cannonPosition, platform::Vector3(0.5f, -4.8f, 0));
     EXPECT_EQ(a.quad.name, "Board");
     EXPECT_EQ(a.score, 4100);
+    EXPECT_TRUE(a.stars.empty()) << "no targets of its own: the bar's marks stand";
 
+    dir.Write("levels/Level_4.json", R"({"format": 1, "paths": "OnePath", "score": 4100, "stars": [700, 2300, 4100]})");
+    EXPECT_EQ(LoadLevel(engine->content(), 4).stars, (std::vector<int>{700, 2300, 4100}));
     dir.Write("levels/Level_4.json", R"({"format": 1, "paths": "OnePath", "shooterType": 4})");
     EXPECT_EQ(LoadLevel(engine->content(), 4).shooterType, core::BallShooterDefs::Type::Right);
 }
@@ -145,7 +148,7 @@ TEST_F(LevelLoaderTest, ProblemsNameFileWaveAndField) {
          f + "itemConfig.gapTime: expected a number, found a boolean true"},
         {R"("paths": "OnePath", "sped": 1)",
          f + "sped: unknown field (fields: format, speed, numPaths, maxSameBalls, sameBallCoef, numColors, itemConfig, attacks, "
-             "shooterType, cannonPosition, quad, paths, score)"},
+             "shooterType, cannonPosition, quad, paths, score, stars)"},
         {R"("paths": "OnePath", "attacks": [{"listBalls": "1", "numGhosts": 2}])",
          f + "attacks[0].numGhosts: unknown field (fields: listBalls, ballFrom, ballTo, delay, numHidden, numBlack, "
              "numGhost)"},
@@ -178,6 +181,16 @@ TEST_F(LevelLoaderTest, ProblemsNameFileWaveAndField) {
         // Path sets built from other templates count the paths building gives them.
         {R"("paths": "Emptied", "numPaths": 2)", f + "paths: path 0 of \"Emptied\" has no nodes"},
         {R"("paths": "Extended")", f + "numPaths: 1, but path set \"Extended\" has 2 paths"},
+        // Star targets: one score per star, rising, on the bar.
+        {R"("paths": "OnePath", "score": 3000, "stars": [500, 1500])",
+         f + "stars: expected 3 scores (one, two and three stars), found 2"},
+        {R"("paths": "OnePath", "score": 3000, "stars": [0, 1500, 2500])", f + "stars: the one-star score 0 must be at least 1"},
+        {R"("paths": "OnePath", "score": 3000, "stars": [500, 1500, 1500])", f + "stars: the scores must rise from one star to three"},
+        {R"("paths": "OnePath", "score": 3000, "stars": [1500, 500, 2500])", f + "stars: the scores must rise from one star to three"},
+        {R"("paths": "OnePath", "score": 3000, "stars": [500, 1500, 3001])",
+         f + "stars: the three-star score 3001 lies beyond the bar's end (score 3000)"},
+        {R"("paths": "OnePath", "stars": [100, 200, 1500.5])", f + "stars: expected an integer, found a number 1500.5"},
+        {R"("paths": "OnePath", "stars": 1500)", f + "stars: expected an array of scores, found an integer 1500"},
     };
     for (const auto& c : cases) {
         dir.Write("levels/Level_1.json", "{\"format\": 1, " + c.body + "}");
@@ -232,7 +245,7 @@ TEST_F(LevelLoaderTest, HostileValuesAreProblemsWithShortMessages) {
          f + "speed: expected a number, found an array " + std::string(37, '[') + "..."},
         {R"("paths": "OnePath", ")" + huge + "\": 1", f + std::string(57, 'x') + "...: unknown field (fields: format, "
                                                         "speed, numPaths, maxSameBalls, sameBallCoef, numColors, itemConfig, attacks, "
-                                                        "shooterType, cannonPosition, quad, paths, score)"},
+                                                        "shooterType, cannonPosition, quad, paths, score, stars)"},
         {R"("paths": ")" + huge + "\"", f + "paths: unknown template \"" + std::string(57, 'x') + "...\""},
     };
     for (const auto& c : cases) {

@@ -45,7 +45,7 @@ TEST_F(GuideTest, EveryKindHasAPanelAndAKey) {
         EXPECT_EQ(Guide::Key(type), std::string("is_guide_") + name + "_done");
         ++kinds;
     }
-    EXPECT_EQ(kinds, 13);
+    EXPECT_EQ(kinds, 14);
 }
 
 TEST_F(GuideTest, ShowDoneAndIsShowing) {
@@ -150,7 +150,9 @@ TEST(GuideTaps, ATapOnThePanelDismissesItAndATapBesideItFires) {
     }
 }
 
-TEST(GuideTaps, TheTimeBombPanelWaitsForTheTimeBomb) {
+// A hint that teaches a marble kind comes up when that kind first rolls in, then stays for
+// its own time.
+TEST(GuideTaps, TheTimeBombPanelComesWithTheTimeBomb) {
     support::ScriptedGame game;
     meta::LevelController::SetUnlockLevel(14);
     game.Open(2, 14);
@@ -166,12 +168,16 @@ TEST(GuideTaps, TheTimeBombPanelWaitsForTheTimeBomb) {
     for (int i = 0; i < 40 && bombAt < 0; ++i) {
         game.Run(0.25f);
         auto [showing, bomb] = state();
-        ASSERT_TRUE(showing) << "gone before the time bomb came in, at " << game.engine.time().time;
-        if (bomb) bombAt = static_cast<float>(game.engine.time().time);
+        if (bomb) {
+            bombAt = static_cast<float>(game.engine.time().time);
+            break;
+        }
+        ASSERT_FALSE(showing) << "up before the time bomb came in, at " << game.engine.time().time;
     }
-    ASSERT_GT(bombAt, 0.0f) << "no time bomb came in";
-    ASSERT_GT(bombAt + 5.5f, 6.5f) << "the level no longer shows the case";
-    game.Run(5.5f);
+    ASSERT_GT(bombAt, 1.0f) << "no time bomb came in, or it was there at once";
+    game.Run(0.25f);
+    EXPECT_TRUE(state().first) << "up once the bomb is on the board";
+    game.Run(5.25f);
     EXPECT_TRUE(state().first) << "up for its own time after the bomb came in";
     game.Run(1.0f);
     EXPECT_FALSE(state().first);

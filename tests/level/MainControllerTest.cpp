@@ -86,7 +86,30 @@ TEST_F(Driver, LevelStartShowsItsHintAndCounts) {
     }
     EXPECT_EQ(MainController::HintFor(60).guideType, static_cast<int>(Guide::Type::bossbang));
     EXPECT_FALSE(MainController::HintFor(60).storesTip);
-    EXPECT_EQ(MainController::HintFor(1).guideType, -1);
+    EXPECT_EQ(MainController::HintFor(8).guideType, -1);
+    auto first = MainController::HintsFor(1);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].guideType, static_cast<int>(Guide::Type::TipShoot));
+    EXPECT_EQ(first[1].guideType, static_cast<int>(Guide::Type::SwitchBalls));
+}
+
+// Level 1 teaches firing at once; the first shot takes that panel away, and the swap panel
+// comes up once five marbles are out.
+TEST_F(Driver, LevelOneTeachesShootingThenSwapping) {
+    Play(1);
+    auto* guides = level::GuideController::instance;
+    ASSERT_NE(guides, nullptr);
+    EXPECT_TRUE(guides->IsShowing(Guide::Type::TipShoot));
+    EXPECT_FALSE(guides->IsShowing(Guide::Type::SwitchBalls));
+    driver->OnCannonShoot();
+    EXPECT_FALSE(guides->IsShowing(Guide::Type::TipShoot));
+    EXPECT_TRUE(Guide::IsDone(Guide::Type::TipShoot));
+    for (int shot = 2; shot <= 4; ++shot) driver->OnCannonShoot();
+    Seconds(0.1f);
+    EXPECT_FALSE(guides->IsShowing(Guide::Type::SwitchBalls)) << "four shots are not yet enough";
+    driver->OnCannonShoot();
+    Seconds(0.1f);
+    EXPECT_TRUE(guides->IsShowing(Guide::Type::SwitchBalls));
 }
 
 TEST_F(Driver, AMissingLevelStartsNothingAndDoesNotCrash) {

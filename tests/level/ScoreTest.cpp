@@ -67,7 +67,8 @@ TEST(Score, AWonLevelStoresTheStarsOfTheBar) {
     auto* bar = driver->progress.get();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->maxProgress, static_cast<float>(driver->attacks.score)) << "the level's score target fills the bar";
-    ScoreNumber::instance->AddScore(static_cast<int>(driver->attacks.score * 0.65f));
+    ASSERT_EQ(driver->attacks.stars.size(), 3u) << "level 1 sets its own star scores";
+    ScoreNumber::instance->AddScore(driver->attacks.stars[1]);  // the two-star score
     driver->isWin = true;
     driver->OnComplete();
     EXPECT_EQ(driver->numStars, 2);

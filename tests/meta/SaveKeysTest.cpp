@@ -105,6 +105,7 @@ TEST_F(SaveKeys, EveryKeyIsStoredUnderItsDocumentedNameAndForm) {
         {"current_level", {{}, [] { meta::LevelController::SetCurrentLevel(7); }, "7"}},
         {"unlocked_level", {{}, [] { meta::LevelController::SetUnlockLevel(8); }, "8"}},
         {"num_star_level_N", {{{"N", "7"}}, [] { meta::LevelController::SetNumStar(7, 2); }, "2"}},
+        {"best_score_level_N", {{{"N", "7"}}, [] { meta::LevelController::RecordWin(7, 2, 4100); }, "4100"}},
         {"coins", {{}, [] { meta::CurrencyController::SetBalance(25); }, "25"}},
         {"booster_N_number", {{{"N", "4"}}, [] { Velmora::Utils::SetBoosterNumber(4, 9); }, "9"}},
         {"num_attempt_level_N", {{{"N", "7"}}, [] { Velmora::Utils::IncreaseNumAttempts(7); }, "1"}},

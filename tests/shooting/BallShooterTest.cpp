@@ -123,6 +123,10 @@ TEST_F(BallShooterTest, SwapOnTheLauncherMarksTheSwapHintDone) {
     engine->Step(kDt);
     auto* guides = level::GuideController::instance;
     ASSERT_NE(guides, nullptr);
+    // Level 1 brings the panel up after five shots; here it comes up at once.
+    for (auto* o : engine->AllObjects())
+        for (auto* g : o->GetComponents<level::Guide>())
+            if (g->type == level::Guide::Type::SwitchBalls) g->afterShots = 0;
     guides->Show(level::Guide::Type::SwitchBalls);
     ASSERT_TRUE(guides->IsShowing(level::Guide::Type::SwitchBalls));
     // Where the levels put the launcher, below the hint panel (a press on the panel is the

@@ -1,0 +1,17 @@
+#include "meta/ButtonNextLevel.h"
+
+#include "meta/CUtils.h"
+#include "meta/LevelController.h"
+
+namespace meta {
+
+void ButtonNextLevel::OnClick() {
+    MyButton::OnClick();
+    const int next = LevelController::GetCurrentLevel() + 1;
+    // Only a won level opens the next one; a stray press on a locked one starts nothing.
+    if (next > LevelController::GetUnlockLevel()) return;
+    LevelController::SetCurrentLevel(next);
+    CUtils::ReloadScene(useScreenFader);
+}
+
+}  // namespace meta
