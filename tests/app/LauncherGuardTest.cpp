@@ -17,6 +17,8 @@
 #include "core/GameState.h"
 #include "core/MonoUtils.h"
 #include "level/FooterBooster.h"
+#include "level/Guide.h"
+#include "level/GuideController.h"
 #include "level/MainController.h"
 #include "level/UltiMate.h"
 #include "meta/CUtils.h"
@@ -216,6 +218,9 @@ TEST(LauncherGuard, AfterAnyMixOfBoostersItemsAndShotsTheLauncherFiresAgain) {
         EXPECT_EQ(r.runaway, "") << "every push ends with its join";
         if (interrupted()) continue;
         ASSERT_TRUE(r.Ready()) << "the launcher is not ready 4 s after the board went quiet; states " << r.States();
+        // Level 1 brings up its swap hint after five shots, and a tap on a panel is the
+        // panel's: the check's tap must find the board.
+        if (auto* guides = level::GuideController::instance) guides->Done(level::Guide::Type::SwitchBalls);
         EXPECT_TRUE(r.FireAt({0.5f, 2.0f, 0})) << "states " << r.States();
         ++checked;
     }
