@@ -1,16 +1,15 @@
 #include "platform/Audio.h"
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <limits>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/AudioSource.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/ParallelFor.h"
 #include "platform/sdl/Mixer.h"
 
 namespace platform {
@@ -98,21 +97,8 @@ void AudioSystem::SynthesiseAll() {
     for (auto it = descs_.begin(); it != descs_.end(); ++it)
         if (pcm_.find(it->first) == pcm_.end()) todo.push_back(it);
     std::vector<PcmClip> made(todo.size());
-    // Clips are independent: a few workers share them out. A build without threads (the
-    // browser) makes them one after another; the samples are the same either way.
-#if defined(__EMSCRIPTEN__)
-    const unsigned workers = 1;
-#else
-    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-#endif
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < todo.size(); i = next++) made[i] = Synthesise(todo[i]->second);
-    };
-    std::vector<std::thread> threads;
-    for (unsigned k = 1; k < workers && k < todo.size(); ++k) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
+    // Clips are independent: a few workers share them out; the samples are the same either way.
+    ParallelFor(todo.size(), [&](size_t i) { made[i] = Synthesise(todo[i]->second); });
     for (size_t i = 0; i < todo.size(); ++i) pcm_.emplace(todo[i]->first, std::move(made[i]));
 }
 

@@ -1,12 +1,11 @@
 #include "platform/Pictures.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <optional>
-#include <thread>
 
+#include "platform/ParallelFor.h"
 #include "platform/PictureShapes.h"
 #include "platform/sdl/SvgPicture.h"
 
@@ -270,19 +269,7 @@ void Pictures::PaintMany(const std::vector<PictureId>& ids) {
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return int64_t(todo[a].width) * todo[a].height > int64_t(todo[b].width) * todo[b].height;
     });
-#if defined(__EMSCRIPTEN__)
-    const unsigned workers = 1;
-#else
-    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-#endif
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < order.size(); i = next++) made[order[i]] = PaintPicture(todo[order[i]]);
-    };
-    std::vector<std::thread> threads;
-    for (unsigned k = 1; k < workers && k < todo.size(); ++k) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
+    ParallelFor(order.size(), [&](size_t i) { made[order[i]] = PaintPicture(todo[order[i]]); });
     for (Picture& pic : made) {
         std::string key = pic.name;
         painted_.emplace(std::move(key), std::move(pic));
