@@ -27,7 +27,8 @@ public:
     static inline std::vector<State> states{State::Normal};
     // Counts Init calls, so an entry held across a level reset leaves the new list alone.
     static inline int generation = 0;
-    // Set while a shop, pause or continue dialog is up; chain heads stand still.
+    // Set while a dialog that holds the level (pause, shop, continue offer) is up, from the
+    // frame it opens until it has closed; the dialog controller keeps it.
     static inline bool pauseGame = false;
     // Full-screen videos on screen now (each adapter counts its own once).
     static inline int videosShowing = 0;

@@ -95,9 +95,14 @@ void MainController::Awake() {
     BaseController::Awake();
     Singleton<MainController>::SetInstance();
     Singleton<chain::LevelDriver>::SetInstance();
+    platform::Ref<MainController> self = Self<MainController>();
+    backHook_ = engine().AddBeforeUpdate([self] {
+        if (auto* c = self.get(); c && c->started() && c->isActiveAndEnabled()) c->HandleBack();
+    });
 }
 
 void MainController::OnDestroy() {
+    engine().RemoveBeforeUpdate(backHook_);
     Singleton<MainController>::ClearInstance();
     Singleton<chain::LevelDriver>::ClearInstance();
     if (auto* e = platform::Engine::TryGet()) e->backend().SetKeepAwake(false);
@@ -117,11 +122,13 @@ void MainController::Start() {
     core::GameState::pauseGame = false;
 }
 
-void MainController::Update() {
-    // A dialog in front has already taken Back (the offer pauses over itself); what is
+void MainController::HandleBack() {
+    // Back with a dialog in front is that dialog's (the offer pauses over itself); what is
     // left is Back on the board.
     auto* dialogs = meta::DialogController::instance;
-    if (status != Status::Playing || !dialogs || !platform::Input::TakeKeyDown(platform::Key::Escape)) return;
+    if (status != Status::Playing || !dialogs || dialogs->IsDialogShowing() ||
+        !platform::Input::TakeKeyDown(platform::Key::Escape))
+        return;
     dialogs->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
 }
 
@@ -256,10 +263,9 @@ void MainController::OnComplete() {
         result.suggestion = BoosterSuggestion(endCause);
     }
     result.bestScore = meta::LevelController::GetBestScore(level);
+    // The result replaces whatever dialog held the level (the pause, the continue offer),
+    // which holds it no more once it has closed.
     meta::CompleteDialog::ShowResult(result);
-    // The result replaces whatever dialog held the level (the pause, the continue offer):
-    // nothing holds it any more.
-    core::GameState::pauseGame = false;
     if (meta::Sound::instance)
         meta::Sound::instance->Play(isWin ? meta::Sound::Others::Win : meta::Sound::Others::Fail, kResultVolume);
     platform::Log::Info(std::string("level complete: ") + (isWin ? "won" : "lost"));

@@ -107,7 +107,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
     void DumpState(nlohmann::json& out) const override;
 
@@ -116,6 +115,10 @@ public:
 private:
     bool StartLevel();
     platform::Task ShowResultWhenPaid();
+    // Back on the board opens the pause. It runs with the input, so the pause holds the
+    // frame of the press.
+    void HandleBack();
+    int backHook_ = 0;
 };
 
 }  // namespace level

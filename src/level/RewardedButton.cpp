@@ -44,7 +44,6 @@ void RewardedButton::OnReward() {
     VideoBack* offer = VideoBack::instance;
     if (VideoClick() == SECOND_CHANCE_PENDING && offer) {
         offer->Close();
-        core::GameState::pauseGame = false;
         SetVideoClick(0);
         // The reward comes while the video still covers the board: the push back is the
         // player's to see, so it starts once nothing holds the level any more.

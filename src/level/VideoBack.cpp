@@ -1,7 +1,6 @@
 #include "level/VideoBack.h"
 
 #include "chain/SphereController.h"
-#include "core/GameState.h"
 #include "level/MainController.h"
 #include "level/RewardedButton.h"
 #include "meta/CUtils.h"
@@ -9,7 +8,6 @@
 #include "meta/DialogController.h"
 #include "meta/ShopDialog.h"
 #include "meta/Sound.h"
-#include "meta/Timer.h"
 
 namespace level {
 
@@ -56,16 +54,6 @@ void VideoBack::Start() {
             if (auto* d = self.get()) d->OnToggleChanged();
         });
     }
-    // Only while still up: paying within the delay must not leave the chains frozen.
-    meta::Timer::Schedule(*this, FREEZE_DELAY, [this] {
-        if (isShowing) core::GameState::pauseGame = true;
-    });
-}
-
-void VideoBack::Show() {
-    YesNoDialog::Show();
-    if (shownBefore_ && isShowing) core::GameState::pauseGame = true;
-    shownBefore_ = shownBefore_ || isShowing;
 }
 
 void VideoBack::OnBack() {
@@ -80,7 +68,6 @@ void VideoBack::DongOver() {
 }
 
 void VideoBack::ReplayClick() {
-    core::GameState::pauseGame = false;
     meta::CUtils::ReloadScene(true);
     PlayButtonSound();
     Close();
@@ -90,7 +77,6 @@ void VideoBack::RubiesClick() {
     PlayButtonSound();
     if (meta::CurrencyController::GetBalance() >= SECOND_CHANCE_PRICE) {
         meta::CurrencyController::DebitBalance(SECOND_CHANCE_PRICE);
-        core::GameState::pauseGame = false;
         Close();
         chain::SphereController::BackwardAds();
         return;
@@ -99,11 +85,6 @@ void VideoBack::RubiesClick() {
     // Over the offer, not instead of it: closing the shop comes back to the decision.
     if (auto* dialogs = meta::DialogController::instance)
         dialogs->ShowDialog(meta::DialogType::Shop, meta::DialogShow::STACK);
-}
-
-void VideoBack::CloseDialog() {
-    core::GameState::pauseGame = false;
-    YesNoDialog::CloseDialog();
 }
 
 void VideoBack::OnToggleChanged() { PlayButtonSound(); }

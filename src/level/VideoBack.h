@@ -10,7 +10,6 @@ namespace level {
 class VideoBack : public meta::YesNoDialog, public platform::Singleton<VideoBack> {
 public:
     using platform::Singleton<VideoBack>::instance;
-    static constexpr float FREEZE_DELAY = 0.5f;  // seconds before the chains stand still
     static constexpr int SECOND_CHANCE_PRICE = 6;  // rubies
 
     platform::Ref<platform::UIButton> giveUpButton;
@@ -27,10 +26,8 @@ public:
     void ReplayClick();
     // Pays for the push back; short of rubies, says so and opens the shop instead.
     void RubiesClick();
-    void CloseDialog() override;
-    // Back on top after a dialog over it closed: the chains stand still again at once.
-    void Show() override;
-    bool HoldsGameStill() const override { return true; }
+    bool HoldsLevel() const override { return true; }
+    bool AwaitsAnswer() const override { return true; }
     void OnToggleChanged();
 
     void Awake() override;
@@ -42,7 +39,6 @@ public:
 
 private:
     static void EndPendingVideo();
-    bool shownBefore_ = false;
 };
 
 }  // namespace level

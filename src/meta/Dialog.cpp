@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "meta/DialogController.h"
 #include "meta/Sound.h"
 #include "meta/Timer.h"
 #include "platform/Engine.h"
@@ -30,6 +31,11 @@ void Dialog::Awake() {
 void Dialog::Start() {
     OnClick(closeButton, &Dialog::CloseDialog);
     completeClosedId_ = onDialogCompleteClosed.Subscribe([this] { OnDialogCompleteClosed(); });
+}
+
+void Dialog::OnDestroy() {
+    // Gone without its close (its scene left, or destroyed by hand): it holds no more.
+    if (auto* dialogs = DialogController::instance) dialogs->UpdateHold(this);
 }
 
 void Dialog::OnDialogCompleteClosed() { onDialogCompleteClosed.Unsubscribe(completeClosedId_); }

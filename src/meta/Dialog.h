@@ -38,14 +38,18 @@ public:
     bool IsIdle() const;
     // The close button's click.
     virtual void CloseDialog();
-    // A pending decision that keeps the chains still while it waits under another dialog.
-    virtual bool HoldsGameStill() const { return false; }
+    // Holds the level (play time stands) from the frame it is shown until it has closed,
+    // stacked under another dialog too: the pause, the shop, the second-chance offer.
+    virtual bool HoldsLevel() const { return false; }
+    // A decision still to make: a dialog opened in its place comes back to it.
+    virtual bool AwaitsAnswer() const { return false; }
     // Back (Escape) while this dialog is in front: the close button's click, except on the
     // level's result, which stays until one of its buttons is chosen.
     virtual void OnBack();
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void DumpState(nlohmann::json& out) const override;
 
 protected:

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameState.h"
 #include "meta/OkDialog.h"
 #include "meta/YesNoDialog.h"
 #include "platform/Engine.h"
@@ -40,6 +41,7 @@ void DialogController::OnSceneLoaded() {
         if (auto* dialog = d.get()) engine().Destroy(&dialog->gameObject());
     dialogs.clear();
     current = nullptr;
+    UpdateHold();
 }
 
 Dialog* DialogController::GetDialog(DialogType type) {
@@ -67,10 +69,11 @@ bool DialogController::InStack(const Dialog* dialog) const {
     return std::any_of(dialogs.begin(), dialogs.end(), [&](const auto& d) { return d.get() == dialog; });
 }
 
-bool DialogController::OtherHoldsGameStill(const Dialog* dialog) const {
-    return std::any_of(dialogs.begin(), dialogs.end(), [&](const auto& d) {
-        const Dialog* other = d.get();
-        return other && other != dialog && !other->gameObject().destroyed() && other->HoldsGameStill();
+void DialogController::UpdateHold(const Dialog* leaving) const {
+    core::GameState::pauseGame = std::any_of(dialogs.begin(), dialogs.end(), [&](const auto& d) {
+        const Dialog* dialog = d.get();
+        return dialog && dialog != leaving && !dialog->destroyed() && !dialog->gameObject().destroyed() &&
+               dialog->HoldsLevel();
     });
 }
 
@@ -83,7 +86,7 @@ void DialogController::ShowDialog(Dialog* dialog, DialogShow option) {
     if (Dialog* shown = current.get(); shown && shown != dialog) {
         // A decision still to make is never swept away: whatever opens over it comes back
         // to it. Only the level's end replaces it.
-        if (option == DialogShow::REPLACE_CURRENT && shown->HoldsGameStill() && dialog->dialogType != DialogType::Complete)
+        if (option == DialogShow::REPLACE_CURRENT && shown->AwaitsAnswer() && dialog->dialogType != DialogType::Complete)
             option = DialogShow::STACK;
         switch (option) {
             case DialogShow::STACK: shown->Hide(); break;
@@ -106,6 +109,8 @@ void DialogController::ShowDialog(Dialog* dialog, DialogShow option) {
         });
         dialogs.push_back(dialog->Self<Dialog>());
     }
+    // Held from this frame on, not once the pop-in has played.
+    UpdateHold();
     // A stacked dialog comes back from where it was put away, ready to pop in again.
     if (!dialog->gameObject().activeSelf()) {
         dialog->gameObject().SetActive(true);
@@ -117,6 +122,7 @@ void DialogController::ShowDialog(Dialog* dialog, DialogShow option) {
 
 void DialogController::OnDialogClosed(Dialog* dialog) {
     std::erase_if(dialogs, [&](const auto& d) { return d.get() == dialog; });
+    UpdateHold();
     if (current != dialog) return;
     current = nullptr;
     // Entries destroyed meanwhile (a replaced dialog that finished closing) are skipped.

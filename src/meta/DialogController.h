@@ -46,8 +46,10 @@ public:
     // For the buttons: true when the controller exists and a dialog is up.
     static bool AnyDialogShowing() { return instance && instance->IsDialogShowing(); }
     bool InStack(const Dialog* dialog) const;
-    // Whether a dialog other than this one waits in the stack and keeps the chains still.
-    bool OtherHoldsGameStill(const Dialog* dialog) const;
+    // The level is held (GameState::pauseGame) while a dialog that holds it is in the
+    // stack: from its show to the end of its close. Worked out again at every change;
+    // `leaving` is a dialog going now that no longer counts.
+    void UpdateHold(const Dialog* leaving = nullptr) const;
 
     void Awake() override;
     void OnDestroy() override;

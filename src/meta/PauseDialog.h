@@ -1,6 +1,6 @@
 #pragma once
 // The in-level pause: music and sound switches, back to the map, continue or replay.
-// It freezes the chains half a second after it opens.
+// It holds the level from the frame it opens until it has closed.
 #include "meta/YesNoDialog.h"
 #include "platform/UIToggle.h"
 
@@ -8,7 +8,6 @@ namespace meta {
 
 class PauseDialog : public YesNoDialog {
 public:
-    static constexpr float FREEZE_DELAY = 0.5f;  // seconds after opening
     static constexpr int MAP_SCENE = 1;
 
     platform::Ref<platform::UIToggle> music;
@@ -16,7 +15,7 @@ public:
     platform::Ref<platform::UIButton> replayButton;
 
     void OnReplayClick();
-    void CloseDialog() override;
+    bool HoldsLevel() const override { return true; }
     // Back on the pause is Continue.
     void OnBack() override { OnNoClick(); }
 
@@ -24,8 +23,6 @@ public:
 
 private:
     void OnMenuClick();
-    void OnContinueClick();
-    void LetChainsGo();
     void SaveSettings();
 };
 

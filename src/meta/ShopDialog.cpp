@@ -2,10 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameState.h"
 #include "meta/CurrencyController.h"
-#include "meta/DialogController.h"
-#include "meta/Timer.h"
 #include "meta/Toast.h"
 #include "meta/Utils.h"
 
@@ -22,10 +19,6 @@ void ShopDialog::Start() {
             b->onClick.push_back([self = Self<ShopDialog>(), id = static_cast<int>(i)] {
                 if (auto* d = self.get()) d->OnBuyBoosterClick(id);
             });
-    // Only while still up: a shop closed within the delay must not leave the chains frozen.
-    Timer::Schedule(*this, FREEZE_DELAY, [this] {
-        if (isShowing) core::GameState::pauseGame = true;
-    });
 }
 
 bool ShopDialog::OnBuyBoosterClick(int boosterID) {
@@ -39,13 +32,6 @@ bool ShopDialog::OnBuyBoosterClick(int boosterID) {
     ShowToast(BOUGHT, TOAST_SECONDS);
     CurrencyController::DebitBalance(BOOSTER_PRICE);
     return true;
-}
-
-void ShopDialog::CloseDialog() {
-    // Opened over the second-chance offer, the chains wait for that decision.
-    auto* dialogs = DialogController::instance;
-    if (!dialogs || !dialogs->OtherHoldsGameStill(this)) core::GameState::pauseGame = false;
-    Dialog::CloseDialog();
 }
 
 void ShopDialog::DumpState(nlohmann::json& out) const {

@@ -1,6 +1,6 @@
 #pragma once
-// The booster shop: six packs at 20 rubies each. It freezes the chains half a second
-// after it opens when opened during play; its close button lets them go again.
+// The booster shop: six packs at 20 rubies each. Opened during play, it holds the level
+// until it has closed.
 #include <array>
 #include <vector>
 
@@ -13,7 +13,6 @@ public:
     static constexpr int BOOSTER_PRICE = 20;
     // Pack sizes by booster id: rain of bombs, bomb, multi-colour, colour, backward, hammer.
     static constexpr std::array<int, 6> BOOSTER_NUMBERS{2, 6, 8, 10, 10, 3};
-    static constexpr float FREEZE_DELAY = 0.5f;
     static constexpr float TOAST_SECONDS = 1.5f;
     // Rubies are earned, never bought: the toast points at the free-rubies video.
     static constexpr const char* NOT_ENOUGH = "Not enough rubies: watch a free video!";
@@ -24,7 +23,7 @@ public:
 
     // False, with nothing changed, when the balance is short or the id is not a booster.
     bool OnBuyBoosterClick(int boosterID);
-    void CloseDialog() override;
+    bool HoldsLevel() const override { return true; }
 
     void Start() override;
     void DumpState(nlohmann::json& out) const override;

@@ -99,7 +99,11 @@ void Engine::Step(float dt) {
     takePlayStep();
 
     RunStarts();
-    for (auto& hook : beforeUpdate_) hook();
+    // A hook may add or take off hooks: each runs from its own copy, and the ones taken
+    // off go after the pass.
+    for (size_t i = 0, n = beforeUpdate_.size(); i < n; ++i)
+        if (auto run = beforeUpdate_[i].run) run();
+    std::erase_if(beforeUpdate_, [](const Hook& h) { return !h.run; });
     // Input is handled in the hooks: a dialog it opened or closed holds this frame or not.
     takePlayStep();
     RunUpdates(false);
@@ -462,6 +466,17 @@ void Engine::SwitchScene() {
     log_.Write(LogLevel::Debug, "scene " + std::to_string(index) + " \"" + sceneName_ + "\" loaded");
     auto callbacks = sceneLoaded_;
     for (auto& cb : callbacks) cb(index);
+}
+
+int Engine::AddBeforeUpdate(std::function<void()> hook) {
+    beforeUpdate_.push_back({++lastHookId_, std::move(hook)});
+    return lastHookId_;
+}
+
+void Engine::RemoveBeforeUpdate(int id) {
+    for (auto& h : beforeUpdate_)
+        if (h.id == id) h.run = nullptr;
+    if (!inStep_) std::erase_if(beforeUpdate_, [](const Hook& h) { return !h.run; });
 }
 
 void Engine::OnSceneLoaded(std::function<void(int)> callback) { sceneLoaded_.push_back(std::move(callback)); }

@@ -149,8 +149,11 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     // Called after every scene load, in registration order.
     void OnSceneLoaded(std::function<void(int)> callback);
-    // Called every frame after the first-frame calls and before the every-frame calls.
-    void AddBeforeUpdate(std::function<void()> hook) { beforeUpdate_.push_back(std::move(hook)); }
+    // Called every frame after the first-frame calls and before the every-frame calls, in
+    // the order added: input is handled here. The number it returns takes the hook off
+    // again, so a scene's own hook goes with the scene.
+    int AddBeforeUpdate(std::function<void()> hook);
+    void RemoveBeforeUpdate(int id);
 
     // --- application ---
     void ApplicationPause(bool paused);
@@ -215,7 +218,12 @@ private:
     std::vector<GameObject*> doomed_;
     std::vector<Component*> doomedComponents_;
     std::vector<std::function<void(int)>> sceneLoaded_;
-    std::vector<std::function<void()>> beforeUpdate_;
+    struct Hook {
+        int id;
+        std::function<void()> run;  // empty once taken off
+    };
+    std::vector<Hook> beforeUpdate_;
+    int lastHookId_ = 0;
     uint64_t serial_ = 0;
     int sceneIndex_ = -1;
     int pendingScene_ = -1;

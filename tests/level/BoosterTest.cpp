@@ -254,13 +254,14 @@ TEST_F(Boosters, ShopSellsAPackForTwentyRubiesAndNotForNineteen) {
     EXPECT_EQ(ToastText(), meta::ShopDialog::NOT_ENOUGH) << "the first message is on show";
     Run(30);
     EXPECT_EQ(ToastText(), meta::ShopDialog::BOUGHT);
-    EXPECT_TRUE(core::GameState::pauseGame) << "frozen half a second after it opened";
+    EXPECT_TRUE(core::GameState::pauseGame) << "the level is held while the shop is up";
     std::string why;
     ASSERT_TRUE(platform::PressButton(*engine, "Close", why)) << why;
+    Run(0.3f);
     EXPECT_FALSE(core::GameState::pauseGame);
 }
 
-TEST_F(Boosters, ShopClosedBeforeTheFreezeLeavesTheChainsMoving) {
+TEST_F(Boosters, AShopClosedAtOnceLeavesTheChainsMoving) {
     dc->ShowDialog(DialogType::Shop, meta::DialogShow::REPLACE_CURRENT);
     Run(0.1f);
     static_cast<meta::ShopDialog*>(dc->current.get())->CloseDialog();
@@ -290,7 +291,8 @@ TEST_F(Boosters, SecondChanceCostsExactlySixRubies) {
         EXPECT_EQ(ShopUp(), !c.pushedBack);
         EXPECT_FALSE(chance->isShowing);
         if (c.pushedBack) {
-            EXPECT_FALSE(core::GameState::pauseGame);
+            Run(0.3f);
+            EXPECT_FALSE(core::GameState::pauseGame) << "once the offer has closed";
         } else {
             EXPECT_EQ(ToastText(), meta::ShopDialog::NOT_ENOUGH);
             dc->CloseCurrentDialog();

@@ -264,9 +264,7 @@ TEST_F(Driver, TheSecondChanceDialog) {
     Seconds(0.3f);
     ASSERT_TRUE(dialogs->IsDialogShowing(meta::DialogType::PromoteQuit));
     ASSERT_NE(level::VideoBack::instance, nullptr);
-    EXPECT_FALSE(core::GameState::pauseGame);
-    Seconds(0.3f);
-    EXPECT_TRUE(core::GameState::pauseGame) << "the chains stand still while it is open";
+    EXPECT_TRUE(core::GameState::pauseGame) << "the chains stand still from the moment it opens";
 
     level::VideoBack::instance->DongOver();
     Seconds(0.6f);
@@ -283,6 +281,7 @@ TEST_F(Driver, ClosingTheSecondChanceLetsTheChainsMove) {
     ASSERT_NE(level::VideoBack::instance, nullptr);
     ASSERT_TRUE(core::GameState::pauseGame);
     level::VideoBack::instance->CloseDialog();
+    Seconds(0.3f);
     EXPECT_FALSE(core::GameState::pauseGame);
     EXPECT_FALSE(driver->completed()) << "closing is not giving up";
 }
@@ -341,9 +340,9 @@ TEST_F(Driver, BackAndTheShopOverTheSecondChanceComeBackToIt) {
     ASSERT_NE(level::VideoBack::instance, nullptr);
     level::VideoBack::instance->RubiesClick();
     EXPECT_TRUE(core::GameState::IsBackwarding()) << "a paid continue pushes back";
-    EXPECT_FALSE(core::GameState::pauseGame);
     EXPECT_EQ(meta::CurrencyController::GetBalance(), 0);
     Seconds(0.6f);
     EXPECT_EQ(current(), "none");
+    EXPECT_FALSE(core::GameState::pauseGame);
     EXPECT_FALSE(driver->completed());
 }

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "app/Runner.h"
 #include "core/GameState.h"
+#include "level/MainController.h"
 #include "meta/ButtonReplay.h"
 #include "meta/CPlayerPrefs.h"
 #include "meta/CompleteDialog.h"
@@ -245,12 +247,94 @@ TEST(BackKey, BackOnThePauseInPlayIsContinue) {
     // Back on the shop opened in play is its close button: the chains move again.
     {
         meta::DialogController::instance->ShowDialog(DialogType::Shop, DialogShow::REPLACE_CURRENT);
-        game.Run(0.7f);
         ASSERT_TRUE(core::GameState::pauseGame);
+        game.Run(0.7f);
         game.Script("0 key escape\n");
         game.Run(0.7f);
         EXPECT_FALSE(meta::DialogController::AnyDialogShowing());
         EXPECT_FALSE(core::GameState::pauseGame) << "Back on the shop left the level frozen";
+    }
+}
+
+namespace {
+// Everything on the board as the state dump tells it (the HUD and the dialogs left out,
+// as they animate on, and the hold itself), and the play clock.
+nlohmann::json Board(support::ScriptedGame& game) {
+    nlohmann::json out = nlohmann::json::object();
+    nlohmann::json dump = game.Dump();
+    for (auto& o : dump["objects"]) {
+        const std::string path = o["path"];
+        bool ui = path.rfind("DonotDestroyOnLoad", 0) == 0;
+        for (auto& c : o["components"]) {
+            ui = ui || c["type"] == "RectTransform" || c["type"] == "Canvas";
+            c.erase("pauseGame");
+        }
+        if (!ui) out[path + "#" + std::to_string(o.value("id", 0))] = o;
+    }
+    out["playTime"] = game.engine.time().playTime;
+    return out;
+}
+// What differs between two boards, the first few by name; empty when nothing does.
+std::string Changed(const nlohmann::json& before, const nlohmann::json& after) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : after.items())
+        if (!before.contains(key) || before[key] != value) keys.push_back(key);
+    for (const auto& [key, value] : before.items())
+        if (!after.contains(key)) keys.push_back(key + " (gone)");
+    std::string out;
+    for (size_t i = 0; i < keys.size() && i < 6; ++i) out += keys[i] + ", ";
+    return keys.empty() ? out : out + std::to_string(keys.size()) + " in all";
+}
+}  // namespace
+
+// Seen on level 10 with seed 4: Back at 8 s, and the boss's shot flew on behind the pause
+// while it popped in. Every dialog that holds the level holds it from the frame it opens
+// until it has closed.
+TEST(LevelHold, NothingOnTheBoardMovesFromTheFrameAHoldingDialogOpensUntilItHasClosed) {
+    support::ScriptedGame game(4);
+    game.Open(2, 10);
+    game.Run(7.9f);
+    ASSERT_NE(game.engine.Find("BossShot"), nullptr) << "a boss shot is in flight";
+    auto* dialogs = DialogController::instance;
+    auto* driver = level::MainController::instance;
+    ASSERT_TRUE(dialogs && driver);
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"Back on the board opens the pause", [&] { game.Script("0 key escape\n"); }, [&] { game.Script("0 press Continue\n"); }},
+        {"the shop", [&] { dialogs->ShowDialog(DialogType::Shop, DialogShow::REPLACE_CURRENT); },
+         [&] { game.Script("0 press Close\n"); }},
+        {"the second-chance offer", [&] { dialogs->ShowDialog(DialogType::PromoteQuit, DialogShow::REPLACE_CURRENT); },
+         [&] { dialogs->CloseCurrentDialog(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(driver->completed());
+        const nlohmann::json atOpen = Board(game);
+        EXPECT_GT(atOpen.size(), 20u);
+        c.open();
+        game.Run(kDt);
+        ASSERT_TRUE(dialogs->IsDialogShowing()) << "the dialog opened";
+        EXPECT_EQ(Changed(atOpen, Board(game)), "") << "the frame it opened was held";
+        game.Run(0.1f);
+        EXPECT_EQ(dialogs->current->anim->currentState(), "Show") << "popping in";
+        EXPECT_EQ(Changed(atOpen, Board(game)), "") << "the board stood still while it opened";
+        game.Run(0.4f);
+        EXPECT_EQ(dialogs->current->anim->currentState(), "Idle") << "the dialog animates on";
+        EXPECT_EQ(Changed(atOpen, Board(game)), "") << "and while it was up";
+
+        c.close();
+        game.Run(kDt);
+        ASSERT_TRUE(dialogs->current && !dialogs->current->IsShowing()) << "closing";
+        game.Run(0.1f);
+        EXPECT_EQ(Changed(atOpen, Board(game)), "") << "and while it faded out";
+        game.Run(0.3f);
+        EXPECT_FALSE(dialogs->IsDialogShowing());
+        EXPECT_GT(game.engine.time().playTime, atOpen["playTime"].get<double>() + 0.1)
+            << "the level plays on once it has closed";
     }
 }
 
@@ -307,33 +391,39 @@ TEST_F(Dialogs, QuitAndRateAnswers) {
     EXPECT_TRUE(meta::CPlayerPrefs::GetBool("rate_game", false));
 }
 
-TEST_F(Dialogs, PauseFreezesLateAndWritesTheSwitchesOnContinue) {
+TEST_F(Dialogs, PauseHoldsFromItsOpeningToItsCloseAndWritesTheSwitches) {
     meta::Sound::instance->SetEnabled(false);
     auto* pause = dynamic_cast<meta::PauseDialog*>(Open(DialogType::Pause, DialogShow::REPLACE_CURRENT));
     ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(core::GameState::pauseGame) << "held the moment it opens";
     Seconds(0.4f);
-    EXPECT_FALSE(core::GameState::pauseGame);
     EXPECT_TRUE(pause->music->isOn);
     EXPECT_FALSE(pause->sound->isOn) << "the switches show the saved state";
-    Seconds(0.2f);
-    EXPECT_TRUE(core::GameState::pauseGame);
 
     pause->music->Click();  // off
     pause->sound->Click();  // on
     EXPECT_FALSE(meta::Music::IsEnabled()) << "a switch acts when flipped";
     EXPECT_TRUE(meta::Sound::IsEnabled());
     Press("Continue");
-    EXPECT_FALSE(core::GameState::pauseGame);
     EXPECT_FALSE(meta::Music::IsEnabled());
     EXPECT_TRUE(meta::Sound::IsEnabled());
-    Seconds(0.5f);
+    Seconds(0.1f);
+    EXPECT_TRUE(core::GameState::pauseGame) << "still held while it fades out";
+    Seconds(0.2f);
     EXPECT_FALSE(dc->IsDialogShowing());
+    EXPECT_FALSE(core::GameState::pauseGame);
 
-    // The corner cross also lets the chains go.
+    // The corner cross also lets the level go, and a dialog opened over the pause keeps
+    // it held until the pause itself has closed.
     Open(DialogType::Pause);
-    Seconds(0.6f);
+    Open(DialogType::YesNo, DialogShow::STACK);
+    Seconds(0.3f);
+    dc->CloseCurrentDialog();
+    Seconds(0.3f);
+    EXPECT_EQ(Stack(), std::vector<std::string>{"Pause"});
     EXPECT_TRUE(core::GameState::pauseGame);
     Press("Close");
+    Seconds(0.3f);
     EXPECT_FALSE(core::GameState::pauseGame);
 }
 

@@ -270,19 +270,21 @@ TEST_F(Scenes, PauseMenuAndReplayLeaveThroughTheFader) {
     dc->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
     Seconds(0.6f);
     Press("Replay");
-    EXPECT_FALSE(core::GameState::pauseGame);
     EXPECT_TRUE(FaderOverlay());
     Seconds(0.4f);
     EXPECT_EQ(loads, 2);
     EXPECT_EQ(engine->sceneIndex(), 0);
     EXPECT_FALSE(dc->IsDialogShowing()) << "dialogs end with their scene";
+    EXPECT_FALSE(core::GameState::pauseGame);
 
     Seconds(0.5f);
     dc->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
     Seconds(0.6f);
     Press("Menu");
+    EXPECT_TRUE(core::GameState::pauseGame) << "held until its scene goes";
     Seconds(0.4f);
     EXPECT_EQ(engine->sceneIndex(), 1);
+    EXPECT_FALSE(core::GameState::pauseGame) << "the pause went with its scene";
     EXPECT_EQ(engine->FindObjectOfType<meta::Dialog>(), nullptr);
     EXPECT_FALSE(engine->Find("DonotDestroyOnLoad/Dialogs/Overlay")->GetComponent<platform::UIImage>()->enabled());
 }

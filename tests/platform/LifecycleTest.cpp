@@ -247,3 +247,23 @@ TEST_F(LifecycleTest, QuietEngineClassesAreLeftOutButTheirSubclassesAreNot) {
     engine.Step(kDt);
     EXPECT_EQ(Take(), (std::vector<std::string>{"b:Update", "b:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
 }
+
+// Hooks run in the order added, before the every-frame calls; one taken off (between frames
+// or by another hook in the same pass) runs no more, and one added by a hook runs from the
+// next frame.
+TEST_F(LifecycleTest, BeforeUpdateHooksCanBeTakenOffAndAddedWhileTheyRun) {
+    Make("a");
+    Take();
+    int second = 0;
+    const int first = engine.AddBeforeUpdate([&] { journal.push_back("first"); });
+    second = engine.AddBeforeUpdate([&] {
+        journal.push_back("second");
+        engine.RemoveBeforeUpdate(second);
+        engine.AddBeforeUpdate([&] { journal.push_back("added"); });
+    });
+    engine.Step(kDt);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a:Start", "first", "second", "a:Update", "a:LateUpdate"}));
+    engine.RemoveBeforeUpdate(first);
+    engine.Step(kDt);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"added", "a:Update", "a:LateUpdate"}));
+}
