@@ -18,19 +18,19 @@ int CurrencyController::GetBalance() { return CPlayerPrefs::GetInt(CURRENCY, DEF
 void CurrencyController::SetBalance(int value) {
     CPlayerPrefs::SetInt(CURRENCY, value);
     CPlayerPrefs::Save();
+    if (!onBalanceChanged.empty()) onBalanceChanged();
 }
 
 void CurrencyController::CreditBalance(int value) {
     SetBalance(platform::Mathf::SaturatingAdd(GetBalance(), value));
-    onBalanceChanged();
-    onBallanceIncreased(value);
+    if (!onBallanceIncreased.empty()) onBallanceIncreased(value);
 }
 
 bool CurrencyController::DebitBalance(int value) {
-    int balance = GetBalance();
-    if (value > balance) return false;
+    const int balance = GetBalance();
+    // 0 <= value <= balance, so the difference lies in 0..balance.
+    if (value < 0 || value > balance) return false;
     SetBalance(balance - value);
-    onBalanceChanged();
     return true;
 }
 

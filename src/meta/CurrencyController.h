@@ -14,9 +14,11 @@ public:
     static platform::Event<int> onBallanceIncreased;
 
     static int GetBalance();
+    // Writes the balance outright and tells onBalanceChanged, so what shows it follows.
     static void SetBalance(int value);
     static void CreditBalance(int value);
-    // False, with nothing changed, when the balance is too low.
+    // False, with nothing changed, when the balance is too low or the amount is negative:
+    // a debit never pays and never leaves the balance below zero.
     static bool DebitBalance(int value);
 };
 

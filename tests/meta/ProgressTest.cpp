@@ -1,6 +1,7 @@
 // Progress, rubies, boosters, action timers and one-shot delays over a fresh save.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,42 @@ TEST_F(Fresh, RubiesAreSavedOnEveryChangeWithEventsInOrder) {
     EXPECT_EQ(events, (std::vector<std::string>{"changed"}));
     CurrencyController::CreditBalance(-3);  // not clamped
     EXPECT_EQ(CurrencyController::GetBalance(), -3);
+
+    // Set outright, the balance tells its listeners once, and credits no total.
+    events.clear();
+    CurrencyController::SetBalance(30);
+    EXPECT_EQ(events, (std::vector<std::string>{"changed"}));
+}
+
+// A debit takes what it names or nothing: a negative amount would have paid the player, and
+// the smallest int would have wrapped the balance.
+TEST_F(Fresh, ADebitOfANegativeOrTooLargeAmountIsRefused) {
+    struct Case {
+        int balance, amount;
+        bool taken;
+        int after;
+    };
+    const Case cases[] = {
+        {30, 30, true, 0},
+        {30, 0, true, 30},
+        {30, 31, false, 30},
+        {30, -5, false, 30},
+        {30, std::numeric_limits<int>::min(), false, 30},
+        {30, std::numeric_limits<int>::max(), false, 30},
+        {0, -2147483647, false, 0},
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), true, 0},
+        {-3, 0, false, -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.balance) + " less " + std::to_string(c.amount));
+        CurrencyController::SetBalance(c.balance);
+        int changed = 0;
+        auto id = CurrencyController::onBalanceChanged.Subscribe([&] { ++changed; });
+        EXPECT_EQ(CurrencyController::DebitBalance(c.amount), c.taken);
+        EXPECT_EQ(CurrencyController::GetBalance(), c.after);
+        EXPECT_EQ(changed, c.taken ? 1 : 0);
+        CurrencyController::onBalanceChanged.Unsubscribe(id);
+    }
 }
 
 TEST_F(Fresh, LeaderboardTotalCountsCreditsOnly) {
@@ -275,6 +312,8 @@ TEST_F(Fresh, BalanceLabelAndBackgroundFollowTheSave) {
     EXPECT_EQ(text.text, "10");
     CurrencyController::CreditBalance(5);
     EXPECT_EQ(text.text, "15");
+    CurrencyController::SetBalance(42);  // a preset, or a test, sets it outright
+    EXPECT_EQ(text.text, "42") << "the label shows a balance set outright too";
     engine.Destroy(&label);
     engine.Step(kDt);
     CurrencyController::CreditBalance(1);  // the destroyed label is no longer called
