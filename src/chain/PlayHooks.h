@@ -23,6 +23,7 @@ class LevelDriver : public platform::Singleton<LevelDriver> {
 public:
     virtual void IncreaseFallingHole() = 0;
     virtual void OnCompletePath(int pathIndex) = 0;
+    // t in play seconds (GameState::PlayNow).
     virtual void SetCompleteTime(float t) = 0;
     virtual void GiveCompliment(const std::vector<Sphere*>& explodedBalls) = 0;
     virtual void GiveCompliment(platform::Vector3 beginPosition, int bonusScore) = 0;

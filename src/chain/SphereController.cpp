@@ -750,13 +750,14 @@ void SphereController::GiveComplimentOnComplete(Sphere& last) {
     }
     auto* driver = LevelDriver::instance;
     if (!driver) return;
-    driver->SetCompleteTime(platform::Time::time() + 1 + kFinalBonusGap * static_cast<float>(positions.size()));
+    // The bonus and the time before the result are play: behind a dialog they stand.
+    driver->SetCompleteTime(core::GameState::PlayNow() + 1 + kFinalBonusGap * static_cast<float>(positions.size()));
     driver->owner().StartCoroutine(ComplimentSequence(std::move(positions)));
 }
 
 platform::Task SphereController::ComplimentSequence(std::vector<Vector3> positions) {
     for (const Vector3& p : positions) {
-        co_await platform::Wait(kFinalBonusGap);
+        co_await core::GameState::WaitPlaying(kFinalBonusGap);
         if (auto* driver = LevelDriver::instance) driver->GiveCompliment(p, core::Scores::PATH_CLEAR);
     }
 }

@@ -194,7 +194,7 @@ void MainController::OnCompletePath(int pathIndex) {
     // A level already decided stays decided: the first ending sets isWin.
     if (numCompletePaths != numPaths || status == Status::Completed) return;
     isWin = true;
-    if (completeTime <= platform::Time::time() && pendingBonus == 0)
+    if (completeTime <= core::GameState::PlayNow() && pendingBonus == 0)
         OnComplete();
     else
         StartCoroutine(ShowResultWhenPaid());
@@ -203,7 +203,7 @@ void MainController::OnCompletePath(int pathIndex) {
 // The result counts every point the level pays: it waits for the final bonus's time and
 // for every bonus still in flight, whichever lands last.
 platform::Task MainController::ShowResultWhenPaid() {
-    co_await platform::WaitUntil([this] { return completeTime <= platform::Time::time() && pendingBonus == 0; });
+    co_await platform::WaitUntil([this] { return completeTime <= core::GameState::PlayNow() && pendingBonus == 0; });
     OnComplete();
 }
 
@@ -326,7 +326,7 @@ std::string MainController::BoosterSuggestion(EndCause cause) {
 
 void MainController::OnCannonShoot() {
     if (lastSuccessShootTime < lastShootTime || lastShootTime != conut) numContinuousExplode = 0;
-    lastShootTime = platform::Time::time();
+    lastShootTime = core::GameState::PlayNow();
     ++numShots;
     // The first shot is what the firing hint asks for.
     if (auto* guides = GuideController::instance; guides && guides->IsShowing(Guide::Type::TipShoot))
@@ -339,7 +339,8 @@ void MainController::SpawnRandomItem(const std::vector<chain::Sphere*>& exploded
     if (n < cfg.minExplodeBalls || n == 0) return;
     if (static_cast<float>(platform::Random::Range(0, 100)) > cfg.randomCoef) return;
     if (numItems >= cfg.maxItems) return;
-    const float now = platform::Time::time();
+    // The gap between drops is play: a pause does not make the next one come sooner.
+    const float now = core::GameState::PlayNow();
     if (lastItemTime + cfg.gapTime > now) return;
     chain::Sphere* middle = explodedBalls[static_cast<size_t>(n / 2)];
     // The distance to the hole is measured on the chain created last. When that chain has

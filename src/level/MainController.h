@@ -45,6 +45,7 @@ public:
     std::vector<platform::Ref<chain::SphereController>> sphereControllers;
     int numPaths = 0;
     bool isWin = false;
+    // Play seconds (GameState::PlayNow), as are conut, lastItemTime and completeTime.
     float lastShootTime = -1;
     float lastSuccessShootTime = -2;
     Status status = Status::Playing;

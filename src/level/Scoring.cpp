@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chain/Sphere.h"
+#include "core/GameState.h"
 #include "core/MonoUtils.h"
 #include "core/Scores.h"
 #include "level/BonusText.h"
@@ -160,7 +161,8 @@ void FlyBonus(MainController& driver, Vector3 begin, const platform::GameObject*
 }  // namespace
 
 void MainController::GiveCompliment(const std::vector<chain::Sphere*>& explodedBalls) {
-    float now = platform::Time::time();
+    // Stamped in play, as the shots are: a dialog between a shot and its match changes nothing.
+    float now = core::GameState::PlayNow();
     lastSuccessShootTime = now;
     ++numContinuousExplode;
     conut = now;

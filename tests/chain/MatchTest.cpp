@@ -422,12 +422,32 @@ TEST_F(MatchFixture, AClearedPathGetsCompliment1000sUpToTheHoleAndDelaysTheResul
     // The last ball goes 5 path units before the hole (x = 5): points 2 apart at 5, 7, 9.
     Sphere* last = AddMarble("Sphere1", 5.0f);
     Settle({last}, 0.0f);
-    float now = platform::Time::time();
+    float now = core::GameState::PlayNow();
     last->MyDestroy();
     EXPECT_NEAR(driver->completeTime, now + 1 + 0.2f * 3, 1e-4f);
     EXPECT_EQ(driver->numCompletePaths, 1);
     // Each of the three compliments pays 1000 once its fliers land.
     const int before = score->Number();
+    support::StepSeconds(*engine, 3.0f);
+    EXPECT_EQ(score->Number() - before, 3 * 1000);
+}
+
+// The cleared path's bonus belongs to the level: behind a dialog no compliment comes and the
+// time before the result stands, so the player sees the whole bonus once play goes on.
+TEST_F(MatchFixture, AClearedPathsBonusStandsWhileTheLevelIsHeld) {
+    ctrl->completeSpawning = true;
+    Sphere* last = AddMarble("Sphere1", 5.0f);
+    Settle({last}, 0.0f);
+    const int before = score->Number();
+    last->MyDestroy();
+    const float due = driver->completeTime;
+    core::GameState::pauseGame = true;
+    support::StepSeconds(*engine, 3.0f);
+    EXPECT_EQ(score->Number(), before) << "no compliment came behind the dialog";
+    EXPECT_GT(due, core::GameState::PlayNow() + 1.0f) << "the result's time is still ahead in play";
+    core::GameState::pauseGame = false;
+    support::StepSeconds(*engine, 0.3f);
+    EXPECT_EQ(score->Number() - before, 1000) << "the first compliment, 0.2 s into play";
     support::StepSeconds(*engine, 3.0f);
     EXPECT_EQ(score->Number() - before, 3 * 1000);
 }

@@ -144,13 +144,36 @@ TEST_F(Items, ADropNeedsABigEnoughRunTheChanceFreeSlotsAndTheGap) {
         engine->Step(kDt);
         driver->attacks.itemConfig = {.maxItems = c.maxItems, .randomCoef = c.coef, .minExplodeBalls = c.minExplode, .gapTime = c.gap};
         driver->numItems = c.numItems;
-        float now = platform::Time::time();
+        float now = core::GameState::PlayNow();
         driver->lastItemTime = now - c.sinceLast;
         driver->SpawnRandomItem(Run(c.balls, 1.0f));
         EXPECT_EQ(Dropped().size(), c.drops ? 1u : 0u) << c.what;
         EXPECT_EQ(driver->numItems, c.numItems + (c.drops ? 1 : 0)) << c.what;
         EXPECT_FLOAT_EQ(driver->lastItemTime, c.drops ? now : now - c.sinceLast) << c.what;
     }
+}
+
+// The gap between drops is play: twenty seconds behind a dialog leave an eleven-second gap
+// where it was, and five seconds of play later it is still not over.
+TEST_F(Items, TheGapBetweenDropsCountsOnlyPlay) {
+    driver->numPaths = 0;
+    driver->attacks.itemConfig = {.maxItems = 5, .randomCoef = 100, .minExplodeBalls = 4, .gapTime = 11};
+    driver->lastItemTime = GameState::PlayNow();
+    GameState::pauseGame = true;
+    Seconds(20);
+    GameState::pauseGame = false;
+    Seconds(5);
+    // The measured chain's front, put down now: a marble left rolling would be gone by then.
+    ctrl->spheres.clear();
+    AddBall(2.0f);
+    driver->SpawnRandomItem(Run(4, 1.0f));
+    EXPECT_EQ(Dropped().size(), 0u) << "5 s of play into an 11 s gap";
+    EXPECT_EQ(driver->numItems, 0);
+    Seconds(6.1f);
+    ctrl->spheres.clear();
+    AddBall(2.0f);
+    driver->SpawnRandomItem(Run(4, 1.0f));
+    EXPECT_EQ(Dropped().size(), 1u) << "11 s of play on";
 }
 
 TEST_F(Items, AFourRunDropsOnThirtyOneDrawsInAHundred) {

@@ -145,8 +145,8 @@ TEST_F(Scoring, EachStreakStepPraisesSoundsAndPaysAfterTheFlight) {
 
         driver->GiveCompliment(run);
         EXPECT_EQ(driver->numContinuousExplode, c.streak);
-        EXPECT_FLOAT_EQ(driver->conut, platform::Time::time());
-        EXPECT_FLOAT_EQ(driver->lastSuccessShootTime, platform::Time::time());
+        EXPECT_FLOAT_EQ(driver->conut, core::GameState::PlayNow());
+        EXPECT_FLOAT_EQ(driver->lastSuccessShootTime, core::GameState::PlayNow());
         auto effects = EffectsPlayed();
         ASSERT_GE(effects.size(), played + 1);
         EXPECT_EQ(effects[played], Clip(c.sound));
@@ -184,7 +184,7 @@ TEST_F(Scoring, TheNextShotStartsTheStreakAgain) {
     engine->Step(kDt);
     driver->OnCannonShoot();
     EXPECT_EQ(driver->numContinuousExplode, 0);
-    EXPECT_FLOAT_EQ(driver->lastShootTime, platform::Time::time());
+    EXPECT_FLOAT_EQ(driver->lastShootTime, core::GameState::PlayNow());
     engine->Step(kDt);
     size_t played = EffectsPlayed().size();
     driver->GiveCompliment(run);
@@ -416,7 +416,7 @@ TEST_F(Scoring, AWonResultWaitsForEveryBonusToLand) {
     const float flight = FlightDelay(far, mono->scoreMoveTarget);
     ASSERT_GT(flight, 1.2f) << "the case needs a flight longer than the bonus time";
     driver->GiveCompliment(far, 2000);
-    driver->SetCompleteTime(platform::Time::time() + 1);
+    driver->SetCompleteTime(core::GameState::PlayNow() + 1);
     driver->numPaths = 1;
     driver->numCompletePaths = 0;
     driver->OnCompletePath(0);
