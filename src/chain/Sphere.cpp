@@ -503,6 +503,13 @@ void Sphere::OnRemove() {
             if (replacingPusher || pendingReplacingPusher) speed -= REPLACE_SPEED;
             f->tweeningTo = tweeningTo;
             f->pushing = pushing;
+            // A shot still joining behind takes its push off the head that carries it now:
+            // with this head and the shot's leader gone at once, nothing else finds it.
+            if (pushing)
+                if (SphereController* c = controller.get())
+                    for (auto& r : c->spheres)
+                        if (Sphere* s = r.get(); s && s->holdsPush && s->pushedHead.get() == this)
+                            s->pushedHead = f->Self<Sphere>();
             f->SetSpeed(speed);
             for (Sphere* s = f->follower(); s; s = s->follower()) s->SetSpeedAtOnce(speed);
         }

@@ -357,7 +357,7 @@ TEST_F(MatchFixture, AJoiningBallWithNowhereToSitIsRemoved) {
 TEST_F(MatchFixture, AJoinThatEndsWithoutLinkingThePartAheadTakesItsPushOff) {
     // Each join pushes the part ahead at +3.5; however the join ends, the part must go back
     // to its own speed (a lost push runs the chain into the hole).
-    enum class Ending { LostForWantOfAPlace, LeaderGoneBeforeTheGapOpened };
+    enum class Ending { LostForWantOfAPlace, LeaderGoneBeforeTheGapOpened, HeadAndLeaderGone };
     struct Case {
         const char* name;
         Ending ending;
@@ -366,6 +366,10 @@ TEST_F(MatchFixture, AJoinThatEndsWithoutLinkingThePartAheadTakesItsPushOff) {
         {"lost", Ending::LostForWantOfAPlace, 1},
         {"lost twice", Ending::LostForWantOfAPlace, 2},
         {"leader gone", Ending::LeaderGoneBeforeTheGapOpened, 1},
+        // The pushed head and the shot's leader go together (one blast, or the head into the
+        // hole as the leader explodes): the ball between them heads the part now and carries
+        // the push, which must come off it as well.
+        {"head and leader gone", Ending::HeadAndLeaderGone, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,46 +378,53 @@ TEST_F(MatchFixture, AJoinThatEndsWithoutLinkingThePartAheadTakesItsPushOff) {
         // Front to back, the tail on the entry: nowhere to sit behind it.
         auto seg = AddSegment({"Sphere3", "Sphere2", "Sphere4", "Sphere5"}, 1.56f);
         Settle(seg, 1.0f);
+        const bool leaderGoes = c.ending != Ending::LostForWantOfAPlace;
         for (int k = 0; k < c.joins; ++k) {
             // Without a collider, so no contact finds it a new leader.
             Sphere* shot = AddBall(3.0f, nullptr, false);
             engine->Step(kDt);
             Sphere* tail = seg.back();
+            // Where the shot lands: behind the tail, or after the ball that is to go.
+            const int leader = c.ending == Ending::HeadAndLeaderGone ? 2 : 1;
             if (c.ending == Ending::LostForWantOfAPlace) {
                 ctrl->Insert(*shot, 4);
                 shot->jointLeader = tail->Self<Sphere>();
             } else {
-                // Between the second and third ball; the second then goes. With a roll-back
-                // already under way elsewhere the gap left in front is not closed, so the
-                // part ahead runs on at whatever speed the join leaves it.
+                // With a roll-back already under way elsewhere the gap left in front (the
+                // shot's colour facing the ball ahead of the one that goes) is not closed, so
+                // the part ahead runs on at whatever speed the join leaves it.
                 core::GameState::BeginReversing();
-                shot->type = seg[0]->type;
-                ctrl->Insert(*shot, 2);
-                shot->jointLeader = seg[1]->Self<Sphere>();
-                shot->jointFollower = seg[2]->Self<Sphere>();
+                shot->type = seg[static_cast<size_t>(leader) - 1]->type;
+                ctrl->Insert(*shot, leader + 1);
+                shot->jointLeader = seg[static_cast<size_t>(leader)]->Self<Sphere>();
+                shot->jointFollower = seg[static_cast<size_t>(leader) + 1]->Self<Sphere>();
             }
             shot->BeginJoining();
             shot->PushHeadToJoin();
-            shot->beginJointTime = platform::Time::time();
+            shot->beginJointTime = core::GameState::PlayNow();
             ASSERT_NEAR(seg[0]->speed, 4.5f, 1e-4f) << "join " << k << " pushes the head";
             ASSERT_TRUE(seg[0]->pushing);
             platform::Ref<Sphere> ref = shot->Self<Sphere>();
-            if (c.ending == Ending::LeaderGoneBeforeTheGapOpened) seg[1]->MyDestroy();
+            if (c.ending == Ending::HeadAndLeaderGone) seg[0]->MyDestroy();
+            if (leaderGoes) seg[static_cast<size_t>(leader)]->MyDestroy();
+            Sphere* head = c.ending == Ending::HeadAndLeaderGone ? seg[1] : seg[0];
             StepUntil([&] { return !Live(ref) || shot->status != Status::Joining; }, 30);
-            if (c.ending == Ending::LostForWantOfAPlace) {
+            if (!leaderGoes) {
                 EXPECT_FALSE(Live(ref)) << "join " << k;
             } else {
                 ASSERT_TRUE(Live(ref));
                 EXPECT_EQ(shot->status, Status::Moving);
                 EXPECT_TRUE(shot->isHeader()) << "with its leader gone the shot heads the rear part";
             }
-            EXPECT_NEAR(seg[0]->speed, 1.0f, 1e-4f) << "join " << k << " ended: the push is off";
-            EXPECT_FALSE(seg[0]->pushing) << "join " << k;
+            EXPECT_TRUE(head->isHeader());
+            EXPECT_NEAR(head->speed, 1.0f, 1e-4f) << "join " << k << " ended: the push is off";
+            EXPECT_FALSE(head->pushing) << "join " << k;
         }
-        if (c.ending == Ending::LeaderGoneBeforeTheGapOpened) core::GameState::EndReversing();
+        if (leaderGoes) core::GameState::EndReversing();
         EXPECT_TRUE(core::GameState::IsNormal());
         engine->Step(kDt);
-        EXPECT_NEAR(seg[0]->speed, 1.0f, 1e-4f) << "a frame on, the head still runs at its speed";
+        Sphere* head = c.ending == Ending::HeadAndLeaderGone ? seg[1] : seg[0];
+        EXPECT_NEAR(head->speed, 1.0f, 1e-4f) << "a frame on, the head still runs at its speed";
     }
 }
 
