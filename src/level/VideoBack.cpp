@@ -19,6 +19,7 @@ void VideoBack::Awake() {
 void VideoBack::OnDestroy() {
     EndPendingVideo();
     ClearInstance();
+    YesNoDialog::OnDestroy();
 }
 
 void VideoBack::EndPendingVideo() {

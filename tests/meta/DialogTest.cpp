@@ -425,6 +425,13 @@ TEST_F(Dialogs, PauseHoldsFromItsOpeningToItsCloseAndWritesTheSwitches) {
     Press("Close");
     Seconds(0.3f);
     EXPECT_FALSE(core::GameState::pauseGame);
+
+    // Gone without its close, it holds no more either.
+    Dialog* gone = Open(DialogType::Pause);
+    ASSERT_TRUE(core::GameState::pauseGame);
+    engine.Destroy(&gone->gameObject());
+    engine.Step(kDt);
+    EXPECT_FALSE(core::GameState::pauseGame);
 }
 
 TEST_F(Dialogs, LevelEndCountsTheScoreAndLightsTheStars) {
