@@ -49,6 +49,26 @@ std::vector<Vector3> NewPath() {
     return nodes;
 }
 
+// The points of a polyline every 0.5 along it, as the shipped path sets are spaced.
+std::vector<Vector3> Resampled(const std::vector<Vector3>& corners) {
+    constexpr float kStep = 0.5f;
+    std::vector<Vector3> out{corners.front()};
+    float carried = 0;
+    for (size_t i = 0; i + 1 < corners.size(); ++i) {
+        const Vector3 a = corners[i], b = corners[i + 1];
+        const float length = std::hypot(b.x - a.x, b.y - a.y);
+        float at = kStep - carried;
+        for (; at <= length + 1e-4f; at += kStep) out.push_back(Rounded(a + (b - a) * (at / length)));
+        carried = length - (at - kStep);
+    }
+    if (carried > 0.05f) out.push_back(corners.back());
+    return out;
+}
+
+// A second path down the right side, clear of the first path's rows and of the line from
+// the launcher to the first path's hole.
+std::vector<Vector3> NewSecondPath() { return Resampled({{3.0f, 1.6f, 0}, {3.0f, -2.0f, 0}, {1.5f, -2.0f, 0}, {1.5f, 1.0f, 0}}); }
+
 // The last "(x, y)" of a message.
 bool LastPoint(const std::string& message, Vector3& at) {
     for (size_t open = message.rfind('('); open != std::string::npos; open = open ? message.rfind('(', open - 1) : std::string::npos) {
@@ -174,6 +194,25 @@ bool LevelDraft::Remove(int path, int node) {
     if (nodes.size() <= 2 || node < 0 || node >= static_cast<int>(nodes.size())) return false;
     Change();
     nodes.erase(nodes.begin() + node);
+    return true;
+}
+
+bool LevelDraft::AddPath() {
+    if (state_.paths.size() >= static_cast<size_t>(core::kMaxPaths)) return false;
+    Change();
+    state_.paths.push_back(NewSecondPath());
+    state_.fields["numPaths"] = state_.paths.size();
+    return true;
+}
+
+bool LevelDraft::RemovePath(int path) {
+    if (state_.paths.size() <= 1 || path < 0 || path >= static_cast<int>(state_.paths.size())) return false;
+    Change();
+    state_.paths.erase(state_.paths.begin() + path);
+    if (state_.paths.size() == 1)
+        state_.fields.erase("numPaths");
+    else
+        state_.fields["numPaths"] = state_.paths.size();
     return true;
 }
 

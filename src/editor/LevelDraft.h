@@ -50,6 +50,10 @@ public:
     void Insert(int path, int index, platform::Vector3 at);
     // False (and nothing changes) when the path would keep fewer than two nodes.
     bool Remove(int path, int node);
+    // A second path beside the first, or the path k taken away (a level keeps one);
+    // false when there is no room or nothing to take.
+    bool AddPath();
+    bool RemovePath(int path);
     bool Undo();
     bool Redo();
     bool canUndo() const { return !undo_.empty(); }

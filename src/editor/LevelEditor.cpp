@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "chain/PathGeometry.h"
+#include "core/LevelLoader.h"
+#include "meta/CUtils.h"
+#include "meta/PlayTest.h"
+#include "platform/Content.h"
 #include "platform/DrawList.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -17,9 +21,10 @@ namespace editor {
 using platform::Vector3;
 
 int LevelEditor::level = 1;
+std::optional<LevelDraft> LevelEditor::kept;
 
 namespace {
-const bool kStaticsKept = platform::ProcessState::Keep(LevelEditor::level);
+const bool kStaticsKept = platform::ProcessState::Keep(LevelEditor::level, LevelEditor::kept);
 
 constexpr platform::Color kEntry{0.35f, 0.85f, 0.45f, 1};
 constexpr platform::Color kNode{0.95f, 0.95f, 1.0f, 1};
@@ -80,7 +85,15 @@ void PathLine::Draw(platform::DrawList& list) {
 }
 
 void LevelEditor::Start() {
-    draft_ = LevelDraft::Open(engine().content(), level);
+    // Back from a play-test: the draft it played, not the files.
+    engine().content().DropText(core::LevelFile(level));
+    meta::PlayTest::End();
+    const bool back = kept && kept->level() == level;
+    if (back)
+        draft_ = std::move(*kept);
+    else
+        draft_ = LevelDraft::Open(engine().content(), level);
+    kept.reset();
     platform::GameObject& root = engine().CreateObject("Draft");
     root_ = root.Self();
     platform::GameObject& line = engine().CreateObject("Line", &root);
@@ -88,7 +101,10 @@ void LevelEditor::Start() {
     l.color = {0.62f, 0.66f, 0.78f, 1};
     line_ = l.Self<PathLine>();
     Changed();
-    if (said_.empty()) Say(draft_.isNew() ? "New level " + std::to_string(level) : "Level " + std::to_string(level));
+    if (back)
+        Say("Back from playing level " + std::to_string(level));
+    else if (said_.empty())
+        Say(draft_.isNew() ? "New level " + std::to_string(level) : "Level " + std::to_string(level));
 }
 
 void LevelEditor::Changed() {
@@ -228,6 +244,37 @@ void LevelEditor::Delete() {
     Changed();
 }
 
+void LevelEditor::AddPath() {
+    if (!draft_.AddPath()) {
+        Say("A level has at most two paths");
+        return;
+    }
+    selPath_ = static_cast<int>(draft_.paths().size()) - 1, selNode_ = 0;
+    Changed();
+}
+
+void LevelEditor::RemovePath() {
+    const int path = selPath_ >= 0 ? selPath_ : static_cast<int>(draft_.paths().size()) - 1;
+    if (!draft_.RemovePath(path)) {
+        Say("A level keeps at least one path");
+        return;
+    }
+    selPath_ = selNode_ = -1;
+    Changed();
+}
+
+void LevelEditor::Play() {
+    if (!findings_.empty()) {
+        Say("Not played: " + findings_.front().message);
+        return;
+    }
+    // The checker has put the draft's path set in place; the level file goes beside it.
+    engine().content().PutText(core::LevelFile(draft_.level()), draft_.LevelText());
+    kept = draft_;
+    meta::PlayTest::Begin(draft_.level(), engine().sceneIndex());
+    meta::CUtils::LoadScene(meta::PlayTest::kPlayScene, true);
+}
+
 void LevelEditor::DumpState(nlohmann::json& out) const {
     out["level"] = draft_.level();
     out["new"] = draft_.isNew();
@@ -259,7 +306,10 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Method("Save", &LevelEditor::Save)
         .Method("Undo", &LevelEditor::Undo)
         .Method("Redo", &LevelEditor::Redo)
-        .Method("Delete", &LevelEditor::Delete);
+        .Method("Delete", &LevelEditor::Delete)
+        .Method("Play", &LevelEditor::Play)
+        .Method("AddPath", &LevelEditor::AddPath)
+        .Method("RemovePath", &LevelEditor::RemovePath);
 }
 
 }  // namespace editor

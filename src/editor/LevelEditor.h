@@ -3,6 +3,7 @@
 // node, turns pointer input into edits (drag a handle, tap the path between two nodes to
 // add one), runs the checker after every change and marks what it finds, and answers the
 // scene's buttons (Save, Undo, Redo, Delete).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class LevelEditor : public platform::Component {
 public:
     // The level `--editor` opens.
     static int level;
+    // The draft while it is play-tested, with its undo history: the editor takes it back.
+    static std::optional<LevelDraft> kept;
 
     platform::Ref<platform::UIText> status;  // the checker's verdict and the last action's outcome
     float grabRadius = 0.2f;  // how near a press must be to a handle to take it (under half the node spacing)
@@ -45,6 +48,11 @@ public:
     void Undo();
     void Redo();
     void Delete();
+    // A second path; the selected path (or the last) taken away.
+    void AddPath();
+    void RemovePath();
+    // Plays the draft as it stands, unsaved; every way out of the play scene comes back here.
+    void Play();
 
     const LevelDraft& draft() const { return draft_; }
     const std::vector<Finding>& findings() const { return findings_; }

@@ -25,6 +25,7 @@
 #include "meta/DialogController.h"
 #include "meta/LevelController.h"
 #include "meta/Music.h"
+#include "meta/PlayTest.h"
 #include "meta/Sound.h"
 #include "meta/Timer.h"
 #include "meta/Utils.h"
@@ -129,6 +130,11 @@ void MainController::HandleBack() {
     if (status != Status::Playing || !dialogs || dialogs->IsDialogShowing() ||
         !platform::Input::TakeKeyDown(platform::Key::Escape))
         return;
+    // Back on a play-test's board is back to the editor.
+    if (meta::PlayTest::Active()) {
+        meta::CUtils::LoadScene(meta::PlayTest::returnScene, true);
+        return;
+    }
     dialogs->ShowDialog(meta::DialogType::Pause, meta::DialogShow::REPLACE_CURRENT);
 }
 
@@ -183,7 +189,7 @@ bool MainController::StartLevel() {
         if (GuideController::instance) GuideController::instance->Show(static_cast<Guide::Type>(hint.guideType));
         if (hint.storesTip) Velmora::Utils::ShowTip(level);
     }
-    Velmora::Utils::IncreaseNumAttempts(level);
+    if (!meta::PlayTest::Active()) Velmora::Utils::IncreaseNumAttempts(level);
     platform::Log::Info("level " + std::to_string(level) + " starts");
     return true;
 }
@@ -255,9 +261,12 @@ void MainController::OnComplete() {
         for (float share : bar->targetsPercent)
             result.targets.push_back(static_cast<int>(std::lround(share * static_cast<float>(attacks.score))));
     // The win is stored before the dialog shows it, so a game killed now keeps it.
+    // A play-test's draft is not the level the player's progress is about, and has no next.
     if (isWin) {
-        result.newBest = meta::LevelController::RecordWin(level, numStars, result.score);
-        result.hasNext = engine().content().Exists(core::LevelFile(level + 1));
+        if (!meta::PlayTest::Active()) {
+            result.newBest = meta::LevelController::RecordWin(level, numStars, result.score);
+            result.hasNext = engine().content().Exists(core::LevelFile(level + 1));
+        }
     } else {
         result.reason = LossReason(endCause);
         result.suggestion = BoosterSuggestion(endCause);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "meta/CPlayerPrefs.h"
+#include "meta/PlayTest.h"
 #include "meta/ScreenFader.h"
 #include "platform/Backend.h"
 #include "platform/Content.h"
@@ -130,6 +131,7 @@ std::vector<platform::GameObject*> CUtils::GetChildren(const platform::GameObjec
 
 void CUtils::LoadScene(int sceneIndex, bool useScreenFader) {
     platform::Engine& engine = platform::Engine::Get();
+    sceneIndex = PlayTest::Redirect(sceneIndex);
     if (!engine.content().Scene(sceneIndex)) {
         // Fading out to nowhere would leave the screen black; stay where we are.
         engine.log().Write(platform::LogLevel::Warning, "there is no scene " + std::to_string(sceneIndex) + " to load");

@@ -73,7 +73,7 @@ fs::path Content::Resolve(const std::string& relative) const {
     return shipped_ / relative;
 }
 
-bool Content::Exists(const std::string& relative) const { return Present(Resolve(relative)); }
+bool Content::Exists(const std::string& relative) const { return texts_.count(relative) || Present(Resolve(relative)); }
 
 std::vector<std::string> Content::List(const std::string& folder, const std::string& extension) const {
     std::set<std::string> names;
@@ -92,6 +92,7 @@ std::vector<std::string> Content::List(const std::string& folder, const std::str
 }
 
 std::string Content::ReadText(const std::string& relative) const {
+    if (auto it = texts_.find(relative); it != texts_.end()) return it->second;
     fs::path p = Resolve(relative);
     if (auto what = NotAFile(p)) {
         if (*what == "missing") throw ContentError(relative + ": cannot open " + p.string());
@@ -305,6 +306,10 @@ void Content::PutTemplate(const JsonFile& file, const std::string& name) {
     if (!spec.name) spec.name = name;
     templates_.insert_or_assign(name, std::move(spec));
 }
+
+void Content::PutText(const std::string& relative, std::string text) { texts_.insert_or_assign(relative, std::move(text)); }
+
+void Content::DropText(const std::string& relative) { texts_.erase(relative); }
 
 void Content::LoadInto(std::vector<std::string>* problems) {
     templates_.clear();

@@ -116,6 +116,10 @@ public:
     // Adds or replaces the template `name` of a parsed template file, as loading that file
     // would: the level editor checks its unsaved path set this way.
     void PutTemplate(const JsonFile& file, const std::string& name);
+    // Serves text as the file `relative` (before both folders) until dropped: the level
+    // editor plays and measures its unsaved draft this way.
+    void PutText(const std::string& relative, std::string text);
+    void DropText(const std::string& relative);
 
     // Builds a template's objects under parent (or as a scene root); awake at once.
     GameObject* Instantiate(std::string_view templateName, Vector3 position, GameObject* parent);
@@ -139,6 +143,7 @@ private:
     std::filesystem::path shipped_, overrides_;
     std::map<std::string, ObjectSpec, std::less<>> templates_;
     std::map<int, SceneSpec> scenes_;
+    std::map<std::string, std::string, std::less<>> texts_;  // files put in memory
     bool loaded_ = false;
     size_t built_ = 0;  // objects of the build under way
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,8 +15,11 @@
 #include "editor/LevelDraft.h"
 #include "editor/LevelEditor.h"
 #include "level/LevelFairness.h"
+#include "level/MainController.h"
+#include "meta/LevelController.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/ProcessState.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -154,6 +158,96 @@ TEST(LevelEditor, OpensAShippedLevelWithItsPathSetsNodes) {
     EXPECT_EQ(e["paths"][0][55], json::array({0.0, -1.4}));
     EXPECT_EQ(e["findings"].size(), 0u) << e["findings"].dump();
     EXPECT_EQ(e["waves"], json::parse(R"([{"ballFrom": 20, "ballTo": 24}, {"ballFrom": 24, "ballTo": 28, "delay": 2}])"));
+}
+
+TEST(LevelEditor, SecondPathIsAddedSavedAndRemovedWithUndo) {
+    EditorGame game(kNewLevel);
+    game.Play("0 press AddPath\n");
+    json e = game.Editor();
+    ASSERT_EQ(e["paths"].size(), 2u);
+    EXPECT_EQ(e["findings"].size(), 0u) << e["findings"].dump();
+    // A third is refused.
+    game.Play("0 press AddPath\n");
+    EXPECT_EQ(game.Editor()["paths"].size(), 2u);
+    EXPECT_EQ(game.Editor()["said"], "A level has at most two paths");
+
+    game.Play("0 press Save\n");
+    const json level = json::parse(game.dir.Read("overlay/levels/Level_131.json"));
+    EXPECT_EQ(level["numPaths"], 2);
+    const json set = json::parse(game.dir.Read("overlay/templates/Path_Level_131.json"));
+    EXPECT_EQ(set["templates"]["Path_Level_131"]["components"].size(), 3u);
+    platform::Engine fresh({.contentDir = MARBLECHAIN_CONTENT_DIR, .overrideContentDir = game.dir.path() / "overlay",
+                            .seed = 1, .echoLog = false});
+    app::RegisterGameTypes(fresh.registry());
+    EXPECT_EQ(fresh.content().Check(), std::vector<std::string>{});
+    EXPECT_EQ(level::CheckLevels(fresh.content()), std::vector<std::string>{});
+    EXPECT_EQ(core::LoadLevel(fresh.content(), kNewLevel).numPaths, 2);
+
+    // With a node of the first path selected, that path goes; the second is left.
+    const json second = game.Editor()["paths"][1];
+    game.Play("0 tap 0 4.4\n0.2 press RemovePath\n");
+    e = game.Editor();
+    ASSERT_EQ(e["paths"].size(), 1u);
+    EXPECT_EQ(e["paths"][0], second);
+    game.Play("0 press RemovePath\n");
+    EXPECT_EQ(game.Editor()["said"], "A level keeps at least one path");
+    game.Play("0 press Undo\n");
+    EXPECT_EQ(game.Editor()["paths"].size(), 2u);
+    game.Play("0 press Undo\n");
+    EXPECT_EQ(game.Editor()["paths"].size(), 1u);
+    EXPECT_EQ(game.Editor()["paths"][0][5], json::array({0.0, 4.4}));
+}
+
+// Every way out of a play-test comes back to the editor with the draft as it was left,
+// undo history and all, and the run leaves no trace in the player's progress.
+TEST(LevelEditor, PlayTestReturnsToTheEditorWithEveryEditKept) {
+    struct Way {
+        const char* name;
+        std::function<void(EditorGame&)> leave;
+    };
+    auto win = [](EditorGame& g) {
+        auto* driver = level::MainController::instance;
+        ASSERT_NE(driver, nullptr);
+        driver->isWin = true;
+        driver->OnComplete();
+        support::StepSeconds(g.engine, 1.5f);
+    };
+    const Way ways[] = {
+        {"Back on the board", [](EditorGame& g) { g.Play("0 key escape\n"); }},
+        {"Menu on the pause", [](EditorGame& g) { g.Play("0 press PauseButton\n0.6 press PauseDialog/Panel/Menu\n"); }},
+        {"Map on the result", [&](EditorGame& g) {
+             win(g);
+             g.Play("0 press CompleteDialog/Panel/Map\n");
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        platform::ProcessState::ResetAll();
+        EditorGame game(kNewLevel);
+        game.Play("0 down 0 4.4\n0.1 move 0.3 4.0\n0.2 up\n0.3 press Play\n");
+        support::StepSeconds(game.engine, 1.5f);
+        ASSERT_EQ(game.engine.sceneIndex(), 2);
+        // The play scene plays the unsaved draft: its level, its path where the node was dropped.
+        ASSERT_NE(level::MainController::instance, nullptr);
+        EXPECT_EQ(level::MainController::instance->level, kNewLevel);
+        const auto nodes = game.engine.content().RootComponents("Path_Level_131", "PathNodes");
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_EQ(nodes[0]["nodes"][5], json::parse("[0.3, 4.0, 0]"));
+        EXPECT_FALSE(std::filesystem::exists(game.dir.path() / "overlay/levels/Level_131.json"));
+
+        way.leave(game);
+        support::StepSeconds(game.engine, 1.5f);
+        ASSERT_EQ(game.engine.sceneIndex(), kEditorScene);
+        const json e = game.Editor();
+        EXPECT_EQ(e["paths"][0][5], json::array({0.3, 4.0}));
+        EXPECT_EQ(e["canUndo"], true);
+        EXPECT_EQ(meta::LevelController::GetCurrentLevel(), 1);
+        // No stars stored for the draft, not even none.
+        EXPECT_EQ(meta::LevelController::GetNumStar(kNewLevel, -1), -1);
+        EXPECT_EQ(meta::LevelController::GetUnlockLevel(), 1);
+        game.Play("0 press Undo\n");
+        EXPECT_EQ(game.Node(0, 5), json::array({0.0, 4.4}));
+    }
 }
 
 TEST(LevelEditor, ReadsWhatAFindingIsAbout) {
