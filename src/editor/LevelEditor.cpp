@@ -164,12 +164,14 @@ void LevelEditor::Update() {
         pressed_ = true;
         moved_ = dragging_ = false;
         downAt_ = at;
-        float best = grabRadius;
+        const float ppu = engine().render().PixelsPerUnit();
+        float best = grabPixels * (canvas ? canvas->scaleFactor() : 1.0f) / (ppu > 0 ? ppu : 100.0f);
         int bestPath = -1, bestNode = -1;
         for (size_t k = 0; k < draft_.paths().size(); ++k)
             for (size_t i = 0; i < draft_.paths()[k].size(); ++i)
                 if (float d = Distance(draft_.paths()[k][i], at); d < best)
                     best = d, bestPath = static_cast<int>(k), bestNode = static_cast<int>(i);
+        onHandle_ = best <= selectRadius;
         if (bestPath >= 0) {
             dragging_ = true;
             selPath_ = bestPath, selNode_ = bestNode;
@@ -191,12 +193,13 @@ void LevelEditor::Update() {
     }
     if (!GetPointerUp()) return;
     pressed_ = false;
-    if (dragging_) {
-        dragging_ = false;
-        if (moved_) Changed();
+    const bool held = dragging_;
+    dragging_ = false;
+    if (held && moved_) {
+        Changed();
         return;
     }
-    // A tap on the path between two nodes adds one there.
+    // A tap on a handle selects it; a tap on the path between two nodes adds one there.
     float best = tapRadius;
     int bestPath = -1, after = -1;
     for (size_t k = 0; k < draft_.paths().size(); ++k) {
@@ -205,6 +208,7 @@ void LevelEditor::Update() {
             if (float d = ToSegment(at, nodes[i], nodes[i + 1]); d < best)
                 best = d, bestPath = static_cast<int>(k), after = static_cast<int>(i);
     }
+    if (held && (onHandle_ || bestPath < 0)) return;
     if (bestPath < 0) {
         if (selPath_ >= 0) selPath_ = selNode_ = -1, Show();
         return;
@@ -300,7 +304,9 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<PathLine>("EditorPathLine").Field("width", &PathLine::width).Field("color", &PathLine::color);
     registry.Register<LevelEditor>("LevelEditor")
         .Field("status", &LevelEditor::status)
-        .Field("grabRadius", &LevelEditor::grabRadius)
+        .Field("canvas", &LevelEditor::canvas)
+        .Field("grabPixels", &LevelEditor::grabPixels)
+        .Field("selectRadius", &LevelEditor::selectRadius)
         .Field("tapRadius", &LevelEditor::tapRadius)
         .Field("handleSize", &LevelEditor::handleSize)
         .Method("Save", &LevelEditor::Save)

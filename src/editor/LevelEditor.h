@@ -10,6 +10,7 @@
 #include "editor/LevelDraft.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
+#include "platform/UICanvas.h"
 #include "platform/UIText.h"
 #include "platform/Visual.h"
 
@@ -36,7 +37,12 @@ public:
     static std::optional<LevelDraft> kept;
 
     platform::Ref<platform::UIText> status;  // the checker's verdict and the last action's outcome
-    float grabRadius = 0.2f;  // how near a press must be to a handle to take it (under half the node spacing)
+    platform::Ref<platform::Canvas> canvas;  // for a finger's size on this screen
+    // A press this near a handle drags it: a fingertip, in canvas pixels (100 to a world unit
+    // on a portrait phone). A tap without a drag selects the handle only within selectRadius
+    // (world units, under half the node spacing), so a tap between two nodes still adds one.
+    float grabPixels = 44;
+    float selectRadius = 0.2f;
     float tapRadius = 0.3f;   // how near a tap must be to the path to add a node there
     float handleSize = 0.3f;
 
@@ -69,7 +75,7 @@ private:
     platform::Ref<platform::GameObject> root_;
     platform::Ref<PathLine> line_;
     int selPath_ = -1, selNode_ = -1;
-    bool dragging_ = false, moved_ = false, pressed_ = false;
+    bool dragging_ = false, moved_ = false, pressed_ = false, onHandle_ = false;
     platform::Vector3 downAt_{};
 };
 

@@ -147,6 +147,19 @@ TEST(LevelEditor, TapBetweenNodesAddsOneAndDeleteRemovesTheSelected) {
     EXPECT_EQ(game.Editor()["paths"][0].size(), 26u);
 }
 
+// A fingertip lands beside the handle it means: a press 0.35 below node 5 (a fingertip's
+// half-width is 0.44 on this screen) drags that node, where the tap rules would add none.
+TEST(LevelEditor, AFingerWidePressDragsTheNearestHandle) {
+    EditorGame game(kNewLevel);
+    game.Play("0 down 0 4.05\n0.1 move 0.2 3.9\n0.2 move 0.3 3.8\n0.3 up\n");
+    const json e = game.Editor();
+    EXPECT_EQ(e["paths"][0].size(), 25u);
+    EXPECT_EQ(e["paths"][0][5], json::array({0.3, 3.8}));
+    // Beyond the fingertip nothing is taken.
+    game.Play("0 down 0.3 3.2\n0.1 move 1 2\n0.2 up\n");
+    EXPECT_EQ(game.Node(0, 5), json::array({0.3, 3.8}));
+}
+
 TEST(LevelEditor, OpensAShippedLevelWithItsPathSetsNodes) {
     EditorGame game(1);
     const json e = game.Editor();
