@@ -1,5 +1,6 @@
 #include "editor/LevelDraft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -213,6 +214,84 @@ bool LevelDraft::RemovePath(int path) {
         state_.fields.erase("numPaths");
     else
         state_.fields["numPaths"] = state_.paths.size();
+    return true;
+}
+
+std::vector<std::string> LevelDraft::LoaderProblems(platform::Content& content, const json& fields) const {
+    std::vector<std::string> problems;
+    try {
+        content.PutTemplate(platform::JsonFile(PathSetFile(level_), PathSetText()), PathSetName());
+        (void)core::ReadLevel(content, platform::JsonFile(core::LevelFile(level_), fields.dump(2) + "\n"), problems);
+    } catch (const platform::ContentError& e) {
+        problems.push_back(e.what());
+    }
+    // "FILE:LINE: field: text" without "FILE:LINE: ": the same problem on another line is the same.
+    for (std::string& p : problems) {
+        const size_t at = p.find(": ");
+        if (at != std::string::npos) p.erase(0, at + 2);
+    }
+    return problems;
+}
+
+bool LevelDraft::Set(platform::Content& content, const std::string& pointer, const json& value, std::string& why) {
+    json changed = state_.fields;
+    try {
+        const json::json_pointer at(pointer);
+        if (value.is_null()) {
+            if (changed.contains(at)) changed[at.parent_pointer()].erase(at.back());
+        } else {
+            changed[at] = value;
+        }
+    } catch (const json::exception& e) {
+        why = e.what();
+        return false;
+    }
+    if (changed == state_.fields) return true;
+    const std::vector<std::string> before = LoaderProblems(content, state_.fields);
+    for (const std::string& p : LoaderProblems(content, changed))
+        if (std::find(before.begin(), before.end(), p) == before.end()) {
+            why = p;
+            return false;
+        }
+    Change();
+    state_.fields = std::move(changed);
+    return true;
+}
+
+int LevelDraft::numWaves() const {
+    auto it = state_.fields.find("attacks");
+    return it != state_.fields.end() && it->is_array() ? static_cast<int>(it->size()) : 0;
+}
+
+bool LevelDraft::AddWave(int k) {
+    const int n = numWaves();
+    if (n >= core::kMaxWaves) return false;
+    Change();
+    json& waves = state_.fields["attacks"];
+    if (!waves.is_array()) waves = json::array();
+    // A copy of the wave it follows is the likeliest start; the first is a random wave.
+    json wave = k >= 0 && k < n ? waves[static_cast<size_t>(k)] : json{{"ballFrom", 16}, {"ballTo", 20}};
+    waves.insert(waves.begin() + std::clamp(k + 1, 0, n), std::move(wave));
+    return true;
+}
+
+bool LevelDraft::RemoveWave(int k) {
+    const int n = numWaves();
+    if (n <= 1 || k < 0 || k >= n) return false;
+    Change();
+    json& waves = state_.fields["attacks"];
+    waves.erase(waves.begin() + k);
+    return true;
+}
+
+bool LevelDraft::MoveWave(int k, int by) {
+    const int n = numWaves(), to = k + by;
+    if (k < 0 || k >= n || to < 0 || to >= n || by == 0) return false;
+    Change();
+    json& waves = state_.fields["attacks"];
+    json wave = std::move(waves[static_cast<size_t>(k)]);
+    waves.erase(waves.begin() + k);
+    waves.insert(waves.begin() + to, std::move(wave));
     return true;
 }
 

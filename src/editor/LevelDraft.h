@@ -54,6 +54,17 @@ public:
     // false when there is no room or nothing to take.
     bool AddPath();
     bool RemovePath(int path);
+    // Sets the level field at `pointer` ("/speed", "/attacks/0/ballTo", "/stars/2") to
+    // value, or removes it when value is null, as one undo step. Refused, with the level
+    // loader's own words for it in why and nothing changed, when the level file would then
+    // hold a problem it does not hold now.
+    bool Set(platform::Content& content, const std::string& pointer, const nlohmann::json& value, std::string& why);
+    // Waves: a copy of wave k added after it, wave k taken away (a level keeps one), wave k
+    // moved by `by` places. False, and nothing changes, when there is no such wave or room.
+    bool AddWave(int k);
+    bool RemoveWave(int k);
+    bool MoveWave(int k, int by);
+    int numWaves() const;
     bool Undo();
     bool Redo();
     bool canUndo() const { return !undo_.empty(); }
@@ -77,6 +88,8 @@ private:
         std::vector<std::vector<platform::Vector3>> paths;
     };
     void Change();
+    // The loader's problems with fields, each without its file and line.
+    std::vector<std::string> LoaderProblems(platform::Content& content, const nlohmann::json& fields) const;
 
     int level_ = 0;
     bool isNew_ = false;

@@ -1,9 +1,12 @@
 #include "editor/LevelEditor.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "chain/PathGeometry.h"
 #include "core/LevelLoader.h"
+#include "editor/LevelPanel.h"
 #include "meta/CUtils.h"
 #include "meta/PlayTest.h"
 #include "platform/Content.h"
@@ -100,6 +103,12 @@ void LevelEditor::Start() {
     auto& l = line.AddComponent<PathLine>();
     l.color = {0.62f, 0.66f, 0.78f, 1};
     line_ = l.Self<PathLine>();
+    // The stretch a finding is about, drawn over the line in the fault's red.
+    auto& f = engine().CreateObject("Faults", &root).AddComponent<PathLine>();
+    f.color = kFault;
+    f.width = 0.18f;
+    f.sortingOrder = 1;
+    faults_ = f.Self<PathLine>();
     Changed();
     if (back)
         Say("Back from playing level " + std::to_string(level));
@@ -113,6 +122,7 @@ void LevelEditor::Changed() {
         (selPath_ >= 0 && selNode_ >= static_cast<int>(draft_.paths()[static_cast<size_t>(selPath_)].size())))
         selPath_ = selNode_ = -1;
     Show();
+    if (panel) panel->DraftChanged();
     said_.clear();
     if (status) status->text = Wrapped(findings_.empty() ? "The checker finds no fault" : findings_.front().message);
 }
@@ -127,7 +137,7 @@ void LevelEditor::Show() {
     if (!root_) return;
     platform::GameObject& root = *root_;
     for (const auto& child : root.children())
-        if (child->name() != "Line") engine().Destroy(child.get());
+        if (child->name() != "Line" && child->name() != "Faults") engine().Destroy(child.get());
     std::vector<std::vector<Vector3>> waypoints;
     for (size_t k = 0; k < draft_.paths().size(); ++k) {
         const auto& nodes = draft_.paths()[k];
@@ -152,6 +162,28 @@ void LevelEditor::Show() {
             r.sortingOrder = 2;
         }
     }
+    // Each finding on a path marks the curve from the node before its node to the one after.
+    marked_.clear();
+    std::vector<std::vector<Vector3>> faults;
+    for (const Finding& f : findings_) {
+        if (f.path < 0 || f.node < 0) continue;
+        const auto& nodes = draft_.paths()[static_cast<size_t>(f.path)];
+        const int from = std::max(0, f.node - 1), to = std::min(static_cast<int>(nodes.size()) - 1, f.node + 1);
+        marked_.push_back({f.path, from, to});
+        // The curve passes through every node in order: each node's waypoint is the nearest
+        // one after the previous node's (a few samples lie between two nodes).
+        const auto& w = waypoints[static_cast<size_t>(f.path)];
+        size_t at = 0, first = 0;
+        for (int i = 0; i <= to && !w.empty(); ++i) {
+            size_t best = at;
+            for (size_t j = at; j < std::min(w.size(), at + 40); ++j)
+                if (Distance(w[j], nodes[static_cast<size_t>(i)]) < Distance(w[best], nodes[static_cast<size_t>(i)])) best = j;
+            at = best;
+            if (i == from) first = at;
+        }
+        if (at > first) faults.emplace_back(w.begin() + static_cast<std::ptrdiff_t>(first), w.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+    }
+    if (faults_) faults_->waypoints = std::move(faults);
     if (line_) line_->waypoints = std::move(waypoints);
 }
 
@@ -248,6 +280,20 @@ void LevelEditor::Delete() {
     Changed();
 }
 
+void LevelEditor::TogglePanel() {
+    if (panel) panel->Toggle(panel->page().empty() ? "Level" : panel->page());
+}
+
+bool LevelEditor::SetField(const std::string& pointer, const nlohmann::json& value, std::string& why) {
+    if (!draft_.Set(engine().content(), pointer, value, why)) return false;
+    Changed();
+    return true;
+}
+
+bool LevelEditor::AddWave(int k) { return draft_.AddWave(k); }
+bool LevelEditor::RemoveWave(int k) { return draft_.RemoveWave(k); }
+bool LevelEditor::MoveWave(int k, int by) { return draft_.MoveWave(k, by); }
+
 void LevelEditor::AddPath() {
     if (!draft_.AddPath()) {
         Say("A level has at most two paths");
@@ -294,6 +340,9 @@ void LevelEditor::DumpState(nlohmann::json& out) const {
     for (const Finding& f : findings_)
         findings.push_back({{"message", f.message}, {"field", f.field}, {"path", f.path}, {"node", f.node}});
     out["findings"] = std::move(findings);
+    auto marked = nlohmann::json::array();
+    for (const auto& m : marked_) marked.push_back({{"path", m[0]}, {"fromNode", m[1]}, {"toNode", m[2]}});
+    out["markedSegments"] = std::move(marked);
     out["selected"] = {selPath_, selNode_};
     out["canUndo"] = draft_.canUndo();
     out["canRedo"] = draft_.canRedo();
@@ -302,8 +351,10 @@ void LevelEditor::DumpState(nlohmann::json& out) const {
 
 void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<PathLine>("EditorPathLine").Field("width", &PathLine::width).Field("color", &PathLine::color);
+    registry.Register<LevelPanel>("LevelPanel").Field("editor", &LevelPanel::editor);
     registry.Register<LevelEditor>("LevelEditor")
         .Field("status", &LevelEditor::status)
+        .Field("panel", &LevelEditor::panel)
         .Field("canvas", &LevelEditor::canvas)
         .Field("grabPixels", &LevelEditor::grabPixels)
         .Field("selectRadius", &LevelEditor::selectRadius)
@@ -315,6 +366,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Method("Delete", &LevelEditor::Delete)
         .Method("Play", &LevelEditor::Play)
         .Method("AddPath", &LevelEditor::AddPath)
+        .Method("TogglePanel", &LevelEditor::TogglePanel)
         .Method("RemovePath", &LevelEditor::RemovePath);
 }
 

@@ -3,6 +3,7 @@
 // node, turns pointer input into edits (drag a handle, tap the path between two nodes to
 // add one), runs the checker after every change and marks what it finds, and answers the
 // scene's buttons (Save, Undo, Redo, Delete).
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     float width = 0.1f;  // world units
     void Draw(platform::DrawList& list) override;
 };
+
+class LevelPanel;
 
 class LevelEditor : public platform::Component {
 public:
@@ -60,12 +63,22 @@ public:
     // Plays the draft as it stands, unsaved; every way out of the play scene comes back here.
     void Play();
 
+    // Opens the level panel on its Level page, or closes it.
+    void TogglePanel();
+    // The panel's edits, each one undo step; see LevelDraft.
+    bool SetField(const std::string& pointer, const nlohmann::json& value, std::string& why);
+    bool AddWave(int k);
+    bool RemoveWave(int k);
+    bool MoveWave(int k, int by);
+
     const LevelDraft& draft() const { return draft_; }
     const std::vector<Finding>& findings() const { return findings_; }
+    // After every change: the checker, then the handles, the lines and the panel.
+    void Changed();
+
+    platform::Ref<LevelPanel> panel;
 
 private:
-    // After every change: the checker, then the handles and lines.
-    void Changed();
     void Show();
     void Say(const std::string& text);
 
@@ -73,7 +86,8 @@ private:
     std::vector<Finding> findings_;
     std::string said_;
     platform::Ref<platform::GameObject> root_;
-    platform::Ref<PathLine> line_;
+    platform::Ref<PathLine> line_, faults_;
+    std::vector<std::array<int, 3>> marked_;  // path, first and last node of each marked stretch
     int selPath_ = -1, selNode_ = -1;
     bool dragging_ = false, moved_ = false, pressed_ = false, onHandle_ = false;
     platform::Vector3 downAt_{};

@@ -70,6 +70,14 @@ struct EditorGame {
         return {};
     }
     json Node(int path, int node) { return Editor()["paths"][path][node]; }
+    json Panel() {
+        const json dump = app::StateDump(engine);
+        for (const auto& o : dump["objects"])
+            for (const auto& c : o["components"])
+                if (c["type"] == "LevelPanel") return c;
+        ADD_FAILURE() << "no LevelPanel in the dump";
+        return {};
+    }
 };
 
 // The new level's path: a top row at y 4.4 from x -2.5 in steps of 0.5 (node 5 at x 0),
@@ -115,6 +123,8 @@ TEST(LevelEditor, UnfairEditIsMarkedAndRefusedAndUndoRestores) {
     EXPECT_EQ(f["field"], "cannonPosition");
     EXPECT_NE(f["message"].get<std::string>().find("from the launcher at (0.00, -4.80)"), std::string::npos) << f;
     EXPECT_EQ(e["said"], "Not saved: " + f["message"].get<std::string>());
+    // The curve is marked from the node before to the node after.
+    EXPECT_EQ(e["markedSegments"], json::parse(R"([{"path": 0, "fromNode": 4, "toNode": 6}])"));
     EXPECT_FALSE(std::filesystem::exists(game.dir.path() / "overlay/levels/Level_131.json"));
     EXPECT_FALSE(std::filesystem::exists(game.dir.path() / "overlay/templates/Path_Level_131.json"));
 
@@ -209,6 +219,74 @@ TEST(LevelEditor, SecondPathIsAddedSavedAndRemovedWithUndo) {
     game.Play("0 press Undo\n");
     EXPECT_EQ(game.Editor()["paths"].size(), 1u);
     EXPECT_EQ(game.Editor()["paths"][0][5], json::array({0.0, 4.4}));
+}
+
+// The loader's own rule refuses a value: the field keeps what it had and no undo step is
+// made; the reason is the loader's text without its file and line.
+TEST(LevelEditor, RefusedValueKeepsTheFieldAndSaysTheLoadersReason) {
+    EditorGame game(kNewLevel);
+    editor::LevelDraft draft = editor::LevelDraft::Open(game.engine.content(), kNewLevel);
+    struct Case {
+        const char* pointer;
+        json value;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"/speed", 4.05, "speed: 4.05 is out of range (0.05 to 4)"},
+        {"/numColors", 6, "numColors: 6 is out of range (2 to 5)"},
+        {"/attacks/0/ballTo", 15, "attacks[0].ballTo: is smaller than ballFrom"},
+        {"/attacks/0/delay", 61, "attacks[0].delay: 61 is out of range (0 to 60)"},
+        {"/attacks/0/listBalls", "1 ix", "attacks[0].listBalls: token \"ix\" has no ice count digit after \"i\""},
+    };
+    const json before = draft.fields();
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(draft.Set(game.engine.content(), c.pointer, c.value, why)) << c.pointer;
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(draft.fields(), before) << c.pointer;
+        EXPECT_FALSE(draft.canUndo()) << c.pointer;
+    }
+    std::string why;
+    ASSERT_TRUE(draft.Set(game.engine.content(), "/speed", 4, why)) << why;
+    EXPECT_EQ(draft.fields()["speed"], 4);
+
+    // Through the panel: 4 colours, one more is 5, the next is refused on the row.
+    game.Play("0 press LevelPanel\n0.2 press Colours/Plus\n0.4 press Colours/Plus\n");
+    json row = game.Panel()["rows"]["Colours"];
+    EXPECT_EQ(row["value"], "5");
+    EXPECT_EQ(row["message"], "numColors: 6 is out of range (2 to 5)");
+    EXPECT_EQ(row["marked"], true);
+    game.Play("0 press Undo\n");
+    row = game.Panel()["rows"]["Colours"];
+    EXPECT_EQ(row["value"], "4");
+    EXPECT_EQ(row["message"], "");
+    EXPECT_EQ(game.Editor()["canUndo"], false);
+}
+
+TEST(LevelEditor, WavesAddedTypedAndReorderedAreSaved) {
+    EditorGame game(kNewLevel);
+    game.Play("0 press LevelPanel\n0.1 press WavesTab\n0.2 press Key_1\n0.3 press Key_2\n0.4 press Key_3\n"
+              "0.5 press WaveOps/Add\n0.6 press Key_Del\n0.7 press Key_Del\n0.8 press Key_Del\n"
+              "0.9 press Ghost/Plus\n1.0 press WaveOps/Earlier\n1.1 press Save\n");
+    const json panel = game.Panel();
+    EXPECT_EQ(panel["wave"], 0);
+    EXPECT_EQ(panel["rows"]["Wave"]["value"], "1 of 2");
+    EXPECT_EQ(panel["rows"]["Ghost"]["value"], "1");
+    EXPECT_EQ(game.Editor()["said"], "Saved level 131");
+    const json level = json::parse(game.dir.Read("overlay/levels/Level_131.json"));
+    EXPECT_EQ(level["attacks"], json::parse(R"([{"ballFrom": 16, "ballTo": 20, "numGhost": 1},
+                                                 {"ballFrom": 16, "ballTo": 20, "listBalls": "1 2 3"}])"));
+    // A colour past the level's four is the checker's: the row of the wave it is in turns
+    // red, and from another wave the picker says which.
+    game.Play("0 press WaveOps/Later\n0.1 press Key_5\n");
+    json rows = game.Panel()["rows"];
+    EXPECT_EQ(rows["Balls"]["marked"], true);
+    EXPECT_EQ(rows["Balls"]["message"], "attacks[1].listBalls: colour 5 is not one of the level's 4 colours (numColors)");
+    game.Play("0 press Wave/Minus\n");
+    rows = game.Panel()["rows"];
+    EXPECT_EQ(rows["Balls"]["marked"], false);
+    EXPECT_EQ(rows["Wave"]["message"],
+              "wave 2: attacks[1].listBalls: colour 5 is not one of the level's 4 colours (numColors)");
 }
 
 // Every way out of a play-test comes back to the editor with the draft as it was left,
