@@ -3,6 +3,8 @@
 #include "chain/ChainTypes.h"
 #include "core/CoreTypes.h"
 #include "core/LevelLoader.h"
+#include "app/EditorBot.h"
+#include "editor/BotMeasure.h"
 #include "editor/LevelEditor.h"
 #include "level/LevelFairness.h"
 #include "level/LevelTypes.h"
@@ -35,6 +37,7 @@ void ConfigureGame(platform::Engine& engine) {
     meta::CUtils::LoadConfig(engine.content());
     services::CAnalytics::LoadConfig(engine.content(), engine.config().dataDir.string());
     services::ConnectServer::LoadSettings(engine.content());
+    editor::BotMeasure::maker = MakeEditorBot;
 }
 
 std::vector<std::string> MissingScenes(platform::Engine& engine) {

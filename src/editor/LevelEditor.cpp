@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "chain/PathGeometry.h"
 #include "core/LevelLoader.h"
@@ -187,7 +188,61 @@ void LevelEditor::Show() {
     if (line_) line_->waypoints = std::move(waypoints);
 }
 
+void LevelEditor::AskBot() {
+    if (!findings_.empty()) {
+        Say("Not measured: " + findings_.front().message);
+        return;
+    }
+    if (!BotMeasure::maker) {
+        Say("This build has no bot");
+        return;
+    }
+    BotRequest request;
+    request.level = draft_.level();
+    request.levelText = draft_.LevelText();
+    request.pathSetName = draft_.PathSetName();
+    request.pathSetText = draft_.PathSetText();
+    request.contentDir = engine().config().contentDir;
+    request.overlayDir = engine().config().overrideContentDir;
+    bot_ = BotMeasure::maker(request);
+    botScores_.clear();
+    ShowBot();
+}
+
+void LevelEditor::ShowBot() {
+    if (!bot_) return;
+    if (!bot_->error().empty()) {
+        Say("The bot cannot play it: " + bot_->error());
+        return;
+    }
+    const size_t done = bot_->runs().size(), total = bot_->runsTotal();
+    if (done < total) {
+        Say("The bot is playing: " + std::to_string(done) + " of " + std::to_string(total) + " runs");
+        return;
+    }
+    botScores_ = Summarise(bot_->runs());
+    static const std::pair<double, const char*> kNames[] = {{1.0, "Expert"}, {0.65, "Player"}, {0.35, "New player"}};
+    std::string text;
+    for (const BotScore& s : botScores_) {
+        std::string name = "Skill " + std::to_string(s.skill);
+        for (const auto& [skill, label] : kNames)
+            if (skill == s.skill) name = label;
+        char line[160];
+        std::snprintf(line, sizeof line, "%s: wins %d of %d, %.1f stars, %.0f s", name.c_str(), s.wins, s.runs, s.stars,
+                      s.seconds);
+        text += (text.empty() ? "" : "\n") + std::string(line);
+    }
+    said_ = text;
+    if (status) status->text = text;
+}
+
 void LevelEditor::Update() {
+    // The bot plays on a slice at a time; it measures the draft as it was asked about.
+    if (bot_ && botScores_.empty() && bot_->error().empty()) {
+        const size_t before = bot_->runs().size();
+        bot_->Step(botSliceSeconds);
+        if (bot_->runs().size() != before || !bot_->error().empty()) ShowBot();
+    }
     using platform::Input::GetPointer;
     using platform::Input::GetPointerDown;
     using platform::Input::GetPointerUp;
@@ -347,6 +402,20 @@ void LevelEditor::DumpState(nlohmann::json& out) const {
     out["canUndo"] = draft_.canUndo();
     out["canRedo"] = draft_.canRedo();
     out["said"] = said_;
+    if (bot_) {
+        nlohmann::json bot{{"runsDone", bot_->runs().size()}, {"runs", bot_->runsTotal()}, {"error", bot_->error()}};
+        auto scores = nlohmann::json::array();
+        for (const BotScore& s : botScores_)
+            scores.push_back({{"skill", s.skill}, {"runs", s.runs}, {"wins", s.wins}, {"winRate", s.winRate},
+                              {"stars", s.stars}, {"seconds", s.seconds}});
+        bot["scores"] = std::move(scores);
+        auto runs = nlohmann::json::array();
+        for (const BotRun& r : bot_->runs())
+            runs.push_back({{"skill", r.skill}, {"seed", r.seed}, {"won", r.won}, {"timedOut", r.timedOut},
+                            {"stars", r.stars}, {"seconds", r.seconds}});
+        bot["perRun"] = std::move(runs);
+        out["bot"] = std::move(bot);
+    }
 }
 
 void RegisterTypes(platform::ComponentRegistry& registry) {
@@ -365,6 +434,8 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Method("Redo", &LevelEditor::Redo)
         .Method("Delete", &LevelEditor::Delete)
         .Method("Play", &LevelEditor::Play)
+        .Method("AskBot", &LevelEditor::AskBot)
+        .Field("botSliceSeconds", &LevelEditor::botSliceSeconds)
         .Method("AddPath", &LevelEditor::AddPath)
         .Method("TogglePanel", &LevelEditor::TogglePanel)
         .Method("RemovePath", &LevelEditor::RemovePath);

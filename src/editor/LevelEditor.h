@@ -4,10 +4,12 @@
 // add one), runs the checker after every change and marks what it finds, and answers the
 // scene's buttons (Save, Undo, Redo, Delete).
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "editor/BotMeasure.h"
 #include "editor/LevelDraft.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
@@ -62,6 +64,10 @@ public:
     void RemovePath();
     // Plays the draft as it stands, unsaved; every way out of the play scene comes back here.
     void Play();
+    // Has the bot play the draft at three skills over a few seeds, a slice each frame.
+    void AskBot();
+    // Wall time the bot may take of each frame, seconds.
+    float botSliceSeconds = 0.008f;
 
     // Opens the level panel on its Level page, or closes it.
     void TogglePanel();
@@ -82,7 +88,11 @@ private:
     void Show();
     void Say(const std::string& text);
 
+    void ShowBot();
+
     LevelDraft draft_;
+    std::unique_ptr<BotMeasure> bot_;
+    std::vector<BotScore> botScores_;
     std::vector<Finding> findings_;
     std::string said_;
     platform::Ref<platform::GameObject> root_;

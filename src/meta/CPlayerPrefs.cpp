@@ -89,8 +89,10 @@ std::optional<CPlayerPrefs::IntRange> CPlayerPrefs::RangeOf(const std::string& k
 
 // Enrolled so a reset puts these back to their start-up values.
 const bool CPlayerPrefs::staticsKept_ = platform::ProcessState::Keep(CPlayerPrefs::salt, CPlayerPrefs::_useRijndael,
-    CPlayerPrefs::derivationSalt_) && platform::ProcessState::Enrol([] { CPlayerPrefs::ciphers_.clear(); }) &&
-    platform::ProcessState::Enrol([] { CPlayerPrefs::reported_.clear(); });
+    CPlayerPrefs::derivationSalt_) && platform::ProcessState::Enrol([] { CPlayerPrefs::ciphers_.clear(); },
+                                   platform::ProcessState::Emptied(CPlayerPrefs::ciphers_)) &&
+    platform::ProcessState::Enrol([] { CPlayerPrefs::reported_.clear(); },
+                                   platform::ProcessState::Emptied(CPlayerPrefs::reported_));
 
 void CPlayerPrefs::LoadConfig(const platform::Content& content) {
     platform::ConfigDocument config(content, kConfigFile, {"salt", "derivationSalt"});

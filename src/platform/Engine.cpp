@@ -77,6 +77,9 @@ Engine& Engine::Get() {
 
 Engine* Engine::TryGet() { return current; }
 
+EngineScope::EngineScope(Engine* engine) : outer_(current) { current = engine; }
+EngineScope::~EngineScope() { current = outer_; }
+
 void Engine::SetBackend(std::unique_ptr<Backend> backend) { backend_ = std::move(backend); }
 
 // --- the frame ---

@@ -250,4 +250,17 @@ using PlayHold = bool (*)();
 PlayHold SetPlayHold(PlayHold held);
 }  // namespace Time
 
+// Makes `engine` the one running on this thread until the scope ends, then puts back the
+// one before: a game run made and stepped inside another's frame (the level editor's bot).
+class EngineScope {
+public:
+    explicit EngineScope(Engine* engine);
+    ~EngineScope();
+    EngineScope(const EngineScope&) = delete;
+    EngineScope& operator=(const EngineScope&) = delete;
+
+private:
+    Engine* outer_;
+};
+
 }  // namespace platform

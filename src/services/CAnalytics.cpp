@@ -16,7 +16,8 @@ namespace services {
 std::unique_ptr<IAnalyticsSink> CAnalytics::sink;
 
 // Enrolled so a reset puts these back to their start-up values.
-const bool kStaticsKept = platform::ProcessState::Enrol([] { CAnalytics::sink.reset(); });
+const bool kStaticsKept =
+    platform::ProcessState::Enrol([] { CAnalytics::sink.reset(); }, platform::ProcessState::Emptied(CAnalytics::sink));
 
 std::string CAnalytics::ToJson(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
     // Parameters keep their order, as the service lists them.

@@ -2,6 +2,7 @@
 // buttons, the checker's marks, and the files Save leaves in the overlay.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "editor/LevelEditor.h"
 #include "level/LevelFairness.h"
 #include "level/MainController.h"
+#include "meta/DialogController.h"
 #include "meta/LevelController.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -287,6 +289,68 @@ TEST(LevelEditor, WavesAddedTypedAndReorderedAreSaved) {
     EXPECT_EQ(rows["Balls"]["marked"], false);
     EXPECT_EQ(rows["Wave"]["message"],
               "wave 2: attacks[1].listBalls: colour 5 is not one of the level's 4 colours (numColors)");
+}
+
+std::string Quote(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+
+// What `--headless --autoplay` makes of the saved level: the numbers the level report reads.
+json DirectRun(const testsupport::TempDir& dir, double skill, int seed) {
+    const auto run = dir.path() / ("direct-" + std::to_string(skill) + "-" + std::to_string(seed));
+    const std::string cmd = "\"" MARBLECHAIN_BINARY "\" --headless --autoplay " + std::to_string(skill) +
+                            " --level 131 --seed " + std::to_string(seed) + " --seconds 600 --content-dir " +
+                            Quote(dir.path() / "overlay") + " --data-dir " + Quote(run / "data") + " --dump-state " +
+                            Quote(run / "dump.json") + " >/dev/null 2>&1";
+    std::filesystem::create_directories(run);
+    if (int rc = std::system(cmd.c_str()); rc != 0) {
+        ADD_FAILURE() << cmd << " exited with " << rc;
+        return {};
+    }
+    const json dump = json::parse(dir.Read((run.lexically_relative(dir.path()) / "dump.json").string()));
+    for (const auto& o : dump["objects"])
+        for (const auto& c : o["components"])
+            if (c["type"] == "MainController") return c;
+    return {};
+}
+
+// The bot plays the draft in slices between the editor's frames, so the editor goes on
+// answering meanwhile; its runs are the runs the game's own headless bot makes of the
+// saved level, number for number.
+TEST(LevelEditor, AskTheBotMeasuresTheDraftAsADirectRunDoes) {
+    EditorGame game(kNewLevel);
+    game.Play("0 press Save\n0.1 press Bot\n");
+    const auto* dialogs = meta::DialogController::instance;
+    ASSERT_NE(dialogs, nullptr);
+    json bot = game.Editor()["bot"];
+    ASSERT_EQ(bot["runs"], 9);
+    EXPECT_LT(bot["runsDone"], 9) << "the measure took a single frame: nothing shows it runs in slices";
+    // A drag while the bot plays is taken at once (the bot goes on with the draft it was given).
+    game.Play("0 down 0 4.4\n0.1 move 0.3 4.0\n0.2 up\n");
+    EXPECT_EQ(game.Node(0, 5), json::array({0.3, 4.0}));
+    for (int frame = 0; frame < 6000 && game.Editor()["bot"]["runsDone"] != 9; ++frame) game.engine.Step(support::kDt);
+    bot = game.Editor()["bot"];
+    ASSERT_EQ(bot["runsDone"], 9) << bot.dump();
+    EXPECT_EQ(bot["error"], "");
+    // The editor's own services came back after every slice.
+    EXPECT_EQ(meta::DialogController::instance, dialogs);
+    EXPECT_EQ(level::MainController::instance, nullptr);
+
+    ASSERT_EQ(bot["scores"].size(), 3u);
+    EXPECT_EQ(bot["scores"][0]["skill"], 1.0);
+    EXPECT_EQ(bot["scores"][1]["skill"], 0.65);
+    EXPECT_EQ(bot["scores"][2]["skill"], 0.35);
+    for (const auto& run : bot["perRun"]) {
+        const double skill = run["skill"];
+        const int seed = run["seed"];
+        if (!((skill == 1.0 && seed == 1) || (skill == 0.35 && seed == 3))) continue;
+        SCOPED_TRACE("skill " + std::to_string(skill) + " seed " + std::to_string(seed));
+        const json direct = DirectRun(game.dir, skill, seed);
+        ASSERT_FALSE(direct.is_null());
+        EXPECT_EQ(run["won"], direct["isWin"]);
+        EXPECT_EQ(run["stars"], direct["isWin"] == true ? direct["numStars"].get<int>() : 0);
+        EXPECT_DOUBLE_EQ(run["seconds"].get<double>(), direct["endTime"].get<double>());
+    }
+    // The footer says it in the report's terms.
+    EXPECT_EQ(game.Editor()["said"].get<std::string>().rfind("Expert: wins ", 0), 0u) << game.Editor()["said"];
 }
 
 // Every way out of a play-test comes back to the editor with the draft as it was left,
