@@ -163,7 +163,9 @@ LevelDraft LevelDraft::Open(const platform::Content& content, int level) {
         }
         if (d.state_.paths.empty()) d.state_.paths = {NewPath()};
     }
+    const bool ownSet = d.state_.fields.value("paths", std::string()) == d.PathSetName();
     d.state_.fields["paths"] = d.PathSetName();
+    if (ownSet && content.HasTemplate(d.PathSetName())) d.pathSetOnDisk_ = d.PathSetText();
     return d;
 }
 
@@ -341,7 +343,11 @@ std::vector<Finding> LevelDraft::Check(platform::Content& content) const {
     return out;
 }
 
-bool LevelDraft::Save(platform::Content& content, const std::filesystem::path& overlay, std::string& why) const {
+void LevelDraft::PutBackPathSet(platform::Content& content) const {
+    if (!pathSetOnDisk_.empty()) content.PutTemplate(platform::JsonFile(PathSetFile(level_), pathSetOnDisk_), PathSetName());
+}
+
+bool LevelDraft::Save(platform::Content& content, const std::filesystem::path& overlay, std::string& why) {
     if (overlay.empty()) {
         why = "Not saved: start the game with --content-dir FOLDER to save levels into it";
         return false;
@@ -352,8 +358,9 @@ bool LevelDraft::Save(platform::Content& content, const std::filesystem::path& o
         return false;
     }
     // The path set first: a level file naming a path set that is not there yet would not load.
-    return WriteWhole(overlay / PathSetFile(level_), PathSetText(), why) &&
-           WriteWhole(overlay / core::LevelFile(level_), LevelText(), why);
+    if (!WriteWhole(overlay / PathSetFile(level_), PathSetText(), why)) return false;
+    pathSetOnDisk_ = PathSetText();
+    return WriteWhole(overlay / core::LevelFile(level_), LevelText(), why);
 }
 
 }  // namespace editor

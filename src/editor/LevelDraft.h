@@ -80,7 +80,10 @@ public:
     // Writes the level file and its path set into the overlay folder, each whole or not at
     // all; refuses (and writes nothing) with the reason in why when the draft has a fault
     // or there is no overlay.
-    bool Save(platform::Content& content, const std::filesystem::path& overlay, std::string& why) const;
+    bool Save(platform::Content& content, const std::filesystem::path& overlay, std::string& why);
+    // The checks leave the draft's path set in content under its own name; on leaving the
+    // editor the set goes back to what its file holds, so the map plays the level on disk.
+    void PutBackPathSet(platform::Content& content) const;
 
 private:
     struct State {
@@ -93,6 +96,7 @@ private:
 
     int level_ = 0;
     bool isNew_ = false;
+    std::string pathSetOnDisk_;  // the path set as its file holds it, empty for none
     State state_;
     std::vector<State> undo_, redo_;
 };

@@ -9,6 +9,7 @@
 #include "core/LevelLoader.h"
 #include "editor/LevelPanel.h"
 #include "meta/CUtils.h"
+#include "meta/LevelController.h"
 #include "meta/PlayTest.h"
 #include "platform/Content.h"
 #include "platform/DrawList.h"
@@ -24,12 +25,13 @@ namespace editor {
 
 using platform::Vector3;
 
-int LevelEditor::level = 1;
+int LevelEditor::level = 0;
 std::optional<LevelDraft> LevelEditor::kept;
 
 namespace {
 const bool kStaticsKept = platform::ProcessState::Keep(LevelEditor::level, LevelEditor::kept);
 
+constexpr int kMapScene = 1;
 constexpr platform::Color kEntry{0.35f, 0.85f, 0.45f, 1};
 constexpr platform::Color kNode{0.95f, 0.95f, 1.0f, 1};
 constexpr platform::Color kHole{0.95f, 0.55f, 0.15f, 1};
@@ -90,13 +92,15 @@ void PathLine::Draw(platform::DrawList& list) {
 
 void LevelEditor::Start() {
     // Back from a play-test: the draft it played, not the files.
-    engine().content().DropText(core::LevelFile(level));
     meta::PlayTest::End();
-    const bool back = kept && kept->level() == level;
+    // Opened from the map (no --editor level): the level the player last chose.
+    const bool back = kept.has_value();
+    const int n = back ? kept->level() : level > 0 ? level : meta::LevelController::GetCurrentLevel();
+    engine().content().DropText(core::LevelFile(n));
     if (back)
         draft_ = std::move(*kept);
     else
-        draft_ = LevelDraft::Open(engine().content(), level);
+        draft_ = LevelDraft::Open(engine().content(), n);
     kept.reset();
     platform::GameObject& root = engine().CreateObject("Draft");
     root_ = root.Self();
@@ -112,9 +116,9 @@ void LevelEditor::Start() {
     faults_ = f.Self<PathLine>();
     Changed();
     if (back)
-        Say("Back from playing level " + std::to_string(level));
+        Say("Back from playing level " + std::to_string(n));
     else if (said_.empty())
-        Say(draft_.isNew() ? "New level " + std::to_string(level) : "Level " + std::to_string(level));
+        Say(draft_.isNew() ? "New level " + std::to_string(n) : "Level " + std::to_string(n));
 }
 
 void LevelEditor::Changed() {
@@ -237,6 +241,15 @@ void LevelEditor::ShowBot() {
 }
 
 void LevelEditor::Update() {
+    // Back leaves for the map, the level there as its files have it.
+    if (platform::Input::TakeKeyDown(platform::Key::Escape)) {
+        bot_.reset();
+        draft_.PutBackPathSet(engine().content());
+        // The map's Edit opens the level chosen there, not the one asked for at start.
+        level = 0;
+        meta::CUtils::LoadScene(kMapScene, true);
+        return;
+    }
     // The bot plays on a slice at a time; it measures the draft as it was asked about.
     if (bot_ && botScores_.empty() && bot_->error().empty()) {
         const size_t before = bot_->runs().size();

@@ -36,7 +36,7 @@ class LevelPanel;
 
 class LevelEditor : public platform::Component {
 public:
-    // The level `--editor` opens.
+    // The level `--editor` opens; 0 opens the current level (the map's Edit).
     static int level;
     // The draft while it is play-tested, with its undo history: the editor takes it back.
     static std::optional<LevelDraft> kept;

@@ -4,6 +4,7 @@
 #include "meta/WorldTitle.h"
 #include "meta/BaseController.h"
 #include "meta/ButtonGotoScene.h"
+#include "meta/DesignerOnly.h"
 #include "meta/ButtonMusicToggle.h"
 #include "meta/ButtonOpenDialog.h"
 #include "meta/ButtonPause.h"
@@ -223,6 +224,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("button", &ButtonPlay::button)
         .Field("gotoIndex", &ButtonPlay::gotoIndex)
         .Field("useScreenFader", &ButtonPlay::useScreenFader);
+    registry.Register<DesignerOnly>("DesignerOnly");
     registry.Register<ButtonGotoScene>("ButtonGotoScene")
         .Field("button", &ButtonGotoScene::button)
         .Field("sceneIndex", &ButtonGotoScene::sceneIndex)

@@ -405,6 +405,34 @@ TEST(LevelEditor, PlayTestReturnsToTheEditorWithEveryEditKept) {
     }
 }
 
+// The map shows designers its Edit entry, which opens the level last chosen; Back in the
+// editor goes back to the map. A player's game (no content overlay) has no such entry.
+TEST(LevelEditor, TheMapsEditEntryIsForDesignersAndOpensTheCurrentLevel) {
+    constexpr int kMapScene = 1;
+    {
+        EditorGame game(0);
+        game.engine.LoadSceneNow(kMapScene);
+        support::StepFrames(game.engine, 2);
+        ASSERT_NE(game.engine.Find("EditButton"), nullptr);
+        meta::LevelController::SetCurrentLevel(5);
+        game.Play("0 press EditButton\n");
+        support::StepSeconds(game.engine, 1.5f);
+        ASSERT_EQ(game.engine.sceneIndex(), kEditorScene);
+        EXPECT_EQ(game.Editor()["level"], 5);
+        game.Play("0 key escape\n");
+        support::StepSeconds(game.engine, 1.5f);
+        EXPECT_EQ(game.engine.sceneIndex(), kMapScene);
+    }
+    platform::ProcessState::ResetAll();
+    platform::Engine player({.contentDir = MARBLECHAIN_CONTENT_DIR, .seed = 1, .echoLog = false});
+    support::StartGame(player);
+    app::ConfigureGame(player);
+    player.LoadSceneNow(kMapScene);
+    support::StepFrames(player, 2);
+    EXPECT_NE(player.Find("BackButton"), nullptr);
+    EXPECT_EQ(player.Find("EditButton"), nullptr);
+}
+
 TEST(LevelEditor, ReadsWhatAFindingIsAbout) {
     const std::vector<std::vector<platform::Vector3>> paths{{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{0, 3, 0}, {1, 3, 0}}};
     struct Case {
