@@ -44,4 +44,28 @@ TEST(ProcessState, SingletonIsSetOnWakeClearedOnlyByItsHolderAndByTheReset) {
     EXPECT_EQ(Solo::instance, nullptr);
 }
 
+// A game run inside another trades every value for its own: it starts from start-up
+// values, keeps its own between trades, and the outer run finds its values untouched.
+TEST(ProcessState, TradingTwiceWithAWorldPutsEveryValueBack) {
+    Solo outer, inner;
+    outer.Wake();
+    gCount = 11;
+    platform::ProcessState::World world;
+    platform::ProcessState::Trade(world);
+    EXPECT_EQ(gCount, 7);
+    EXPECT_EQ(Solo::instance, nullptr);
+    inner.Wake();
+    gCount = 12;
+    platform::ProcessState::Trade(world);
+    EXPECT_EQ(gCount, 11);
+    EXPECT_EQ(Solo::instance, &outer);
+    platform::ProcessState::Trade(world);
+    EXPECT_EQ(gCount, 12);
+    EXPECT_EQ(Solo::instance, &inner);
+    platform::ProcessState::Trade(world);
+    EXPECT_EQ(gCount, 11);
+    EXPECT_EQ(Solo::instance, &outer);
+    platform::ProcessState::ResetAll();
+}
+
 }  // namespace
