@@ -14,6 +14,7 @@
 #include "core/MonoUtils.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
+#include "platform/Particles.h"
 #include "platform/Physics.h"
 #include "platform/ProcessState.h"
 #include "platform/Registry.h"
@@ -463,8 +464,13 @@ void Sphere::Explode() {
     status = Status::Exploding;
     Vector3 at = transform().position();
     MyDestroy();
-    if (auto* mono = core::MonoUtils::instance; mono && !mono->sphereExplosion.empty())
-        engine().Instantiate(mono->sphereExplosion, at);
+    auto* mono = core::MonoUtils::instance;
+    if (!mono || mono->sphereExplosion.empty()) return;
+    platform::GameObject* fx = engine().Instantiate(mono->sphereExplosion, at);
+    // The sparks take the marble's own colour.
+    const auto colour = static_cast<size_t>(type);
+    if (fx && colour < mono->sparkColors.size())
+        if (auto* burst = fx->GetComponent<platform::ParticleBurst>()) burst->color = mono->sparkColors[colour];
 }
 
 void Sphere::MyDestroy() {

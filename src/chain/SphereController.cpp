@@ -520,6 +520,7 @@ void SphereController::OnListSpheresChanged(Sphere& sphere, int minForExploding)
             }
         }
         if (auto* shooter = ShotLauncher::instance) shooter->UpdateBalls();
+        meta::Sound::PlayOther(meta::Sound::Others::Pop);
         const int n = static_cast<int>(run.size());
         const int points = core::Scores::Run(n);
         if (auto* score = ScoreKeeper::instance) score->AddScore(points);

@@ -38,6 +38,8 @@ void MonoUtils::Register(platform::ComponentRegistry& registry) {
         .Field("hiddenExplosion", &MonoUtils::hiddenExplosion)
         .Field("colorExplosion", &MonoUtils::colorExplosion)
         .Field("GhostExplosion", &MonoUtils::GhostExplosion)
+        .Field("sparkColors", &MonoUtils::sparkColors)
+        .Field("closeEffect", &MonoUtils::closeEffect)
         .Field("rainBomb", &MonoUtils::rainBomb)
         .Field("trace", &MonoUtils::trace)
         .Field("coinMoveTarget", &MonoUtils::coinMoveTarget)

@@ -26,6 +26,9 @@ public:
     std::vector<int> levelCannon;
     platform::TemplateRef pusher, multiColor, bomb, hidden, black, fire, Ultimate, Ghost, Thunder, BombTime;
     platform::TemplateRef sphereExplosion, bombExplosion, hiddenExplosion, colorExplosion, GhostExplosion;
+    // Spark colours of a popped marble, by colour; the gap closing's sparks.
+    std::vector<platform::Color> sparkColors;
+    platform::TemplateRef closeEffect;
     platform::TemplateRef rainBomb;
     std::vector<platform::TemplateRef> trace;  // path tracers, by number of paths - 1
     platform::Ref<platform::GameObject> coinMoveTarget, scoreMoveTarget, ultima;

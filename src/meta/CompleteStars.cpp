@@ -1,6 +1,10 @@
 #include "meta/CompleteStars.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
+
+#include "meta/Sound.h"
 
 namespace meta {
 
@@ -10,8 +14,11 @@ void CompleteStars::Awake() {
 }
 
 void CompleteStars::Light(size_t i) {
-    if (i < stars.size())
-        if (auto* o = stars[i].get()) o->SetActive(true);
+    if (i >= stars.size()) return;
+    if (auto* o = stars[i].get()) o->SetActive(true);
+    // Each star its own chime, a step higher than the one before.
+    static constexpr Sound::Others kChimes[] = {Sound::Others::Star1, Sound::Others::Star2, Sound::Others::Star3};
+    Sound::PlayOther(kChimes[std::min<size_t>(i, 2)]);
 }
 
 int CompleteStars::litCount() const {

@@ -58,6 +58,11 @@ void LevelButton::Start() {
             look->SetActiveSprite(false);
         }
     SetActive(lockMark, locked_);
+    SetActive(bossBadge, isBoss);
+    if (auto* f = face.get(); f && !locked_) {
+        const std::string& look = isBoss ? bossFace : level < u ? playedFace : newestFace;
+        if (!look.empty()) f->sprite = look;
+    }
 
     if (level < u) {
         SetActive(stars, true);
@@ -104,6 +109,8 @@ void LevelButton::DumpState(nlohmann::json& out) const {
     out["stars"] = shownStars();
     out["locked"] = locked_;
     out["newest"] = static_cast<bool>(marker_);
+    out["boss"] = isBoss;
+    if (const auto* f = face.get()) out["face"] = f->sprite;
 }
 
 }  // namespace meta

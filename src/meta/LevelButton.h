@@ -5,7 +5,10 @@
 #include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
+#include <string>
+
 #include "platform/UIButton.h"
+#include "platform/UIImage.h"
 #include "platform/UIText.h"
 
 namespace meta {
@@ -28,6 +31,14 @@ public:
     // Shown while locked, beside the look's inactive pictures.
     platform::Ref<platform::GameObject> lockMark;
     platform::Ref<platform::UIButton> button;  // the one on this object when unset
+    // The face tells a level's state at a glance: passed, the newest, a boss fight; a locked
+    // level shows its look's inactive picture. Empty: the face keeps its own picture.
+    platform::Ref<platform::UIImage> face;
+    std::string playedFace, newestFace, bossFace;
+    // Shown on a boss level, whatever its state.
+    platform::Ref<platform::GameObject> bossBadge;
+    // Set by the map before the button's first frame.
+    bool isBoss = false;
 
     void OnClick();
     bool locked() const { return locked_; }

@@ -104,6 +104,8 @@ void MapController::BuildBoard() {
         platform::GameObject* b = engine().Instantiate(levelButton, {}, &parent->gameObject());
         if (!b) return;
         b->SetName("Level" + std::to_string(k + 1));
+        if (auto* lb = b->GetComponent<LevelButton>())
+            lb->isBoss = std::find(bossLevels.begin(), bossLevels.end(), k + 1) != bossLevels.end();
         platform::Vector2 at = TrailPoint(static_cast<float>(k));
         if (auto* rt = b->GetComponent<platform::RectTransform>()) {
             // Measured from the board's bottom centre, so a button's y is its height on the board.

@@ -47,6 +47,8 @@ public:
     platform::Color trailLockedColor{1, 1, 1, 0.35f};
     // Visible height of the interface camera in world units; 100 canvas pixels a unit.
     float interfaceCameraHeight = 6.4f;
+    // The levels that end in a boss fight: their buttons wear the boss look.
+    std::vector<int> bossLevels;
 
     void Awake() override;
     void Start() override;

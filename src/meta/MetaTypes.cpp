@@ -185,6 +185,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("trailOpenColor", &MapController::trailOpenColor)
         .Field("trailLockedColor", &MapController::trailLockedColor)
         .Field("interfaceCameraHeight", &MapController::interfaceCameraHeight)
+        .Field("bossLevels", &MapController::bossLevels)
         .Method("OpenShop", &MapController::OpenShop);
     registry.Register<LevelButton>("LevelButton")
         .Field("stars", &LevelButton::stars)
@@ -195,7 +196,12 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("levelText", &LevelButton::levelText)
         .Field("numberWidth", &LevelButton::numberWidth)
         .Field("lockMark", &LevelButton::lockMark)
-        .Field("button", &LevelButton::button);
+        .Field("button", &LevelButton::button)
+        .Field("face", &LevelButton::face)
+        .Field("playedFace", &LevelButton::playedFace)
+        .Field("newestFace", &LevelButton::newestFace)
+        .Field("bossFace", &LevelButton::bossFace)
+        .Field("bossBadge", &LevelButton::bossBadge);
     registry.Register<footerinmain>("footerinmain").Field("rectTransform", &footerinmain::rectTransform);
     registry.Register<homebg>("homebg").Field("rectTransform", &homebg::rectTransform);
     registry.Register<logox>("logox").Field("rectTransform", &logox::rectTransform);

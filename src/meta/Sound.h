@@ -20,10 +20,11 @@ public:
         Ganchet, Trungboss, Trungcannon, cannonxuathien, trungboss2, boss2xuathien, trungbossbienhinh,
         bossbienhinhban, chapbanh, bosstrum, c1, c2, c3, c4, c5, booter, traiphaiboss4, bangiuaboss4,
         ghost, hienbooter,
-        // Ours, after the fixed ones: a marble falling into the hole, the second-chance offer.
-        Fall, AlmostLost,
+        // Ours, after the fixed ones: a marble falling into the hole, the second-chance offer,
+        // the result's stars landing (first, second, third), a run popping, a gap closing.
+        Fall, AlmostLost, Star1, Star2, Star3, Pop, Close,
     };
-    static constexpr int kOthersCount = 32;
+    static constexpr int kOthersCount = 37;
 
     using platform::Singleton<Sound>::instance;
 
@@ -75,6 +76,8 @@ struct platform::EnumNames<meta::Sound::Others> {
         {"booter", meta::Sound::Others::booter}, {"traiphaiboss4", meta::Sound::Others::traiphaiboss4},
         {"bangiuaboss4", meta::Sound::Others::bangiuaboss4}, {"ghost", meta::Sound::Others::ghost},
         {"hienbooter", meta::Sound::Others::hienbooter}, {"Fall", meta::Sound::Others::Fall},
-        {"AlmostLost", meta::Sound::Others::AlmostLost},
+        {"AlmostLost", meta::Sound::Others::AlmostLost}, {"Star1", meta::Sound::Others::Star1},
+        {"Star2", meta::Sound::Others::Star2}, {"Star3", meta::Sound::Others::Star3}, {"Pop", meta::Sound::Others::Pop},
+        {"Close", meta::Sound::Others::Close},
     };
 };

@@ -5,6 +5,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Engine.h"
+#include "platform/Particles.h"
 #include "platform/Sprite.h"
 #include "platform/UI.h"
 #include "platform/Visual.h"
@@ -26,6 +27,18 @@ Vector2 RenderSystem::MeasureText(const std::string& text, float pixels, FontFac
 
 void RenderSystem::RegisterTypes(ComponentRegistry& registry) {
     RegisterUITypes(registry);
+    registry.Register<ParticleBurst>("ParticleBurst")
+        .Field("sprite", &ParticleBurst::sprite)
+        .Field("count", &ParticleBurst::count)
+        .Field("speed", &ParticleBurst::speed)
+        .Field("life", &ParticleBurst::life)
+        .Field("size", &ParticleBurst::size)
+        .Field("gravity", &ParticleBurst::gravity)
+        .Field("drag", &ParticleBurst::drag)
+        .Field("colors", &ParticleBurst::colors)
+        .Field("color", &ParticleBurst::color)
+        .Field("sortingOrder", &ParticleBurst::sortingOrder)
+        .Field("seed", &ParticleBurst::seed);
     registry.Register<SpriteRenderer>("SpriteRenderer")
         .Field("sprite", &SpriteRenderer::sprite)
         .Field("size", &SpriteRenderer::size)

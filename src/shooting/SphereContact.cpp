@@ -232,6 +232,11 @@ void SphereContact::SegmentMeetsSegment(Sphere& self, Sphere& other) {
     }
     self.SetLeader(&other);
     if (!turned) return;
+    // The gap has closed: a puff where the two parts touch, and a click.
+    if (auto* m = Mono())
+        EffectAt(m->closeEffect, (self.transform().position() + other.transform().position()) * 0.5f -
+                                     platform::Vector3{0, 0, kEffectLift}, 0);
+    meta::Sound::PlayOther(meta::Sound::Others::Close);
     // The colours meeting at a closed gap may form a run; checked once both parts move as one.
     platform::Ref<Sphere> me = self.Self<Sphere>();
     chain::SphereController* c = self.controller.get();

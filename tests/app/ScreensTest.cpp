@@ -184,3 +184,29 @@ TEST_F(Screens, BonusTextsStayOnScreen) {
         EXPECT_TRUE(seen) << Name(screen);
     }
 }
+
+// The home scene's demo chain and its hole are whole on every shape, with a little room to
+// the sides: nothing of it is cut by the screen's edge.
+TEST_F(Screens, TheHomeDemoChainStaysOnScreen) {
+    for (Vector2 screen : kScreens) {
+        Use(screen);
+        Open(0);
+        const platform::GameObject* chainRoot = engine->Find("Chain");
+        ASSERT_NE(chainRoot, nullptr);
+        std::vector<uint64_t> ids;
+        for (const auto& child : chainRoot->children()) ids.push_back(child->id());
+        ASSERT_GE(ids.size(), 9u) << "eight marbles and the hole";
+        const platform::DrawList& frame = engine->render().BuildFrame();
+        int drawn = 0;
+        for (const platform::DrawItem& item : frame.items) {
+            if (std::find(ids.begin(), ids.end(), item.objectId) == ids.end()) continue;
+            ++drawn;
+            const float margin = 0.01f * screen.x;
+            EXPECT_GE(item.center.x - item.size.x / 2, margin) << Name(screen);
+            EXPECT_LE(item.center.x + item.size.x / 2, screen.x - margin) << Name(screen);
+            EXPECT_GE(item.center.y - item.size.y / 2, 0) << Name(screen);
+            EXPECT_LE(item.center.y + item.size.y / 2, screen.y) << Name(screen);
+        }
+        EXPECT_EQ(drawn, static_cast<int>(ids.size())) << Name(screen);
+    }
+}

@@ -11,6 +11,7 @@
 #include "support/Harness.h"
 #include "core/GameState.h"
 #include "level/ScoreNumber.h"
+#include "platform/Particles.h"
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
 #include "shooting/SphereContact.h"
@@ -70,6 +71,11 @@ TEST_F(MatchFixture, AShotCompletingARunOfThreeExplodesItAndTheFrontPartStops) {
 }
 
 TEST_F(MatchFixture, EqualColoursAcrossTheGapRollBackAndTheClosingMatchExplodes) {
+    engine->Instantiate("SoundPlayer");
+    mono->sphereExplosion = {"SphereExplosion"};
+    mono->closeEffect = {"CloseBurst"};
+    // "Sphere1" is colour 0, "Sphere2" colour 1.
+    mono->sparkColors = {platform::Color{1, 0, 0, 1}, platform::Color{0, 1, 0, 1}, platform::Color{0, 0, 1, 1}};
     // green, green | red, red + shot red | green, yellow, pusher
     auto seg = AddSegment({"Sphere2", "Sphere2", "Sphere1", "Sphere1", "Sphere2", "Sphere4", "Pusher"}, 6.0f);
     Settle(seg, 1.0f);
@@ -90,10 +96,24 @@ TEST_F(MatchFixture, EqualColoursAcrossTheGapRollBackAndTheClosingMatchExplodes)
     // It meets the green behind: three greens explode, a chain reaction.
     platform::Ref<Sphere> green = seg[4]->Self<Sphere>();
     StepUntil([&] { return !Live(green); });
+    // Where the gap closed, a puff; the greens pop in their own colour.
+    int puffs = 0, greenSparks = 0;
+    for (auto* o : engine->AllObjects()) {
+        if (o->name().find("CloseBurst") != std::string::npos) ++puffs;
+        if (auto* b = o->GetComponent<platform::ParticleBurst>(); b && b->color == platform::Color{0, 1, 0, 1}) ++greenSparks;
+    }
+    EXPECT_EQ(puffs, 1);
+    EXPECT_EQ(greenSparks, 3);
     EXPECT_EQ(score->Number(), 312);
     EXPECT_EQ(driver->numContinuousExplode, 2) << "the closing match counts as the shot's chain reaction";
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"Sphere4", "Pusher"}));
     EXPECT_FALSE(core::GameState::IsReversing());
+
+    // One pop a run, and the click of the gap closing between them.
+    std::vector<std::string> heard;
+    for (const auto& e : engine->audio().log())
+        if (e.kind == platform::AudioEvent::Kind::Play && (e.clip == "pop" || e.clip == "close")) heard.push_back(e.clip);
+    EXPECT_EQ(heard, (std::vector<std::string>{"pop", "close", "pop"}));
 }
 
 TEST_F(MatchFixture, AnIcedBallInARunOnlyLosesALayerButCounts) {

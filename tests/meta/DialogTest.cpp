@@ -449,6 +449,7 @@ TEST_F(Dialogs, LevelEndCountsTheScoreAndLightsTheStars) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.score);
+        engine.audio().ClearLog();
         auto* d = meta::CompleteDialog::ShowResult(c.stars, c.score, c.win);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->dialogType, DialogType::Complete);
@@ -483,6 +484,17 @@ TEST_F(Dialogs, LevelEndCountsTheScoreAndLightsTheStars) {
         EXPECT_EQ(d->complete->activeSelf(), c.win);
         EXPECT_EQ(d->fail->activeSelf(), !c.win);
         EXPECT_EQ(d->starsAnim->GetComponent<meta::CompleteStars>()->litCount(), c.lit);
+        // Each star lands with its own chime, one after another, a step higher each time.
+        std::vector<std::string> chimes;
+        std::vector<double> at;
+        for (const auto& e : engine.audio().log())
+            if (e.kind == platform::AudioEvent::Kind::Play && e.clip.rfind("star_", 0) == 0) {
+                chimes.push_back(e.clip);
+                at.push_back(e.time);
+            }
+        const std::vector<std::string> all{"star_1", "star_2", "star_3"};
+        EXPECT_EQ(chimes, std::vector<std::string>(all.begin(), all.begin() + c.lit));
+        for (size_t i = 1; i < at.size(); ++i) EXPECT_NEAR(at[i] - at[i - 1], 0.3, 0.02) << i;
 
         engine.input().KeyDown(platform::Key::Escape);
         engine.Step(kDt);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -451,5 +452,59 @@ TEST_F(Map, EveryNumberFitsItsBubbleAndLocksLeaveItReadable) {
                          at.y + half.y <= -halfHeight;
             EXPECT_TRUE(apart) << part->name() << " covers the number";
         }
+    }
+}
+
+namespace {
+// Whether a template's tree holds a boss (a component whose type names a BossManager).
+bool HoldsBoss(const nlohmann::json& object) {
+    for (const auto& c : object.value("components", nlohmann::json::array()))
+        if (c.value("type", "").find("BossManager") != std::string::npos) return true;
+    for (const auto& ch : object.value("children", nlohmann::json::array()))
+        if (HoldsBoss(ch)) return true;
+    return false;
+}
+}  // namespace
+
+// The map's boss list is the levels whose board brings a boss, read from the level files.
+TEST_F(Map, TheBossListIsTheLevelsWhoseBoardCarriesABoss) {
+    const std::filesystem::path content = MARBLECHAIN_CONTENT_DIR;
+    nlohmann::json templates = nlohmann::json::object();
+    for (const auto& f : std::filesystem::directory_iterator(content / "templates")) {
+        const nlohmann::json file = nlohmann::json::parse(std::ifstream(f.path()));
+        for (const auto& [name, t] : file["templates"].items()) templates[name] = t;
+    }
+    std::vector<int> bosses;
+    for (int level = 1;; ++level) {
+        std::ifstream in(content / "levels" / ("Level_" + std::to_string(level) + ".json"));
+        if (!in) break;
+        const std::string quad = nlohmann::json::parse(in).value("quad", "");
+        if (templates.contains(quad) && HoldsBoss(templates[quad])) bosses.push_back(level);
+    }
+    ASSERT_GE(bosses.size(), 10u);
+    Open();
+    EXPECT_EQ(Controller().bossLevels, bosses);
+}
+
+// Each state has its own face: passed, newest, locked and boss levels are told apart at a
+// glance, and a boss level wears its badge whatever its state.
+TEST_F(Map, ButtonFacesTellPlayedNewestLockedAndBossApart) {
+    LevelController::SetUnlockLevel(12);
+    Open();
+    struct Case {
+        int level;
+        const char* face;
+        bool badge;
+    };
+    const Case cases[] = {
+        {1, "map_level_done", false},  {10, "map_level_boss", true},  {12, "map_level_newest", false},
+        {13, "map_level_locked", false}, {20, "map_level_locked", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const LevelButton& b = Button(c.level);
+        EXPECT_EQ(b.face->sprite, c.face);
+        EXPECT_EQ(b.bossBadge->activeSelf(), c.badge);
+        EXPECT_EQ(b.isBoss, c.badge);
     }
 }

@@ -27,6 +27,7 @@
 #include "platform/Engine.h"
 #include "platform/Loop.h"
 #include "platform/ProcessState.h"
+#include "platform/Render.h"
 #include "platform/Settings.h"
 #include "platform/UI.h"
 #include "platform/UIRectTransform.h"
@@ -120,7 +121,15 @@ TEST_F(Scenes, PlayFadesToTheMapAndInAgainWithTheRootKept) {
     EXPECT_EQ(meta::Sound::instance, sound);
     EXPECT_TRUE(ScreenFader::instance->animator->IsInState("ScreenFader_In")) << "fading in after the load";
     EXPECT_TRUE(FaderOverlay());
-    Seconds(0.4f);
+    // A tenth of a second into the fade in, the new scene already shows through.
+    Seconds(0.1f);
+    float veil = -1;
+    const platform::DrawList& frame = engine->render().BuildFrame();
+    for (const auto& item : frame.items)
+        if (item.objectId == ScreenFader::instance->gameObject().id()) veil = item.color.a;
+    EXPECT_GT(veil, 0.2f);
+    EXPECT_LT(veil, 0.5f);
+    Seconds(0.3f);
     EXPECT_FALSE(FaderOverlay());
     EXPECT_EQ(engine->Find("PlayButton"), nullptr);
     EXPECT_EQ(engine->persistentRoots().size(), 1u);
