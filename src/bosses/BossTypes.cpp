@@ -39,8 +39,7 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
     RegisterBeamTypes(registry);
     RegisterCannonTypes(registry);
     RegisterBlockerTypes(registry);
-    RegisterPictures();
-    RegisterAttackPictures();
+    RegisterEffectPictures();
 }
 
 }  // namespace bosses

@@ -1,5 +1,5 @@
 #pragma once
-// The boss components content may name, and the boss pictures.
+// The boss components content may name, and the bosses' effect pictures.
 namespace platform {
 class ComponentRegistry;
 }
@@ -7,9 +7,8 @@ class ComponentRegistry;
 namespace bosses {
 
 void RegisterTypes(platform::ComponentRegistry& registry);
-// Adds the boss pictures to the picture library (once per process).
-void RegisterPictures();
-// The pictures of projectiles, beams and the stunned launcher (once per process).
-void RegisterAttackPictures();
+// Adds the bosses' effect pictures (hits, beams, splashes, smoke) to the picture library
+// (once per process).
+void RegisterEffectPictures();
 
 }  // namespace bosses

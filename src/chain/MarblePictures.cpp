@@ -156,9 +156,7 @@ Rgba MarbleMulticolor(float x, float y, float px, int) {
 // The bomb's body sits low and left so the fuse fits in the box.
 constexpr float kBombX = -0.07f, kBombY = -0.09f, kBombR = 0.80f;
 
-}  // namespace
-
-platform::PaintedPixel PaintBomb(float x, float y, float px) {
+Rgba PaintBomb(float x, float y, float px) {
     SpherePoint s = SphereAt(x, y, px, kBombX, kBombY, kBombR);
     Rgba out = ShadeGlass(s, {0.16f, 0.17f, 0.22f}, {.window = 0.6f, .glint = 0.9f, .lip = 0.25f, .inner = 0.12f, .ambient = 0.3f});
     // The metal collar where the fuse leaves the body, up and to the right.
@@ -180,8 +178,6 @@ platform::PaintedPixel PaintBomb(float x, float y, float px) {
     }
     return out;
 }
-
-namespace {
 
 Rgba MarbleBomb(float x, float y, float px, int) { return PaintBomb(x, y, px); }
 

@@ -106,7 +106,6 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("boss", &HienBoss2::boss)
         .Field("timeHide", &HienBoss2::timeHide)
         .Field("timeL", &HienBoss2::timeL);
-    RegisterPictures();
 }
 
 }  // namespace level

@@ -291,7 +291,6 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("skeletoAnimation", &RubyIncrease::skeletoAnimation)
         .Field("x", &RubyIncrease::x)
         .Field("burst", &RubyIncrease::burst);
-    RegisterPictures();
 }
 
 }  // namespace meta

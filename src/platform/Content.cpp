@@ -480,6 +480,31 @@ void Content::LoadInto(std::vector<std::string>* problems) {
     loaded_ = true;
 }
 
+namespace {
+// SDL2_image's SVG reader takes a gradient's coordinates as pixels unless they carry a unit,
+// so a gradient written in the usual 0-to-1 shares of its shape draws as one flat colour.
+// The first such coordinate, as "x1=\"1\"", or "" when every gradient says "%".
+std::string PlainGradientCoordinate(const std::string& svg) {
+    static const char* const kTags[] = {"<linearGradient", "<radialGradient"};
+    static const char* const kCoordinates[] = {"x1", "y1", "x2", "y2", "cx", "cy", "r", "fx", "fy"};
+    for (const char* tag : kTags) {
+        for (size_t at = svg.find(tag); at != std::string::npos; at = svg.find(tag, at + 1)) {
+            const std::string head = svg.substr(at, svg.find('>', at) - at);
+            if (head.find("userSpaceOnUse") != std::string::npos) continue;
+            for (const char* name : kCoordinates) {
+                const std::string key = std::string(" ") + name + "=\"";
+                const size_t v = head.find(key);
+                if (v == std::string::npos) continue;
+                const size_t start = v + key.size(), end = head.find('"', start);
+                const std::string value = head.substr(start, end - start);
+                if (!value.empty() && value.back() != '%') return std::string(name) + "=\"" + value + "\"";
+            }
+        }
+    }
+    return {};
+}
+}  // namespace
+
 void Content::LoadArt(bool thorough, const std::function<void(const std::string&)>& report) {
     const std::string manifest = "art/pictures.json";
     if (!Exists(manifest)) return;
@@ -513,6 +538,9 @@ void Content::LoadArt(bool thorough, const std::function<void(const std::string&
             std::string path = Resolve(file).string();
             std::string text = ReadText(file);
             if (text.find("<svg") == std::string::npos) throw ContentError(where + ": \"" + file + "\" is no SVG file");
+            if (std::string plain = PlainGradientCoordinate(text); !plain.empty())
+                throw ContentError(where + ": \"" + file + "\" gives a gradient " + plain +
+                                   ", which SDL2_image reads in pixels: write it as a share, \"0%\" to \"100%\"");
             if (thorough) {
                 PictureLevel probe;
                 std::string why;

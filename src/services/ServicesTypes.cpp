@@ -34,7 +34,6 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<RewardedButtonmap>("RewardedButtonmap").Field("button", &RewardedButtonmap::button);
     registry.Register<SecondVideoButton>("SecondVideoButton").Field("button", &SecondVideoButton::button);
     registry.Register<ConfigController>("ConfigController");
-    RegisterPictures();
 }
 
 }  // namespace services

@@ -7,6 +7,5 @@ class ComponentRegistry;
 namespace services {
 
 void RegisterTypes(platform::ComponentRegistry& registry);
-void RegisterPictures();
 
 }  // namespace services

@@ -18,7 +18,6 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
     registry.Register<MoveCannon>("MoveCannon").Field("skeletonAnimation", &MoveCannon::skeletonAnimation);
     registry.Register<Bound>("Bound");
     BombTime::Register(registry);
-    RegisterPictures();
 }
 
 }  // namespace shooting

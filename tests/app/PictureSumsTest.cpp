@@ -1,4 +1,4 @@
-// Every picture the game registers, painted and compared with the checksums in
+// Every picture the game paints in code, painted and compared with the checksums in
 // tests/data/pictures/sums.txt, so moving or tidying a painter cannot change a pixel
 // unnoticed. A deliberate change to a picture updates its line: the failure prints the
 // current list to copy from.
@@ -48,7 +48,7 @@ TEST(PictureSums, EveryListedPictureIsPaintedExactlyAsBefore) {
         if (line.empty() || line[0] == '#') continue;
         expected[line.substr(0, line.find(' '))] = line;
     }
-    ASSERT_GT(expected.size(), 50u);
+    ASSERT_GT(expected.size(), 40u);
 
     platform::Engine engine({.echoLog = false});
     app::RegisterGameTypes(engine.registry());

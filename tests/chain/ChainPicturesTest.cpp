@@ -1,4 +1,4 @@
-// The chain's pictures: marbles, their symbols and ice, and the path's track and cart.
+// The chain's pictures painted in code: marbles, their symbols and ice.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,9 +46,7 @@ TEST_F(ChainPictures, NewPicturesHaveClearCornersAndTheCentreTheyShould) {
         {"marble_black", Centre::Opaque},     {"marble_ghost", Centre::Partial},  {"marble_multicolor", Centre::Opaque},
         {"marble_bomb", Centre::Opaque},      {"marble_fire", Centre::Opaque},    {"marble_thunder", Centre::Opaque},
         {"marble_ultimate", Centre::Opaque},  {"marble_bombtime", Centre::Opaque}, {"ice_1", Centre::Clear},
-        {"ice_2", Centre::Partial},           {"ice_3", Centre::Partial},         {"cart", Centre::Opaque},
-        {"wheel", Centre::Opaque},            {"track", Centre::Opaque},            {"track_bed", Centre::Opaque},      {"track_rail", Centre::Opaque},
-        {"track_dot", Centre::Opaque},
+        {"ice_2", Centre::Partial},           {"ice_3", Centre::Partial},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,32 +93,6 @@ TEST_F(ChainPictures, SymbolsAreWhiteAndEachHasItsOwnShape) {
                     differ += (Channel(a, x, y, 0) > 200 && a.Alpha(x, y) > 200) != (Channel(b, x, y, 0) > 200 && b.Alpha(x, y) > 200);
             EXPECT_GT(differ, a.width * a.height / 100) << i << " and " << j;
         }
-}
-
-TEST_F(ChainPictures, TrackPiecesTileAlongXWithRailsBesideTheGroove) {
-    for (const char* name : {"track", "track_bed", "track_rail"}) {
-        SCOPED_TRACE(name);
-        const PictureLevel& l = Full(library, name);
-        for (int y = 0; y < l.height; ++y)
-            for (int x = 1; x < l.width; ++x)
-                ASSERT_EQ(l.Pixel(x, y), l.Pixel(0, y)) << "row " << y << " changes along x";
-    }
-    const PictureLevel& t = Full(library, "track");
-    auto rowAt = [&](float across) { return static_cast<int>((1 - across) / 2 * static_cast<float>(t.height)); };
-    float railMiddle = (chain::TrackLayout::groove + chain::TrackLayout::rail) / 2;
-    for (float side : {1.0f, -1.0f}) {
-        EXPECT_GT(Channel(t, 0, rowAt(side * railMiddle), 0), Channel(t, 0, t.height / 2, 0) + 60) << "rail brighter than the groove";
-        EXPECT_GT(Channel(t, 0, rowAt(side * railMiddle), 0), Channel(t, 0, rowAt(side * 0.85f), 0) + 60) << "and than the bed";
-    }
-    const PictureLevel& bed = Full(library, "track_bed");
-    EXPECT_LT(Channel(bed, 0, rowAt(railMiddle), 0), 60) << "the bed has no rails of its own";
-}
-
-TEST_F(ChainPictures, CartFacesUpThePicture) {
-    const PictureLevel& cart = Full(library, "cart");
-    int c = cart.width / 2, edge = cart.height / 25;
-    EXPECT_GE(cart.Alpha(c, edge), 250) << "the bumper at the front, near the top";
-    EXPECT_EQ(cart.Alpha(c, cart.height - 1 - edge), 0) << "no bumper at the back";
 }
 
 TEST_F(ChainPictures, MarblesAreRoundAtEverySizeAndEachHasItsOwnColour) {

@@ -496,26 +496,37 @@ TEST(ContentLines, MeaningErrorsNameTheLineOfTheValue) {
     }
 }
 
-// An artist's picture: a missing file, a file that is no SVG and one whose drawing fails are
-// each a problem naming the picture; a good one is drawn at the screen's scale.
+// An artist's picture: a missing file, a file that is no SVG, one whose drawing fails and one
+// whose gradient would draw flat are each a problem naming the picture; a good one is drawn
+// at the screen's scale.
 TEST_F(ContentTest, ArtPicturesAreCheckedAndDrawnAtTheScreensScale) {
     shipped.Write("art/pictures.json", R"({"format": 1, "pictures": {
       "test_good": {"file": "good.svg", "width": 40},
       "test_missing": {"file": "gone.svg", "width": 40},
       "test_text": {"file": "text.svg", "width": 40},
-      "test_broken": {"file": "broken.svg", "width": 40}}})");
+      "test_broken": {"file": "broken.svg", "width": 40},
+      "test_flat": {"file": "flat.svg", "width": 40}}})");
     shipped.Write("art/good.svg",
                   R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10" fill="#ff0000"/></svg>)");
     shipped.Write("art/text.svg", "just words");
     shipped.Write("art/broken.svg", "<svg");
+    // Shares written bare: the reader would take them as pixels and draw one flat colour.
+    shipped.Write("art/flat.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><defs>
+      <linearGradient id="g" x1="0%" y1="0%" x2="0%" y2="100%"><stop offset="0" stop-color="#fff"/></linearGradient>
+      <radialGradient id="h" cx="50%" cy="0.5" r="50%"><stop offset="0" stop-color="#fff"/></radialGradient>
+      <linearGradient id="u" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="20" y2="0"/></defs>
+      <rect width="20" height="10" fill="url(#h)"/></svg>)svg");
     Boot();
     auto problems = engine->content().Check();
-    ASSERT_EQ(problems.size(), 3u);
+    ASSERT_EQ(problems.size(), 4u);
     std::string all;
     for (const auto& p : problems) all += p + "\n";
     EXPECT_NE(all.find("pictures.test_missing: picture file \"art/gone.svg\" is missing"), std::string::npos) << all;
     EXPECT_NE(all.find("pictures.test_text: \"art/text.svg\" is no SVG file"), std::string::npos) << all;
     EXPECT_NE(all.find("pictures.test_broken:"), std::string::npos) << all;
+    EXPECT_NE(all.find("pictures.test_flat: \"art/flat.svg\" gives a gradient cy=\"0.5\", which SDL2_image reads in pixels"),
+              std::string::npos)
+        << all;
     // 40 reference pixels across at twice the reference screen: 80 by 40, red.
     Pictures pictures;
     pictures.SetScale(2);

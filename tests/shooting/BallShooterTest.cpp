@@ -508,36 +508,5 @@ TEST(LauncherContent, PlaySceneHasTheLauncherTheBoundaryAndEveryLookClip) {
     chaintest::ResetChainStatics();
 }
 
-TEST(LauncherPicture, BarrelPointsUpAndTheSocketIsDark) {
-    shooting::RegisterPictures();
-    platform::Pictures library;
-    const platform::Picture* p = library.Find("cannon");
-    ASSERT_NE(p, nullptr);
-    const auto& l = p->levels.front();
-    const int w = l.width, h = l.height;
-    for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) EXPECT_EQ(l.Alpha(x, y), 0);
-    EXPECT_GE(l.Alpha(w / 2, h / 20), 250) << "the mouth near the top";
-    EXPECT_EQ(l.Alpha(w / 2, h - 1 - h / 40), 0) << "nothing below the body";
-    EXPECT_EQ(l.Alpha(w / 20, h / 4), 0) << "clear beside the barrel";
-    uint32_t socket = l.Pixel(w / 2, h / 2 + h * 11 / 100);
-    EXPECT_LT((socket >> 24) & 0xff, 60u);
-    EXPECT_EQ(socket & 0xff, 255u);
-}
-
-// Each launcher look is a picture of its own.
-TEST(LauncherPicture, EachLookIsItsOwnPicture) {
-    shooting::RegisterPictures();
-    platform::Pictures library;
-    const std::vector<std::string> names{"cannon", "cannon_2", "cannon_3"};
-    for (size_t a = 0; a < names.size(); ++a)
-        for (size_t b = a + 1; b < names.size(); ++b) {
-            const platform::Picture* pa = library.Find(names[a]);
-            const platform::Picture* pb = library.Find(names[b]);
-            ASSERT_TRUE(pa && pb);
-            EXPECT_GT(testsupport::MeanColourDifference(pa->levels.front(), pb->levels.front()), 4)
-                << names[a] << " and " << names[b];
-        }
-}
-
 }  // namespace
 }  // namespace shootertest
