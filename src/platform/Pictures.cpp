@@ -342,8 +342,15 @@ bool Pictures::FromFile(std::string_view name) {
 }
 
 void Pictures::SetScale(float scale) {
-    // Drawers keep made pictures by address, so a made one is never made again.
-    if (scale > 0 && !fileMade_) scale_ = scale;
+    if (!(scale > 0) || std::fabs(scale - scale_) <= 1e-4f * scale_) return;
+    scale_ = scale;
+    if (!fileMade_) return;
+    for (auto it = painted_.begin(); it != painted_.end();) it = FromFile(it->first) ? painted_.erase(it) : std::next(it);
+    for (auto it = failures_.begin(); it != failures_.end();) it = FromFile(it->first) ? failures_.erase(it) : std::next(it);
+    for (PictureId id = 0; id < byId_.size(); ++id)
+        if (FromFile(Name(id))) byId_[id] = nullptr;
+    fileMade_ = false;
+    ++fileGeneration_;
 }
 
 std::string Pictures::Failure(std::string_view name) const {

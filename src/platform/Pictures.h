@@ -71,10 +71,13 @@ public:
     static void RegisterFile(PainterEntry entry);
     // Whether the name is drawn from a file.
     static bool FromFile(std::string_view name);
-    // Screen pixels per reference pixel for file pictures; it holds from the first file
-    // picture made on (the first frame's screen), so a resized window stretches them.
+    // Screen pixels per reference pixel for file pictures. A new scale once some are made
+    // drops those, so each is drawn again at the new scale when next asked for; drawers
+    // that keep made pictures by address see fileGeneration() move and forget them all.
     void SetScale(float scale);
     float scale() const { return scale_; }
+    bool filesMade() const { return fileMade_; }
+    uint32_t fileGeneration() const { return fileGeneration_; }
     // Why a file picture could not be made ("" when it could or was never asked for).
     std::string Failure(std::string_view name) const;
 
@@ -105,6 +108,7 @@ public:
 private:
     float scale_ = 1;
     bool fileMade_ = false;
+    uint32_t fileGeneration_ = 0;
     std::map<std::string, std::string, std::less<>> failures_;
     std::map<std::string, Picture, std::less<>> painted_;
     std::vector<const Picture*> byId_;  // into painted_

@@ -90,8 +90,15 @@ const DrawList& RenderSystem::BuildFrame() {
     list.items.clear();
     list.texts.clear();
     list.screen = engine_.backend().ScreenSize();
-    // Artists' pictures are drawn for the reference screen (720 x 1280) grown to cover this one.
-    pictures_.SetScale(std::clamp(std::max(list.screen.x / 720, list.screen.y / 1280), 0.25f, 4.0f));
+    // Artists' pictures are drawn for the reference screen (720 x 1280) grown to cover this
+    // one. After a resize they are drawn again at the new scale once the size has held a
+    // moment, so dragging a window's edge does not redraw them on every frame.
+    const float scale = std::clamp(std::max(list.screen.x / 720, list.screen.y / 1280), 0.25f, 4.0f);
+    if (scale != wantedScale_) {
+        wantedScale_ = scale;
+        steadyFrames_ = 0;
+    }
+    if (!pictures_.filesMade() || ++steadyFrames_ >= kSteadyFramesBeforeRescale) pictures_.SetScale(scale);
     list.background = background;
     frameCamera_ = camera();
     for (Renderer* r : renderers_) {

@@ -88,6 +88,10 @@ private:
     uint64_t renderersAt_ = 0;
     Camera frameCamera_{};
     Pictures pictures_;
+    // Frames the screen's scale must hold before artists' pictures are drawn again at it.
+    static constexpr int kSteadyFramesBeforeRescale = 15;
+    float wantedScale_ = 0;
+    int steadyFrames_ = 0;
     std::set<std::string, std::less<>> warnedPictures_;
     std::unique_ptr<sdl::FontCache> metrics_;  // opened on the first measurement
 };

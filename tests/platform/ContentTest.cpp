@@ -535,9 +535,10 @@ TEST_F(ContentTest, ArtPicturesAreCheckedAndDrawnAtTheScreensScale) {
     EXPECT_EQ(good->width(), 80);
     EXPECT_EQ(good->height(), 40);
     EXPECT_EQ(good->levels[0].Pixel(40, 20), 0xff0000ffu);
-    // Once one is made the scale holds: drawers keep pictures by address.
+    // A new scale (a resized window) draws it again at that scale.
     pictures.SetScale(3);
-    EXPECT_EQ(pictures.Find("test_good"), good);
+    ASSERT_NE(pictures.Find("test_good"), nullptr);
+    EXPECT_EQ(pictures.Find("test_good")->width(), 120);
 }
 
 // A designer's folder can hold anything under a content file's name. What cannot be read

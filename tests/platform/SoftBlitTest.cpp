@@ -13,11 +13,13 @@
 
 #include <SDL.h>
 
+#include "platform/Backend.h"
 #include "platform/DrawList.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/sdl/Rasterizer.h"
 #include "platform/sdl/SoftBlit.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 namespace soft = platform::sdl::soft;
@@ -357,6 +359,91 @@ TEST_F(FrameTest, APreparedAtlasPaintsOnlyWhatTheFrameShowsAndDrawsTheSame) {
     Pictures& pictures = other.render().pictures();
     for (const char* shown : {"circle", "arrow", "star", "glow"}) EXPECT_TRUE(pictures.Painted(Pictures::Id(shown))) << shown;
     for (const char* unseen : {"ring", "spark", "rounded_rect"}) EXPECT_FALSE(pictures.Painted(Pictures::Id(unseen))) << unseen;
+}
+
+// An artist's picture, 20 reference pixels across: a disc with a crisp rim and a gradient,
+// so a copy drawn at one scale and stretched differs from one drawn at the next.
+const char* const kRescaled = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
+  <defs><linearGradient id="g" x1="0%" y1="0%" x2="100%" y2="100%">
+    <stop offset="0%" stop-color="#FFE000"/><stop offset="100%" stop-color="#C01030"/></linearGradient></defs>
+  <circle cx="10" cy="10" r="8" fill="url(#g)" stroke="#1A1A52" stroke-width="1.5"/>
+  <path d="M5 10 L15 10" stroke="#FFFFFF" stroke-width="0.8"/></svg>)svg";
+
+// After a resize the library draws its artists' pictures again at the new scale, and a
+// window's rasterizer, which kept copies of the old ones, draws what a fresh one would.
+TEST_F(FrameTest, AfterANewScaleTheKeptRasterizerDrawsAsAFreshOne) {
+    testsupport::TempDir dir;
+    PainterEntry entry;
+    entry.name = "test_rescaled";
+    entry.size = 20;
+    entry.file = dir.Write("rescaled.svg", kRescaled).string();
+    Pictures::RegisterFile(entry);
+    Add("circle", {60, 60}, {40, 40}, {0.2f, 0.8f, 0.3f, 1});
+    Add("test_rescaled", {120, 160}, {160, 160}, {1, 1, 1, 1});
+    Pictures& pictures = engine.render().pictures();
+    pictures.SetScale(1);
+
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 240, 320, 32, SDL_PIXELFORMAT_ARGB8888));
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateSoftwareRenderer(target.get()));
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    sdl::Rasterizer kept(renderer.get(), pictures, engine.render().fontPath, engine.log(), target.get());
+    kept.Prepare();
+    kept.Draw(list, {});
+    SDL_RenderFlush(renderer.get());
+    const std::vector<uint32_t> atOne = Pixels(target.get());
+    ASSERT_EQ(pictures.Find("test_rescaled")->width(), 20);
+
+    const uint32_t generation = pictures.fileGeneration();
+    const Picture* circle = pictures.Find("circle");
+    pictures.SetScale(8);
+    EXPECT_EQ(pictures.fileGeneration(), generation + 1);
+    EXPECT_EQ(pictures.Find("circle"), circle) << "a picture painted in code is kept";
+    kept.Draw(list, {});
+    SDL_RenderFlush(renderer.get());
+    const std::vector<uint32_t> atEight = Pixels(target.get());
+    EXPECT_EQ(pictures.Find("test_rescaled")->width(), 160);
+
+    sdl::Rasterizer::Stats stats;
+    EXPECT_EQ(atEight, Draw(true, stats)) << "drawn as a fresh rasterizer draws it";
+    EXPECT_NE(atEight, atOne) << "from the sharper copy";
+    // The same scale again changes nothing.
+    pictures.SetScale(8);
+    EXPECT_EQ(pictures.fileGeneration(), generation + 1);
+}
+
+// The screen's scale reaches the library at once for the first frame, and after a resize
+// only once the new size has held for a quarter second.
+TEST(ArtScale, FollowsTheScreenOnceANewSizeHolds) {
+    testsupport::TempDir dir;
+    PainterEntry entry;
+    entry.name = "test_rescaled_screen";
+    entry.size = 20;
+    entry.file = dir.Write("rescaled.svg", kRescaled).string();
+    Pictures::RegisterFile(entry);
+    Engine engine({.echoLog = false});
+    auto& backend = dynamic_cast<HeadlessBackend&>(engine.backend());
+    Pictures& pictures = engine.render().pictures();
+    backend.SetScreenSize({1080, 2340});
+    engine.render().BuildFrame();
+    EXPECT_FLOAT_EQ(pictures.scale(), 2340.0f / 1280);
+    ASSERT_NE(pictures.Find("test_rescaled_screen"), nullptr);
+    EXPECT_EQ(pictures.Find("test_rescaled_screen")->width(), 37);
+
+    backend.SetScreenSize({720, 1280});
+    for (int frame = 1; frame < 15; ++frame) {
+        engine.render().BuildFrame();
+        ASSERT_FLOAT_EQ(pictures.scale(), 2340.0f / 1280) << "frame " << frame;
+    }
+    engine.render().BuildFrame();
+    EXPECT_FLOAT_EQ(pictures.scale(), 1);
+    EXPECT_EQ(pictures.Find("test_rescaled_screen")->width(), 20);
+    // A drag through many sizes redraws nothing until it stops.
+    const uint32_t generation = pictures.fileGeneration();
+    for (int frame = 0; frame < 30; ++frame) {
+        backend.SetScreenSize({720.0f + static_cast<float>(frame) * 8, 1280});
+        engine.render().BuildFrame();
+    }
+    EXPECT_EQ(pictures.fileGeneration(), generation);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ Viewport FitViewport(Vector2 logical, int outputWidth, int outputHeight) {
 
 Rasterizer::Rasterizer(SDL_Renderer* renderer, Pictures& pictures, FontFiles fonts, Log& log, SDL_Surface* target)
     : renderer_(renderer), pictures_(pictures), log_(log), fonts_(std::move(fonts), log) {
+    pictureGeneration_ = pictures.fileGeneration();
     shelves_.size = kAtlasPage;
     textShelves_.size = kTextPage;
     SDL_RendererInfo info{};
@@ -555,6 +556,7 @@ SDL_Texture* Rasterizer::Page(size_t index) {
 }
 
 void Rasterizer::Prepare() {
+    prepared_ = true;
     // Sizes come from the painters, so nothing is painted here and no page is made before
     // a picture on it is first drawn.
     struct Wanted {
@@ -791,7 +793,29 @@ size_t Rasterizer::DrawLayer(const DrawList& list, const Frame& frame) {
     return layerItems_.size();
 }
 
+void Rasterizer::DropPictures() {
+    ClearTextPage();  // small stretched copies of pictures live there
+    for (const auto& [unused, old] : bigStretched_) Forget(old.own.get());
+    bigStretched_.clear();
+    for (const TexturePtr& page : pages_) Forget(page.get());
+    for (const TexturePtr& own : own_) Forget(own.get());
+    slots_.clear();
+    pages_.clear();
+    own_.clear();
+    planned_.clear();
+    shelves_ = {};
+    shelves_.size = kAtlasPage;
+    reportedFiles_.clear();
+    DropLayer();
+    Invalidate();
+    if (prepared_) Prepare();
+}
+
 void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
+    if (pictureGeneration_ != pictures_.fileGeneration()) {
+        DropPictures();
+        pictureGeneration_ = pictures_.fileGeneration();
+    }
     stats_ = {};
     lastTexture_ = nullptr;
     list_ = &list;

@@ -186,6 +186,9 @@ private:
         ++generation_;
         images_.erase(texture);
     }
+    // Forgets every picture copy and lays the atlas out afresh: the library drew its
+    // artists' pictures again at a new scale, and the old ones are gone.
+    void DropPictures();
     void DrawBackground(const DrawList& list);
     // Draws the cached still layer when it still stands for the frame's first items,
     // making it afresh from what stood still since the last frame when it does not;
@@ -210,6 +213,8 @@ private:
         int x = 0, y = 0;
     };
     std::map<std::pair<PictureId, size_t>, Planned> planned_;
+    bool prepared_ = false;
+    uint32_t pictureGeneration_ = 0;  // the library's file generation the copies were made at
     SDL_Texture* Page(size_t index);
     // Paints, all at once, the pictures of the list that are not painted yet.
     void PaintShown(const DrawList& list);
