@@ -11,6 +11,7 @@
 #include "meta/CPlayerPrefs.h"
 #include "meta/CUtils.h"
 #include "meta/MetaTypes.h"
+#include "meta/Worlds.h"
 #include "shooting/ShootingTypes.h"
 #include "services/CAnalytics.h"
 #include "services/ConfigController.h"
@@ -60,6 +61,11 @@ std::vector<std::string> CheckGameContent(platform::Engine& engine) {
     }
     try {
         services::CAnalytics::LoadConfig(engine.content(), "");
+    } catch (const platform::ContentError& e) {
+        problems.push_back(e.what());
+    }
+    try {
+        meta::Worlds::Read(engine.content());
     } catch (const platform::ContentError& e) {
         problems.push_back(e.what());
     }

@@ -144,6 +144,10 @@ void ConfigDocument::Fail(const std::string& key, const std::string& message) co
     throw ContentError(doc_.At(it == root.end() ? root : *it) + ": " + key + ": " + message);
 }
 
+void ConfigDocument::FailAt(const nlohmann::json& value, const std::string& key, const std::string& message) const {
+    throw ContentError(doc_.At(value) + ": " + key + ": " + message);
+}
+
 ObjectSpec Content::ParseObject(const JsonFile& doc, const nlohmann::json& j, const std::string& path,
                                 bool templateRoot) const {
     const std::string& file = doc.file();

@@ -70,6 +70,8 @@ public:
     ConfigDocument(const Content& content, std::string file, std::vector<std::string> keys);
     const nlohmann::json& json() const { return doc_.json(); }
     [[noreturn]] void Fail(const std::string& key, const std::string& message) const;
+    // The same, naming the line of a value inside the key's (a list's entry, say).
+    [[noreturn]] void FailAt(const nlohmann::json& value, const std::string& key, const std::string& message) const;
 
 private:
     JsonFile doc_;
