@@ -91,13 +91,21 @@ TEST_F(ArtFiles, EachIsItsListedSizeWithClearCornersAndTheMiddleItShould) {
             EXPECT_EQ(l.Alpha(w / 2, h / 2), 0);
         }
     }
-    // Backgrounds fill their box.
-    for (const char* name : {"board", "video_backdrop"}) {
-        const PictureLevel& l = Full(name);
-        EXPECT_EQ(l.Alpha(0, 0), 255) << name;
-        EXPECT_EQ(l.Alpha(l.width - 1, l.height - 1), 255) << name;
-    }
     EXPECT_EQ(Full("video_backdrop").height, 448);
+    // Backgrounds fill their box to the last row and column, at a tall phone's scale too,
+    // where sizes round and an edge drawn only to the border comes out part-covered.
+    Pictures phone;
+    phone.SetScale(2340.0f / 1280);
+    // Two of the worlds: each whole screen costs a tenth of a second to draw.
+    const std::vector<std::string> backgrounds{"board", "video_backdrop", "world_1", "world_13"};
+    for (Pictures* at : {&library, &phone})
+        for (const std::string& name : backgrounds) {
+            const Picture* p = at->Find(name);
+            ASSERT_NE(p, nullptr) << name;
+            const PictureLevel& l = p->levels.front();
+            for (auto [x, y] : {std::pair{0, 0}, {l.width - 1, 0}, {0, l.height - 1}, {l.width - 1, l.height - 1}, {l.width / 2, l.height - 1}})
+                EXPECT_EQ(l.Alpha(x, y), 255) << name << " at scale " << at->scale() << ", " << x << "," << y;
+        }
 }
 
 // The launcher's marble sits in its mouth at the top and the next one in the dark socket
@@ -122,12 +130,19 @@ TEST_F(ArtFiles, TheLauncherPointsUpWithItsMouthAtTheTopAndADarkSocket) {
 // The track pieces stretch along x, so every column is alike; the rails lie where
 // TrackLayout says, brighter than the groove between them and the bed outside them.
 TEST_F(ArtFiles, TrackPiecesTileAlongXWithRailsBesideTheGroove) {
-    for (const char* name : {"track", "track_bed", "track_rail"}) {
-        SCOPED_TRACE(name);
-        const PictureLevel& l = Full(name);
-        for (int y = 0; y < l.height; ++y)
-            for (int x = 1; x < l.width; ++x) ASSERT_EQ(l.Pixel(x, y), l.Pixel(0, y)) << "row " << y << " changes along x";
-    }
+    // At the reference scale and at a tall phone's, whose sizes round: a column left
+    // part-covered shows as a seam where one piece meets the next.
+    Pictures phone;
+    phone.SetScale(2340.0f / 1280);
+    for (Pictures* at : {&library, &phone})
+        for (const char* name : {"track", "track_bed", "track_rail"}) {
+            SCOPED_TRACE(std::string(name) + " at scale " + std::to_string(at->scale()));
+            const Picture* p = at->Find(name);
+            ASSERT_NE(p, nullptr);
+            const PictureLevel& l = p->levels.front();
+            for (int y = 0; y < l.height; ++y)
+                for (int x = 1; x < l.width; ++x) ASSERT_EQ(l.Pixel(x, y), l.Pixel(0, y)) << "row " << y << " changes along x";
+        }
     const PictureLevel& t = Full("track");
     auto rowAt = [&](float across) { return static_cast<int>((1 - across) / 2 * static_cast<float>(t.height)); };
     const float railMiddle = (chain::TrackLayout::groove + chain::TrackLayout::rail) / 2;
