@@ -14,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Pictures.h"
+#include "platform/UIButton.h"
 #include "platform/UIImage.h"
 #include "support/Harness.h"
 #include "support/PictureCompare.h"
@@ -263,4 +264,28 @@ TEST_F(ArtFiles, EveryHintPanelShowsARealPicture) {
         EXPECT_NE(library.Find(image->sprite), nullptr);
     }
     EXPECT_GE(seen, 12);
+}
+
+// Every button of the home screen stands on a crisp picture: its edge goes from clear to
+// solid within a few pixels, where the soft glow disc the Rate button stood on faded over
+// a tenth of its size and looked blurred beside the switches.
+TEST_F(ArtFiles, TheHomeButtonsHaveCrispEdges) {
+    ASSERT_TRUE(engine->content().BuildScene(0));
+    int buttons = 0;
+    for (GameObject* o : engine->liveObjects()) {
+        if (!o->GetComponent<UIButton>()) continue;
+        auto* image = o->GetComponent<UIImage>();
+        if (!image || !o->activeInHierarchy()) continue;
+        SCOPED_TRACE(o->name() + " on " + image->sprite);
+        const Picture* p = library.Find(image->sprite);
+        ASSERT_NE(p, nullptr);
+        const PictureLevel& l = p->levels.front();
+        // Across the middle row from the left: pixels neither clear nor solid before the
+        // first solid one.
+        int soft = 0;
+        for (int x = 0; x < l.width && l.Alpha(x, l.height / 2) < 235; ++x) soft += l.Alpha(x, l.height / 2) > 20;
+        EXPECT_LE(soft, 3);
+        ++buttons;
+    }
+    EXPECT_GE(buttons, 4);
 }
