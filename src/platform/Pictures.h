@@ -1,13 +1,15 @@
 #pragma once
 // The picture library: every picture the game draws is made once into RGBA pixels, painted
-// in code where it is procedural or rasterised from an artist's SVG file (content/art/). Each picture keeps a chain of halved copies so that small on-screen sizes stay
-// smooth instead of shimmering.
+// in code where it is procedural or rasterised from an artist's SVG file (content/art/).
+// Each picture keeps a chain of halved copies so that small on-screen sizes stay smooth
+// instead of shimmering.
 //
 // The library itself paints only plain shapes, white for tinting: "white", "circle",
-// "ring", "rounded_rect", "star", "arrow", "glow" and "spark". The game's own pictures
-// (marbles, track, launcher, items, interface, bosses) are painted beside their kind in the
-// game folders, with the helpers of platform/PictureShapes.h, and added by name through
-// Pictures::Register when the game's types are registered.
+// "ring", "rounded_rect", "star", "arrow", "glow" and "spark". The few game pictures that
+// are procedural (the marbles, the bosses' light effects) are painted beside their kind in
+// the game folders, with the helpers of platform/PictureShapes.h, and added by name through
+// Pictures::Register when the game's types are registered; every other picture is an
+// artist's file, added by content (Pictures::RegisterFile).
 #include <cstdint>
 #include <map>
 #include <string>
