@@ -1,5 +1,7 @@
 #include "meta/LevelController.h"
 
+#include "meta/PlayTest.h"
+
 #include <algorithm>
 #include <string>
 
@@ -12,7 +14,9 @@ std::string StarKey(int level) { return "num_star_level_" + std::to_string(level
 std::string BestScoreKey(int level) { return "best_score_level_" + std::to_string(level); }
 }  // namespace
 
-int LevelController::GetCurrentLevel() { return CPlayerPrefs::GetInt(PrefKeys::CURRENT_LEVEL, 1); }
+int LevelController::GetCurrentLevel() {
+    return PlayTest::Active() ? PlayTest::level : CPlayerPrefs::GetInt(PrefKeys::CURRENT_LEVEL, 1);
+}
 void LevelController::SetCurrentLevel(int level) { CPlayerPrefs::SetInt(PrefKeys::CURRENT_LEVEL, level); }
 int LevelController::GetUnlockLevel() { return CPlayerPrefs::GetInt("unlocked_level", 1); }
 void LevelController::SetUnlockLevel(int level) { CPlayerPrefs::SetInt("unlocked_level", level); }

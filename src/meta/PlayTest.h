@@ -8,8 +8,9 @@ public:
     static constexpr int kPlayScene = 2;
     // The scene the play-test returns to; -1 while levels play as usual.
     static int returnScene;
-    // The level the save named as current before the play-test, put back by End.
-    static int savedLevel;
+    // The draft's level, current while the play-test runs. It is never written to the save:
+    // an app killed mid-test would otherwise come back to a level that has no file.
+    static int level;
 
     static bool Active() { return returnScene >= 0; }
     // Plays `level` from the scene `from`: the play scene loads it as the current level.

@@ -17,6 +17,7 @@
 #include "editor/LevelEditor.h"
 #include "level/LevelFairness.h"
 #include "level/MainController.h"
+#include "meta/CPlayerPrefs.h"
 #include "meta/DialogController.h"
 #include "meta/LevelController.h"
 #include "platform/Content.h"
@@ -389,6 +390,8 @@ TEST(LevelEditor, PlayTestReturnsToTheEditorWithEveryEditKept) {
         ASSERT_EQ(nodes.size(), 1u);
         EXPECT_EQ(nodes[0]["nodes"][5], json::parse("[0.3, 4.0, 0]"));
         EXPECT_FALSE(std::filesystem::exists(game.dir.path() / "overlay/levels/Level_131.json"));
+        // The draft's number never reaches the save: killed now, the game comes back to level 1.
+        EXPECT_EQ(meta::CPlayerPrefs::GetInt("current_level", 1), 1);
 
         way.leave(game);
         support::StepSeconds(game.engine, 1.5f);
