@@ -303,6 +303,73 @@ TEST_F(FrameTest, LaterFramesDrawOnlyWhatChangedYetShowWhatSdlDrawsAfresh) {
 }  // namespace
 
 namespace {
+TEST_F(FrameTest, TurnedCopiesOurLoopsDrawAreTheOnesSdlDraws) {
+    // Turned copies of every kind the game draws: at their pictures' own size and stretched
+    // (as the launcher is), mirrored, tinted and faded, clipped, near a right angle and
+    // between whole pixels, over a board and one another. Our loops sample them as SDL's
+    // turning does, so the frame is SDL's to the last bit.
+    Add("rounded_rect", {120, 160}, {220, 300}, {0.2f, 0.4f, 0.3f, 1}).sliceSize = 12;
+    struct Case {
+        const char* picture;
+        Vector2 center, size;
+        float angle;
+        Color color;
+        bool mirrored, clipped;
+    };
+    const Case cases[] = {
+        {"arrow", {60, 60}, {64, 48}, 30, {1, 1, 1, 1}, false, false},
+        {"arrow", {170, 70}, {97.3f, 41.6f}, -17.5f, {1, 1, 1, 1}, false, false},
+        {"star", {70, 160}, {80, 80}, 89.7f, {1, 0.5f, 0.2f, 1}, false, false},
+        {"star", {160, 150}, {50.5f, 70.2f}, 135, {1, 1, 1, 0.6f}, true, false},
+        {"circle", {110, 110}, {70, 70}, 200.25f, {0.3f, 1, 1, 0.8f}, false, true},
+        {"glow", {120, 250}, {120, 60}, -271.4f, {1, 0.8f, 0.2f, 0.6f}, true, true},
+        {"", {60, 280}, {150, 6}, 2, {1, 1, 1, 1}, false, false},
+        {"arrow", {200, 270}, {30, 20}, 359.2f, {1, 1, 1, 1}, false, false},
+    };
+    for (const Case& c : cases) {
+        DrawItem& item = Add(c.picture, c.center, c.size, c.color);
+        item.rotation = c.angle;
+        if (c.mirrored) std::swap(item.u0, item.u1);
+        item.clipped = c.clipped;
+        item.clip = {c.center.x - 20, c.center.y - 30, 50, 45};
+    }
+    sdl::Rasterizer::Stats bySdl, byOurs;
+    const std::vector<uint32_t> want = Draw(false, bySdl), got = Draw(true, byOurs);
+    EXPECT_EQ(bySdl.turned, 0);
+    EXPECT_EQ(byOurs.turned, static_cast<int>(std::size(cases)));
+    ExpectSamePixels(want, got);
+}
+
+TEST(SoftBlit, TurnedBoxesAreWhereSdlPutsThem) {
+    // The box the turned copy's pixel middles fill; right angles are SDL's own exact moves.
+    struct Case {
+        int w, h;
+        double angle;
+        float cx, cy;
+        bool made;
+        int x, y, boxW, boxH;
+    };
+    const Case cases[] = {
+        {10, 4, 30, 5, 2, true, 0, -2, 10, 8},
+        {10, 4, -30, 5, 2, true, 0, -2, 10, 8},
+        {10, 4, 90, 5, 2, false, 0, 0, 0, 0},
+        {10, 4, -180, 5, 2, false, 0, 0, 0, 0},
+        {10, 4, 45, 0, 0, true, -3, 0, 10, 10},
+        {0, 4, 30, 0, 0, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        soft::Turn turn;
+        EXPECT_EQ(soft::MakeTurn(c.w, c.h, c.angle, c.cx, c.cy, false, false, true, turn), c.made) << c.angle;
+        if (!c.made) continue;
+        EXPECT_EQ(turn.boxX, c.x) << c.angle;
+        EXPECT_EQ(turn.boxY, c.y) << c.angle;
+        EXPECT_EQ(turn.boxW, c.boxW) << c.angle;
+        EXPECT_EQ(turn.boxH, c.boxH) << c.angle;
+    }
+}
+}  // namespace
+
+namespace {
 TEST_F(FrameTest, TurnedCopiesLandWhereTheirBoxesSay) {
     // A long thin bar, as a rail piece is, turned at angles round the ones a path takes and
     // placed between whole pixels: the middle of what is drawn is the bar's own middle,

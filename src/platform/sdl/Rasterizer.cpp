@@ -115,6 +115,51 @@ bool Rasterizer::OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FR
     return true;
 }
 
+bool Rasterizer::OwnTurned(Command& c) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    if (SDL_GetTextureBlendMode(c.texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
+        SDL_GetTextureScaleMode(c.texture, &scale) != 0)
+        return false;
+    auto found = images_.find(c.texture);
+    if (found == images_.end()) return false;
+    // SDL turns whole pixels: the box as its queue keeps it.
+    const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
+    const SDL_Rect s = c.hasSrc ? c.src : SDL_Rect{0, 0, found->second.width, found->second.height};
+    const Image* image = &found->second;
+    SDL_Rect from = s;
+    if (s.w != w || s.h != h) {
+        // Stretched first, as SDL does, the same way; only pages' pictures are kept so.
+        if (scale == SDL_ScaleModeNearest) return false;
+        size_t page = 0;
+        while (page < pages_.size() && pages_[page].get() != c.texture) ++page;
+        if (page >= pages_.size()) return false;
+        const Stretched* made = StretchedCopy(page, c.texture, s, w, h);
+        if (!made) return false;
+        if (!made->image.held.empty()) {
+            image = &made->image;
+            from = {0, 0, w, h};
+        } else {
+            auto held = images_.find(made->texture);
+            if (held == images_.end()) return false;
+            image = &held->second;
+            from = made->rect;
+        }
+    }
+    const float px = c.hasPivot ? c.pivot.x : c.dst.w / 2, py = c.hasPivot ? c.pivot.y : c.dst.h / 2;
+    if (!soft::MakeTurn(w, h, c.angle, px, py, (c.flip & SDL_FLIP_HORIZONTAL) != 0, (c.flip & SDL_FLIP_VERTICAL) != 0,
+                        scale != SDL_ScaleModeNearest, c.turn))
+        return false;
+    c.kind = Command::Kind::Turned;
+    c.image = image;
+    c.src = from;
+    c.x = static_cast<int>(c.dst.x) + c.turn.boxX;
+    c.y = static_cast<int>(c.dst.y) + c.turn.boxY;
+    if (!Area({c.x, c.y, c.turn.boxW, c.turn.boxH}, c.area)) c.area = {};
+    commands_.push_back(c);
+    return true;
+}
+
 bool Rasterizer::Area(const SDL_Rect& box, SDL_Rect& area) const {
     SDL_Rect a{0, 0, target_->w, target_->h};
     if (clipRect_.w >= 0 && !SDL_IntersectRect(&a, &clipRect_, &a)) return false;
@@ -191,6 +236,7 @@ void Rasterizer::SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FR
     c.clip = clipRect_;
     SDL_GetTextureColorMod(texture, &c.tint.r, &c.tint.g, &c.tint.b);
     SDL_GetTextureAlphaMod(texture, &c.tint.a);
+    if (angle != 0 && OwnTurned(c)) return;
     const float cx = dst.x + (pivot ? pivot->x : dst.w / 2), cy = dst.y + (pivot ? pivot->y : dst.h / 2);
     const float reach = std::hypot(std::max(cx - dst.x, dst.x + dst.w - cx), std::max(cy - dst.y, dst.y + dst.h - cy)) + 2;
     SDL_Rect box{static_cast<int>(std::floor(cx - reach)), static_cast<int>(std::floor(cy - reach)), 0, 0};
@@ -263,13 +309,14 @@ Rasterizer::CommandKey Rasterizer::KeyOf(const Command& c) {
     CommandKey k{};
     k[0] = uint64_t(c.kind) | uint64_t(c.flip) << 8 | uint64_t(c.hasSrc) << 16 | uint64_t(c.hasPivot) << 17 |
            uint64_t(c.tint.r) << 24 | uint64_t(c.tint.g) << 32 | uint64_t(c.tint.b) << 40 | uint64_t(c.tint.a) << 48;
-    k[1] = c.kind == Command::Kind::Sdl ? reinterpret_cast<uintptr_t>(c.texture) : reinterpret_cast<uintptr_t>(c.image);
+    const bool sdl = c.kind == Command::Kind::Sdl || c.kind == Command::Kind::Turned;
+    k[1] = sdl ? reinterpret_cast<uintptr_t>(c.texture) : reinterpret_cast<uintptr_t>(c.image);
     k[2] = Pair(c.src.x, c.src.y);
     k[3] = Pair(c.src.w, c.src.h);
     k[4] = Pair(c.x, c.y);
     k[5] = Pair(c.area.x, c.area.y);
     k[6] = Pair(c.area.w, c.area.h);
-    if (c.kind == Command::Kind::Sdl) {
+    if (sdl) {
         k[7] = Bits(c.dst.x, c.dst.y);
         k[8] = Bits(c.dst.w, c.dst.h);
         std::memcpy(&k[9], &c.angle, 8);
@@ -458,6 +505,20 @@ void Rasterizer::RunCommands() {
         }
         Settle();
         ++stats_.own;
+        if (c.kind == Command::Kind::Turned) {
+            ++stats_.turned;
+            const uint32_t* from = c.image->pixels + static_cast<size_t>(c.src.y) * c.image->pitch + c.src.x;
+            for (uint32_t p = first; p < last; ++p) {
+                const SDL_Rect& r = pieces_[p];
+                stats_.pixels += static_cast<int64_t>(r.w) * r.h;
+                turnedRow_.resize(static_cast<size_t>(r.w));
+                for (int row = r.y; row < r.y + r.h; ++row) {
+                    soft::TurnedRow(c.turn, from, c.image->pitch, row - c.y, r.x - c.x, r.w, turnedRow_.data());
+                    soft::BlendRow(out + static_cast<size_t>(row) * pitch + r.x, turnedRow_.data(), r.w, c.tint);
+                }
+            }
+            continue;
+        }
         const bool flipX = (c.flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (c.flip & SDL_FLIP_VERTICAL) != 0;
         for (uint32_t p = first; p < last; ++p) {
             const SDL_Rect& r = pieces_[p];
@@ -604,24 +665,10 @@ void Rasterizer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect
     SdlCopy(texture, src, *dst, angle, pivot, flip);
 }
 
-bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip) {
-    size_t page = 0;
-    while (page < pages_.size() && pages_[page].get() != texture) ++page;
-    if (page >= pages_.size()) return false;
+const Rasterizer::Stretched* Rasterizer::StretchedCopy(size_t page, SDL_Texture* texture, const SDL_Rect& src, int dw,
+                                                       int dh) {
     const auto pageImage = images_.find(texture);
-    if (pageImage == images_.end()) return false;
-    // The whole pixels the software renderer would cover.
-    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
-    const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
-    if (dw <= 0 || dh <= 0 || (dw == src.w && dh == src.h)) return false;
-    // One that its clip cuts is left to the renderer, which stretches only the part it shows.
-    const SDL_Rect& c = clipRect_;
-    if (x < c.x || y < c.y || x + dw > c.x + c.w || y + dh > c.y + c.h) return false;
-    // The tint is read before anything below runs the queued copies: those set the tints
-    // of the textures they draw from, this page's among them.
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureColorMod(texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture, &a);
+    if (pageImage == images_.end()) return nullptr;
     const StretchKey key{static_cast<int>(page), src.x, src.y, src.w, src.h, dw, dh};
     const bool big = dw > kAtlasPage / 4 || dh > kAtlasPage / 4;
     auto& cache = big ? bigStretched_ : stretched_;
@@ -636,16 +683,16 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
                 bigStretched_.clear();
             }
             made.own = PageTexture(dw, dh);
-            if (!made.own) return false;
+            if (!made.own) return nullptr;
             SDL_SetTextureBlendMode(made.own.get(), SDL_BLENDMODE_BLEND);
             made.texture = made.own.get();
         } else {
             // Stretched copies share the text page, so a label and its badge draw from
             // one texture.
-            if (!TextPage()) return false;
+            if (!TextPage()) return nullptr;
             if (!textShelves_.Place(dw, dh, placed.x, placed.y)) {
                 ClearTextPage();
-                if (!textShelves_.Place(dw, dh, placed.x, placed.y)) return false;
+                if (!textShelves_.Place(dw, dh, placed.x, placed.y)) return nullptr;
             }
             made.texture = textPage_.get();
         }
@@ -657,7 +704,7 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
         std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> to(SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, kPageFormat),
                                                                 SDL_FreeSurface);
         SDL_Rect area = src;
-        if (!from || !to || SDL_SoftStretchLinear(from.get(), &area, to.get(), nullptr) != 0) return false;
+        if (!from || !to || SDL_SoftStretchLinear(from.get(), &area, to.get(), nullptr) != 0) return nullptr;
         Upload(made.texture, placed, to->pixels, to->pitch);
         made.solidWhite = true;
         for (int j = 0; j < dh && made.solidWhite; ++j) {
@@ -681,7 +728,30 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
         made.rect = placed;
         it = cache.emplace(key, std::move(made)).first;
     }
-    SDL_Texture* from = it->second.texture;
+    return &it->second;
+}
+
+bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip) {
+    size_t page = 0;
+    while (page < pages_.size() && pages_[page].get() != texture) ++page;
+    if (page >= pages_.size()) return false;
+    const auto pageImage = images_.find(texture);
+    if (pageImage == images_.end()) return false;
+    // The whole pixels the software renderer would cover.
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+    if (dw <= 0 || dh <= 0 || (dw == src.w && dh == src.h)) return false;
+    // One that its clip cuts is left to the renderer, which stretches only the part it shows.
+    const SDL_Rect& c = clipRect_;
+    if (x < c.x || y < c.y || x + dw > c.x + c.w || y + dh > c.y + c.h) return false;
+    // The tint is read before anything below runs the queued copies: those set the tints
+    // of the textures they draw from, this page's among them.
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    const Stretched* made = StretchedCopy(page, texture, src, dw, dh);
+    if (!made) return false;
+    SDL_Texture* from = made->texture;
     SDL_SetTextureColorMod(from, r, g, b);
     SDL_SetTextureAlphaMod(from, a);
     SDL_FRect whole{dst.x, dst.y, static_cast<float>(dw), static_cast<float>(dh)};
@@ -689,11 +759,10 @@ bool Rasterizer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
     ++stats_.stretched;
     if (from != lastTexture_) ++stats_.textureSwitches;
     lastTexture_ = from;
-    const Stretched& made = it->second;
-    const bool compact = !made.image.held.empty();
-    const SDL_Rect area = compact ? SDL_Rect{0, 0, made.rect.w, made.rect.h} : made.rect;
-    if (OwnCopy(from, &area, whole, flip, made.solidWhite, &made.opaque, compact ? &made.image : nullptr)) return true;
-    SdlCopy(from, &it->second.rect, whole, 0, nullptr, flip);
+    const bool compact = !made->image.held.empty();
+    const SDL_Rect area = compact ? SDL_Rect{0, 0, made->rect.w, made->rect.h} : made->rect;
+    if (OwnCopy(from, &area, whole, flip, made->solidWhite, &made->opaque, compact ? &made->image : nullptr)) return true;
+    SdlCopy(from, &made->rect, whole, 0, nullptr, flip);
     return true;
 }
 

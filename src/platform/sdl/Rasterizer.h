@@ -91,6 +91,7 @@ public:
         int own = 0;          // copies and fills our own loops drew into the target
         int64_t pixels = 0;   // pixels those wrote
         int covered = 0;      // copies left out: opaque pixels drawn later hide them wholly
+        int turned = 0;       // of `own`, turned copies
     };
     const Stats& stats() const { return stats_; }
 
@@ -264,7 +265,9 @@ private:
     SDL_Surface* target_ = nullptr;
     // One frame's drawing under our loops, noted down in order.
     struct Command {
-        enum class Kind : uint8_t { Blend, Fill, Replace, Sdl };
+        // Turned: a turned copy our loops sample as SDL would (`image` at `src`, `turn`),
+        // its turned box's corner at x, y.
+        enum class Kind : uint8_t { Blend, Fill, Replace, Sdl, Turned };
         Kind kind = Kind::Blend;
         const Image* image = nullptr;
         SDL_Rect src{};
@@ -280,8 +283,16 @@ private:
         double angle = 0;
         SDL_FPoint pivot{};
         SDL_Rect clip{};
+        soft::Turn turn;
     };
     std::vector<Command> commands_;
+    std::vector<uint32_t> turnedRow_;
+    // Notes a turned copy (of `dst` rounded to whole pixels) for our loops: false leaves it
+    // to SDL (a right angle, another blend or scale mode, pixels we do not hold).
+    bool OwnTurned(Command& c);
+    // The picture in a page stretched to dw x dh, as SDL's software renderer stretches it:
+    // made once, kept in the text page (or, when big, a texture of its own).
+    const Stretched* StretchedCopy(size_t page, SDL_Texture* texture, const SDL_Rect& src, int dw, int dh);
     // Last frame's notes, to draw again only what changed: each note's fields as numbers.
     using CommandKey = std::array<uint64_t, 13>;
     static CommandKey KeyOf(const Command& c);

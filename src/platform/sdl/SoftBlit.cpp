@@ -1,6 +1,9 @@
 #include "platform/sdl/SoftBlit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -269,6 +272,84 @@ void FillRow(uint32_t* dst, int n, Tint c) {
     }
 #endif
     for (; i < n; ++i) dst[i] = BlendTinted(dst[i], 0xffffffffu, c);
+}
+
+bool MakeTurn(int w, int h, double angle, float centerX, float centerY, bool flipX, bool flipY, bool smooth, Turn& t) {
+    if (w <= 0 || h <= 0) return false;
+    const int quarter = static_cast<int>(angle / 90);
+    if (quarter == angle / 90) return false;
+    // The box round the turned middles of the corner pixels, in doubles as SDL has them.
+    const double rad = angle * (std::numbers::pi / 180.0), s = std::sin(rad), c = std::cos(rad);
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const double x : {0.5, w - 0.5})
+        for (const double y : {0.5, h - 0.5}) {
+            const double dx = x - centerX, dy = y - centerY;
+            const double tx = c * dx - s * dy + centerX, ty = s * dx + c * dy + centerY;
+            minX = std::min(minX, tx);
+            maxX = std::max(maxX, tx);
+            minY = std::min(minY, ty);
+            maxY = std::max(maxY, ty);
+        }
+    t.w = w;
+    t.h = h;
+    t.boxX = static_cast<int>(std::floor(minX));
+    t.boxY = static_cast<int>(std::floor(minY));
+    t.boxW = static_cast<int>(std::ceil(maxX)) - t.boxX;
+    t.boxH = static_cast<int>(std::ceil(maxY)) - t.boxY;
+    // Turned back: the sine's sign flips.
+    t.isin = static_cast<int>(-s * 65536.0);
+    t.icos = static_cast<int>(c * 65536.0);
+    t.centerX = centerX;
+    t.centerY = centerY;
+    t.flipX = flipX;
+    t.flipY = flipY;
+    t.smooth = smooth;
+    return t.boxW > 0 && t.boxH > 0;
+}
+
+void TurnedRow(const Turn& t, const uint32_t* src, int pitch, int row, int x, int n, uint32_t* out) {
+    constexpr int kHalf = 1 << 15;
+    const int cx = static_cast<int>(t.centerX * 65536.0), cy = static_cast<int>(t.centerY * 65536.0);
+    const double fromX = t.boxX + 0.5 - t.centerX, fromY = t.boxY + row + 0.5 - t.centerY;
+    // The row's start as SDL computes it; each pixel on is one step, as integers add.
+    int sx = static_cast<int>((t.icos * fromX - t.isin * fromY) + cx - kHalf) + x * t.icos;
+    int sy = static_cast<int>((t.isin * fromX + t.icos * fromY) + cy - kHalf) + x * t.isin;
+    for (int i = 0; i < n; ++i, sx += t.icos, sy += t.isin) {
+        int px = sx >> 16, py = sy >> 16;
+        if (!t.smooth) {
+            const bool in = static_cast<unsigned>(px) < static_cast<unsigned>(t.w) && static_cast<unsigned>(py) < static_cast<unsigned>(t.h);
+            if (t.flipX) px = t.w - 1 - px;
+            if (t.flipY) py = t.h - 1 - py;
+            out[i] = in ? src[static_cast<ptrdiff_t>(py) * pitch + px] : 0;
+            continue;
+        }
+        if (t.flipX) px = t.w - 1 - px;
+        if (t.flipY) py = t.h - 1 - py;
+        if (px < 0 || py < 0 || px >= t.w - 1 || py >= t.h - 1) {
+            out[i] = 0;
+            continue;
+        }
+        const uint32_t* p = src + static_cast<ptrdiff_t>(py) * pitch + px;
+        uint32_t c00 = p[0], c01 = p[1], c10 = p[pitch], c11 = p[pitch + 1];
+        if (t.flipX) {
+            std::swap(c00, c01);
+            std::swap(c10, c11);
+        }
+        if (t.flipY) {
+            std::swap(c00, c10);
+            std::swap(c01, c11);
+        }
+        const int ex = sx & 0xffff, ey = sy & 0xffff;
+        uint32_t v = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = static_cast<int>((c00 >> shift) & 255), b = static_cast<int>((c01 >> shift) & 255);
+            const int c = static_cast<int>((c10 >> shift) & 255), d = static_cast<int>((c11 >> shift) & 255);
+            // Arithmetic shifts, as SDL's: a falling step rounds toward minus infinity.
+            const int top = (((b - a) * ex >> 16) + a) & 255, bottom = (((d - c) * ex >> 16) + c) & 255;
+            v |= static_cast<uint32_t>((((bottom - top) * ey >> 16) + top) & 255) << shift;
+        }
+        out[i] = v;
+    }
 }
 
 }  // namespace platform::sdl::soft

@@ -26,4 +26,24 @@ void FillRow(uint32_t* dst, int n, Tint color);
 // One pixel, as the row loops do it (their plain fallback, and for tests).
 uint32_t BlendPixel(uint32_t dst, uint32_t src, Tint tint);
 
+// A copy of w x h source pixels turned by `angle` degrees (clockwise on the screen) about
+// `center` (in the copy, from its corner), sampled as SDL 2's software renderer samples it:
+// every pixel of the turned box takes its middle back into the source in 16.16 fixed
+// point and reads it there (between four pixels when smooth), leaving out the source's
+// outer half pixel; what falls outside is clear. Pixel for pixel the same as SDL's, so a
+// turned copy drawn by our loops is the one SDL drew.
+struct Turn {
+    int w = 0, h = 0;            // the source
+    int boxX = 0, boxY = 0;      // the turned box's corner, from the copy's corner
+    int boxW = 0, boxH = 0;
+    int isin = 0, icos = 0;      // 16.16
+    double centerX = 0, centerY = 0;
+    bool flipX = false, flipY = false, smooth = true;
+};
+// False for a right angle (SDL moves those pixels whole, without sampling) or an empty copy.
+bool MakeTurn(int w, int h, double angle, float centerX, float centerY, bool flipX, bool flipY, bool smooth, Turn& turn);
+// n pixels of the turned box's row `row`, from its column `x` on, into `out`; `src` is the
+// source's first pixel, rows `pitch` pixels apart.
+void TurnedRow(const Turn& turn, const uint32_t* src, int pitch, int row, int x, int n, uint32_t* out);
+
 }  // namespace platform::sdl::soft
