@@ -9,7 +9,6 @@
 #include "platform/AudioSource.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
-#include "platform/ParallelFor.h"
 #include "platform/sdl/Mixer.h"
 
 namespace platform {
@@ -29,7 +28,10 @@ const char* ToString(AudioEvent::Kind kind) {
 
 AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {}
 
-AudioSystem::~AudioSystem() { CloseDevice(); }
+AudioSystem::~AudioSystem() {
+    StopMakers();
+    CloseDevice();
+}
 
 void AudioSystem::RegisterTypes(ComponentRegistry& registry) {
     registry.Register<AudioSource>("AudioSource")
@@ -49,6 +51,7 @@ void AudioSystem::LoadClips() {
     auto parsed = ParseClipFile(engine_.content().ReadJsonFile(kClipFile));
     // Sounds still playing keep pointers into the old buffers.
     StopAll();
+    StopMakers();
     if (device_) device_->ForgetClips();
     descs_.clear();
     for (auto& [name, d] : parsed) descs_.emplace(name, std::move(d));
@@ -68,15 +71,73 @@ void AudioSystem::EnsureLoaded() {
 
 const PcmClip* AudioSystem::Clip(std::string_view name) {
     EnsureLoaded();
-    if (auto it = pcm_.find(name); it != pcm_.end()) return &it->second;
-    auto d = descs_.find(name);
-    if (d == descs_.end()) {
-        if (warned_.emplace(name).second)
-            engine_.log().Write(LogLevel::Warning, name.empty() ? std::string("audio: asked to play with no clip set")
-                                                                : "audio: no clip named \"" + std::string(name) + "\" in " + kClipFile);
-        return nullptr;
+    auto it = pcm_.find(name);
+    if (it == pcm_.end()) {
+        auto d = descs_.find(name);
+        if (d == descs_.end()) {
+            if (warned_.emplace(name).second)
+                engine_.log().Write(LogLevel::Warning, name.empty() ? std::string("audio: asked to play with no clip set")
+                                                                    : "audio: no clip named \"" + std::string(name) + "\" in " + kClipFile);
+            return nullptr;
+        }
+        // No worker runs now: they start only once every clip has its node.
+        it = pcm_.try_emplace(d->first).first;
+        it->second.desc = &d->second;
     }
-    return &pcm_.emplace(d->first, Synthesise(d->second)).first->second;
+    Made& made = it->second;
+    if (!Make(made)) {
+        std::unique_lock lock(madeMutex_);
+        madeSignal_.wait(lock, [&] { return made.state.load(std::memory_order_acquire) == Made::kMade; });
+    }
+    return &made.pcm;
+}
+
+bool AudioSystem::Make(Made& made) {
+    int expected = Made::kWaiting;
+    if (!made.state.compare_exchange_strong(expected, Made::kMaking, std::memory_order_acq_rel))
+        return expected == Made::kMade;
+    made.pcm = Synthesise(*made.desc);
+    {
+        std::lock_guard lock(madeMutex_);
+        made.state.store(Made::kMade, std::memory_order_release);
+    }
+    madeSignal_.notify_all();
+    return true;
+}
+
+bool AudioSystem::SynthesiseNext() {
+    EnsureLoaded();
+    for (auto& [name, made] : pcm_)
+        if (made.state.load(std::memory_order_acquire) == Made::kWaiting && Make(made)) return true;
+    return false;
+}
+
+void AudioSystem::SynthesiseAhead() {
+    EnsureLoaded();
+    if (!makers_.empty()) return;
+    for (const auto& [name, desc] : descs_) {
+        auto [it, added] = pcm_.try_emplace(name);
+        if (added) it->second.desc = &desc;
+    }
+#if !defined(__EMSCRIPTEN__)
+    // A few workers share the clips out; each is the same whoever makes it.
+    stopMaking_ = false;
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
+    for (unsigned k = 0; k < workers; ++k)
+        makers_.emplace_back([this] {
+            for (auto& [name, made] : pcm_) {
+                if (stopMaking_.load(std::memory_order_relaxed)) return;
+                if (made.state.load(std::memory_order_acquire) == Made::kWaiting) Make(made);
+            }
+        });
+#endif
+}
+
+void AudioSystem::StopMakers() {
+    // What a worker has in hand is finished; nothing more is started.
+    stopMaking_ = true;
+    for (auto& t : makers_) t.join();
+    makers_.clear();
 }
 
 bool AudioSystem::HasClip(std::string_view name) {
@@ -91,16 +152,6 @@ std::vector<std::string> AudioSystem::ClipNames() {
     return names;
 }
 
-void AudioSystem::SynthesiseAll() {
-    EnsureLoaded();
-    std::vector<std::map<std::string, ClipDesc, std::less<>>::const_iterator> todo;
-    for (auto it = descs_.begin(); it != descs_.end(); ++it)
-        if (pcm_.find(it->first) == pcm_.end()) todo.push_back(it);
-    std::vector<PcmClip> made(todo.size());
-    // Clips are independent: a few workers share them out; the samples are the same either way.
-    ParallelFor(todo.size(), [&](size_t i) { made[i] = Synthesise(todo[i]->second); });
-    for (size_t i = 0; i < todo.size(); ++i) pcm_.emplace(todo[i]->first, std::move(made[i]));
-}
 
 // --- channels ---
 

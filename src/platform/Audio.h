@@ -6,6 +6,10 @@
 // so headless runs and tests see what would be heard. A channel's sound ends when its
 // clip's length has passed in unscaled game time (sound does not slow with the time
 // scale), so logic that waits for a sound runs the same with and without a device.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -59,8 +63,13 @@ public:
     const PcmClip* Clip(std::string_view name);
     bool HasClip(std::string_view name);
     std::vector<std::string> ClipNames();
-    // Synthesises every clip now, so no first play waits for it.
-    void SynthesiseAll();
+    // Starts making every clip on worker threads and returns at once, so neither the first
+    // frame nor a first play waits for them all: a clip asked for meanwhile is made there
+    // and then by the one asking (or, when a worker has it in hand, waited for). Without
+    // threads (the browser) nothing is made here; SynthesiseNext makes one at a time.
+    void SynthesiseAhead();
+    // Makes one clip that is not made yet, on the calling thread; false when none is left.
+    bool SynthesiseNext();
 
     // --- channels ---
     // Starts a clip on a new channel; kNoChannel when the clip does not exist.
@@ -118,7 +127,22 @@ private:
     Engine& engine_;
     bool loadTried_ = false;
     std::map<std::string, ClipDesc, std::less<>> descs_;
-    std::map<std::string, PcmClip, std::less<>> pcm_;  // node-stable: the device points into it
+    // A clip's sound, made once by whichever thread claims it first.
+    struct Made {
+        enum State : int { kWaiting, kMaking, kMade };
+        const ClipDesc* desc = nullptr;
+        PcmClip pcm;
+        std::atomic<int> state{kWaiting};
+    };
+    // Node-stable: the device points into it. Its nodes are all in place before any worker
+    // starts, so workers never see it change shape.
+    std::map<std::string, Made, std::less<>> pcm_;
+    bool Make(Made& made);  // false when another thread has it
+    void StopMakers();
+    std::mutex madeMutex_;
+    std::condition_variable madeSignal_;
+    std::atomic<bool> stopMaking_{false};
+    std::vector<std::thread> makers_;
     std::set<std::string, std::less<>> warned_;
     std::vector<ChannelState> channels_;
     Channel nextId_ = 1;

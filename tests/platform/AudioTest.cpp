@@ -226,11 +226,16 @@ TEST_F(ShippedClipsTest, TwoEnginesSynthesiseIdenticalBytes) {
     }
 }
 
-// Start-up makes every clip on a few threads; a play only needs a clip's length.
-TEST_F(ShippedClipsTest, ClipsMadeTogetherMatchClipsMadeOneByOne) {
+// Start-up makes every clip on a few threads while the game runs on; a play only needs a
+// clip's length. A clip asked for while the workers are at it, whether they have started it,
+// are making it or are done with it, is whole and the same as one made alone.
+TEST_F(ShippedClipsTest, ClipsMadeAheadMatchClipsMadeOneByOne) {
     Engine other{support::GameConfig()};
-    other.audio().SynthesiseAll();
-    for (const auto& [name, desc] : ParseClipFile(engine.content().ReadJsonFile(AudioSystem::kClipFile))) {
+    other.audio().SynthesiseAhead();
+    auto descs = ParseClipFile(engine.content().ReadJsonFile(AudioSystem::kClipFile));
+    // Asked for from the last, so some are still waiting for a worker and some in hand.
+    for (auto it = descs.rbegin(); it != descs.rend(); ++it) {
+        const auto& [name, desc] = *it;
         const PcmClip* together = other.audio().Clip(name);
         ASSERT_NE(together, nullptr) << name;
         PcmClip alone = Synthesise(desc);

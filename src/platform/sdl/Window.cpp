@@ -476,6 +476,8 @@ void BrowserFrame(void* arg) {
                 Module.firstFrameAt = performance.now();
                 if (Module.onFirstFrame) Module.onFirstFrame();
             });
+        // With no threads to make the sounds, one a frame once the first is on screen.
+        if (run->shown && run->engine.audio().deviceOpen()) run->engine.audio().SynthesiseNext();
         run->shown = true;
         EM_ASM({ Module.gameTime = $0; }, run->engine.time().unscaledTime);
         return;
@@ -565,9 +567,10 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, Windo
     engine.audio().OpenDevice(audioWhy);
     run->audioTried = true;
 
-    // Made before the first frame, so no first play stalls a frame; without a device no
-    // clip is ever made. Pictures are painted as frames first show them, many at once.
-    if (engine.audio().deviceOpen()) engine.audio().SynthesiseAll();
+    // Made alongside the first frames rather than before them (a sound asked for first is
+    // made at once); without a device no clip is ever made. Pictures are painted as frames
+    // first show them, many at once.
+    if (engine.audio().deviceOpen()) engine.audio().SynthesiseAhead();
     run->loop.emplace(engine, run->hooks, window.get(), renderer.get(), *run->backend);
 #ifdef __EMSCRIPTEN__
     EM_ASM({
