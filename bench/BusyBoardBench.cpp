@@ -28,6 +28,10 @@ constexpr int kMarbles = 150;
 constexpr int kFrontPart = 40;
 // Frames before the board is built afresh, so the shot and the roll-back never finish.
 constexpr int kCycleFrames = 12;
+// Boards built in one run, each timed for its cycle: a fixed count, where letting the
+// framework reach its minimum time built the board over a thousand times (18 ms each,
+// untimed) for every benchmark and made it most of the program's run.
+constexpr int kBoards = 40;
 const char* const kColours[] = {"Sphere1", "Sphere2", "Sphere3", "Sphere4", "Sphere5"};
 
 bool IsJoining() {
@@ -139,7 +143,7 @@ void BM_BusyBoardFrame(benchmark::State& state) {
     state.counters["joining"] = joining / frame;
     state.counters["reversing"] = reversing / frame;
 }
-BENCHMARK(BM_BusyBoardFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyBoardFrame)->Iterations(kCycleFrames * kBoards)->Unit(benchmark::kMicrosecond);
 
 // The contact step of the busy board alone, the board standing still between steps: every
 // pair found is one that already touched (neighbours in a chain, the shot and its target),
@@ -176,7 +180,7 @@ void BM_BossBoardFrame(benchmark::State& state) {
     state.counters["marbles"] = 2 * kMarbles + 1;
     state.counters["bossMoving"] = moving / frame;
 }
-BENCHMARK(BM_BossBoardFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BossBoardFrame)->Iterations(kCycleFrames * kBoards)->Unit(benchmark::kMicrosecond);
 
 // The boss board under attack: a dozen projectiles of every flight heading for a launcher
 // that can be stunned, and a beam flickering. Budget: the busy board's 100 us.
@@ -199,5 +203,5 @@ void BM_BossAttackFrame(benchmark::State& state) {
     state.counters["marbles"] = 2 * kMarbles + 1;
     state.counters["projectiles"] = frame >= kCycleFrames ? inFlight / (frame / kCycleFrames) : 0;
 }
-BENCHMARK(BM_BossAttackFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BossAttackFrame)->Iterations(kCycleFrames * kBoards)->Unit(benchmark::kMicrosecond);
 }  // namespace

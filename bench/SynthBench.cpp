@@ -2,8 +2,6 @@
 // the game can make them all at start-up.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 #include "platform/Audio.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -11,8 +9,8 @@
 using namespace platform;
 
 static void BM_SynthesiseShippedClips(benchmark::State& state) {
-    auto content = std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
-    Engine engine{{.contentDir = content, .echoLog = false}};
+    // Not beside __FILE__: a build through ccache names sources relative to the build folder.
+    Engine engine{{.contentDir = MARBLECHAIN_CONTENT_DIR, .echoLog = false}};
     auto descs = ParseClipFile(engine.content().ReadJsonFile(AudioSystem::kClipFile));
     size_t frames = 0;
     for (auto _ : state)
