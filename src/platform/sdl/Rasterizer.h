@@ -228,6 +228,14 @@ private:
         int page, x, y, w, h, dw, dh;
         auto operator<=>(const StretchKey&) const = default;
     };
+    // Looked up for most copies of every frame (hundreds), where a tree's walk missed the cache.
+    struct StretchHash {
+        size_t operator()(const StretchKey& k) const {
+            uint64_t h = 1469598103934665603ull;
+            for (int v : {k.page, k.x, k.y, k.w, k.h, k.dw, k.dh}) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+            return static_cast<size_t>(h);
+        }
+    };
     struct Stretched {
         SDL_Texture* texture = nullptr;  // the page, or `own` for a big one
         TexturePtr own;
@@ -237,8 +245,9 @@ private:
         Image image;              // its pixels on their own, for our loops
     };
     static constexpr size_t kBigStretched = 8;  // big stretched copies kept at most
-    std::map<StretchKey, Stretched> stretched_;
-    std::map<StretchKey, Stretched> bigStretched_;
+    // Node-based: notes keep pointers into them.
+    std::unordered_map<StretchKey, Stretched, StretchHash> stretched_;
+    std::unordered_map<StretchKey, Stretched, StretchHash> bigStretched_;
     bool CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_RendererFlip flip);
     TexturePtr textPage_;
     Shelves textShelves_;

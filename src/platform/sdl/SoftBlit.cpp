@@ -307,6 +307,61 @@ bool MakeTurn(int w, int h, double angle, float centerX, float centerY, bool fli
     return t.boxW > 0 && t.boxH > 0;
 }
 
+namespace {
+// The four source pixels round a turned pixel's middle, mirrored as SDL mirrors them; false
+// when they are not all inside (SDL leaves that pixel clear).
+MARBLECHAIN_INLINE bool Around(const Turn& t, const uint32_t* src, int pitch, int sx, int sy, uint32_t c[4]) {
+    int px = sx >> 16, py = sy >> 16;
+    if (t.flipX) px = t.w - 1 - px;
+    if (t.flipY) py = t.h - 1 - py;
+    if (px < 0 || py < 0 || px >= t.w - 1 || py >= t.h - 1) return false;
+    const uint32_t* p = src + static_cast<ptrdiff_t>(py) * pitch + px;
+    c[0] = p[0];
+    c[1] = p[1];
+    c[2] = p[pitch];
+    c[3] = p[pitch + 1];
+    if (t.flipX) {
+        std::swap(c[0], c[1]);
+        std::swap(c[2], c[3]);
+    }
+    if (t.flipY) {
+        std::swap(c[0], c[2]);
+        std::swap(c[1], c[3]);
+    }
+    return true;
+}
+
+// Between four pixels as SDL's turning weighs them: across by ex, then down by ey (16.16),
+// each step shifted down arithmetically, so a falling one rounds toward minus infinity.
+MARBLECHAIN_INLINE uint32_t Between(const uint32_t c[4], int ex, int ey) {
+    uint32_t v = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((c[0] >> shift) & 255), b = static_cast<int>((c[1] >> shift) & 255);
+        const int k = static_cast<int>((c[2] >> shift) & 255), d = static_cast<int>((c[3] >> shift) & 255);
+        const int top = (((b - a) * ex >> 16) + a) & 255, bottom = (((d - k) * ex >> 16) + k) & 255;
+        v |= static_cast<uint32_t>((((bottom - top) * ey >> 16) + top) & 255) << shift;
+    }
+    return v;
+}
+
+#if defined(__SSE2__)
+// floor(d * e / 65536) in each lane, e taken as unsigned: the signed high half, plus d where
+// e's top bit stood for 65536 more.
+MARBLECHAIN_INLINE __m128i MulFix(__m128i d, __m128i e) {
+    return _mm_add_epi16(_mm_mulhi_epi16(d, e), _mm_and_si128(_mm_srai_epi16(e, 15), d));
+}
+MARBLECHAIN_INLINE __m128i Lerp(__m128i a, __m128i b, __m128i e) { return _mm_add_epi16(MulFix(_mm_sub_epi16(b, a), e), a); }
+// Two pixels' channels, widened to 16 bits.
+MARBLECHAIN_INLINE __m128i Wide2(uint32_t p, uint32_t q) {
+    return _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(q), static_cast<int>(p)), _mm_setzero_si128());
+}
+MARBLECHAIN_INLINE __m128i Weights2(int p, int q) {
+    const auto a = static_cast<short>(p), b = static_cast<short>(q);
+    return _mm_set_epi16(b, b, b, b, a, a, a, a);
+}
+#endif
+}  // namespace
+
 void TurnedRow(const Turn& t, const uint32_t* src, int pitch, int row, int x, int n, uint32_t* out) {
     constexpr int kHalf = 1 << 15;
     const int cx = static_cast<int>(t.centerX * 65536.0), cy = static_cast<int>(t.centerY * 65536.0);
@@ -314,41 +369,37 @@ void TurnedRow(const Turn& t, const uint32_t* src, int pitch, int row, int x, in
     // The row's start as SDL computes it; each pixel on is one step, as integers add.
     int sx = static_cast<int>((t.icos * fromX - t.isin * fromY) + cx - kHalf) + x * t.icos;
     int sy = static_cast<int>((t.isin * fromX + t.icos * fromY) + cy - kHalf) + x * t.isin;
-    for (int i = 0; i < n; ++i, sx += t.icos, sy += t.isin) {
-        int px = sx >> 16, py = sy >> 16;
-        if (!t.smooth) {
+    if (!t.smooth) {
+        for (int i = 0; i < n; ++i, sx += t.icos, sy += t.isin) {
+            int px = sx >> 16, py = sy >> 16;
             const bool in = static_cast<unsigned>(px) < static_cast<unsigned>(t.w) && static_cast<unsigned>(py) < static_cast<unsigned>(t.h);
             if (t.flipX) px = t.w - 1 - px;
             if (t.flipY) py = t.h - 1 - py;
             out[i] = in ? src[static_cast<ptrdiff_t>(py) * pitch + px] : 0;
+        }
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    // Two pixels at a time while both fall inside.
+    for (; i + 1 < n; i += 2, sx += 2 * t.icos, sy += 2 * t.isin) {
+        uint32_t c[4], d[4];
+        const bool first = Around(t, src, pitch, sx, sy, c), second = Around(t, src, pitch, sx + t.icos, sy + t.isin, d);
+        if (!first || !second) {
+            out[i] = first ? Between(c, sx & 0xffff, sy & 0xffff) : 0;
+            out[i + 1] = second ? Between(d, (sx + t.icos) & 0xffff, (sy + t.isin) & 0xffff) : 0;
             continue;
         }
-        if (t.flipX) px = t.w - 1 - px;
-        if (t.flipY) py = t.h - 1 - py;
-        if (px < 0 || py < 0 || px >= t.w - 1 || py >= t.h - 1) {
-            out[i] = 0;
-            continue;
-        }
-        const uint32_t* p = src + static_cast<ptrdiff_t>(py) * pitch + px;
-        uint32_t c00 = p[0], c01 = p[1], c10 = p[pitch], c11 = p[pitch + 1];
-        if (t.flipX) {
-            std::swap(c00, c01);
-            std::swap(c10, c11);
-        }
-        if (t.flipY) {
-            std::swap(c00, c10);
-            std::swap(c01, c11);
-        }
-        const int ex = sx & 0xffff, ey = sy & 0xffff;
-        uint32_t v = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int a = static_cast<int>((c00 >> shift) & 255), b = static_cast<int>((c01 >> shift) & 255);
-            const int c = static_cast<int>((c10 >> shift) & 255), d = static_cast<int>((c11 >> shift) & 255);
-            // Arithmetic shifts, as SDL's: a falling step rounds toward minus infinity.
-            const int top = (((b - a) * ex >> 16) + a) & 255, bottom = (((d - c) * ex >> 16) + c) & 255;
-            v |= static_cast<uint32_t>((((bottom - top) * ey >> 16) + top) & 255) << shift;
-        }
-        out[i] = v;
+        const __m128i ex = Weights2(sx & 0xffff, (sx + t.icos) & 0xffff), ey = Weights2(sy & 0xffff, (sy + t.isin) & 0xffff);
+        const __m128i top = Lerp(Wide2(c[0], d[0]), Wide2(c[1], d[1]), ex);
+        const __m128i bottom = Lerp(Wide2(c[2], d[2]), Wide2(c[3], d[3]), ex);
+        const __m128i v = Lerp(top, bottom, ey);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < n; ++i, sx += t.icos, sy += t.isin) {
+        uint32_t c[4];
+        out[i] = Around(t, src, pitch, sx, sy, c) ? Between(c, sx & 0xffff, sy & 0xffff) : 0;
     }
 }
 
