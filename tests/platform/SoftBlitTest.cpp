@@ -340,6 +340,31 @@ TEST_F(FrameTest, TurnedCopiesOurLoopsDrawAreTheOnesSdlDraws) {
     ExpectSamePixels(want, got);
 }
 
+TEST_F(FrameTest, ATurnedCopyThatGrowsAsItTurnsKeepsFewStretchedPictures) {
+    // The aiming launcher breathes as it turns: another size every frame. What it is
+    // stretched from is kept for a frame or two, not for every size it ever took, and each
+    // frame is still the one SDL draws.
+    Add("rounded_rect", {120, 160}, {200, 280}, {0.2f, 0.3f, 0.4f, 1});
+    DrawItem& launcher = Add("arrow", {120, 200}, {80, 80}, {1, 1, 1, 1});
+    launcher.rotation = 10;
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 240, 320, 32, SDL_PIXELFORMAT_ARGB8888));
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateSoftwareRenderer(target.get()));
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    auto& render = engine.render();
+    sdl::Rasterizer rasterizer(renderer.get(), render.pictures(), render.fontPath, engine.log(), target.get());
+    for (int frame = 0; frame < 40; ++frame) {
+        list.items[1].size = {80.0f + static_cast<float>(frame % 20), 80.0f - static_cast<float>(frame % 13)};
+        list.items[1].rotation = 10.0f + 1.5f * static_cast<float>(frame);
+        rasterizer.Draw(list, {});
+        ASSERT_EQ(rasterizer.stats().turned, 1) << "frame " << frame;
+        ASSERT_LE(rasterizer.stats().turnSources, 2) << "frame " << frame;
+    }
+    SDL_RenderFlush(renderer.get());
+    sdl::Rasterizer::Stats bySdl;
+    const std::vector<uint32_t> want = Draw(false, bySdl);
+    ExpectSamePixels(want, Pixels(target.get()));
+}
+
 TEST(SoftBlit, TurnedBoxesAreWhereSdlPutsThem) {
     // The box the turned copy's pixel middles fill; right angles are SDL's own exact moves.
     struct Case {

@@ -134,17 +134,9 @@ bool Rasterizer::OwnTurned(Command& c) {
         size_t page = 0;
         while (page < pages_.size() && pages_[page].get() != c.texture) ++page;
         if (page >= pages_.size()) return false;
-        const Stretched* made = StretchedCopy(page, c.texture, s, w, h);
-        if (!made) return false;
-        if (!made->image.held.empty()) {
-            image = &made->image;
-            from = {0, 0, w, h};
-        } else {
-            auto held = images_.find(made->texture);
-            if (held == images_.end()) return false;
-            image = &held->second;
-            from = made->rect;
-        }
+        image = TurnSourceOf(page, found->second, s, w, h);
+        if (!image) return false;
+        from = {0, 0, w, h};
     }
     const float px = c.hasPivot ? c.pivot.x : c.dst.w / 2, py = c.hasPivot ? c.pivot.y : c.dst.h / 2;
     if (!soft::MakeTurn(w, h, c.angle, px, py, (c.flip & SDL_FLIP_HORIZONTAL) != 0, (c.flip & SDL_FLIP_VERTICAL) != 0,
@@ -158,6 +150,31 @@ bool Rasterizer::OwnTurned(Command& c) {
     if (!Area({c.x, c.y, c.turn.boxW, c.turn.boxH}, c.area)) c.area = {};
     commands_.push_back(c);
     return true;
+}
+
+const Rasterizer::Image* Rasterizer::TurnSourceOf(size_t page, const Image& from, const SDL_Rect& src, int dw, int dh) {
+    const StretchKey key{static_cast<int>(page), src.x, src.y, src.w, src.h, dw, dh};
+    auto [it, added] = turnSources_.try_emplace(key);
+    TurnSource& kept = it->second;
+    kept.used = frames_;
+    if (!added) return &kept.image;
+    Image& image = kept.image;
+    image.held.assign(static_cast<size_t>(dw) * dh, 0);
+    image.pixels = image.held.data();
+    image.width = image.pitch = dw;
+    image.height = dh;
+    // The way SDL's software renderer stretches a copy before turning it.
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> source(
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(from.pixels), from.width, from.height, 32, from.pitch * 4, SDL_PIXELFORMAT_ARGB8888),
+        SDL_FreeSurface);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> to(
+        SDL_CreateRGBSurfaceWithFormatFrom(image.held.data(), dw, dh, 32, dw * 4, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+    SDL_Rect area = src;
+    if (!source || !to || SDL_SoftStretchLinear(source.get(), &area, to.get(), nullptr) != 0) {
+        turnSources_.erase(it);
+        return nullptr;
+    }
+    return &image;
 }
 
 bool Rasterizer::Area(const SDL_Rect& box, SDL_Rect& area) const {
@@ -903,6 +920,11 @@ void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
     } else {
         previousKeys_.clear();  // the next frame of ours finds the target as SDL left it
     }
+    // The frame is drawn: what neither it nor the one before drew from goes.
+    for (auto it = turnSources_.begin(); it != turnSources_.end();)
+        it = it->second.used + 1 < frames_ ? turnSources_.erase(it) : std::next(it);
+    stats_.turnSources = static_cast<int>(turnSources_.size());
+    ++frames_;
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipRect_ = {0, 0, -1, -1};
     Settle();

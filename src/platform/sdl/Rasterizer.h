@@ -92,6 +92,7 @@ public:
         int64_t pixels = 0;   // pixels those wrote
         int covered = 0;      // copies left out: opaque pixels drawn later hide them wholly
         int turned = 0;       // of `own`, turned copies
+        int turnSources = 0;  // stretched pictures kept for turned copies after the frame
     };
     const Stats& stats() const { return stats_; }
 
@@ -296,6 +297,17 @@ private:
     };
     std::vector<Command> commands_;
     std::vector<uint32_t> turnedRow_;
+    // Pictures stretched for turned copies, kept while a frame or the one after uses them:
+    // a copy that grows and shrinks as it turns (the aiming launcher breathes) is another
+    // size nearly every frame, and kept with the other stretched copies those filled the
+    // text page, which then had to be emptied and the frame drawn whole.
+    struct TurnSource {
+        Image image;
+        uint64_t used = 0;  // the last frame that drew from it
+    };
+    std::unordered_map<StretchKey, TurnSource, StretchHash> turnSources_;
+    uint64_t frames_ = 0;
+    const Image* TurnSourceOf(size_t page, const Image& from, const SDL_Rect& src, int dw, int dh);
     // Notes a turned copy (of `dst` rounded to whole pixels) for our loops: false leaves it
     // to SDL (a right angle, another blend or scale mode, pixels we do not hold).
     bool OwnTurned(Command& c);
