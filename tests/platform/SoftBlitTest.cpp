@@ -365,6 +365,24 @@ TEST_F(FrameTest, ATurnedCopyThatGrowsAsItTurnsKeepsFewStretchedPictures) {
     ExpectSamePixels(want, Pixels(target.get()));
 }
 
+TEST_F(FrameTest, TheTextPageGrowsOnlyAsItsTextsNeed) {
+    // A HUD's few texts take a sliver of the page; a list of many tall ones makes it grow,
+    // twice as tall each time it is full, and the frame still draws as SDL draws it.
+    AddText({60, 20}, 18, {1, 1, 1, 1}, "Score 10");
+    AddText({180, 20}, 18, {1, 1, 0, 1}, "Level 60");
+    sdl::Rasterizer::Stats few;
+    Draw(true, few);
+    EXPECT_EQ(few.textPageHeight, 256);
+    for (int i = 0; i < 60; ++i)
+        AddText({static_cast<float>(30 + (i % 4) * 60), static_cast<float>(40 + (i / 4) * 18)}, 60, {1, 1, 1, 1},
+                "a longer line " + std::to_string(i));
+    sdl::Rasterizer::Stats bySdl, many;
+    const std::vector<uint32_t> want = Draw(false, bySdl), got = Draw(true, many);
+    EXPECT_GE(many.textPageHeight, 512);
+    EXPECT_LE(many.textPageHeight, 2048);
+    ExpectSamePixels(want, got);
+}
+
 TEST(SoftBlit, TurnedBoxesAreWhereSdlPutsThem) {
     // The box the turned copy's pixel middles fill; right angles are SDL's own exact moves.
     struct Case {

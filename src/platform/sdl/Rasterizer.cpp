@@ -31,7 +31,7 @@ Rasterizer::Rasterizer(SDL_Renderer* renderer, Pictures& pictures, FontFiles fon
     : renderer_(renderer), pictures_(pictures), log_(log), fonts_(std::move(fonts), log) {
     pictureGeneration_ = pictures.fileGeneration();
     shelves_.size = kAtlasPage;
-    textShelves_.size = kTextPage;
+    textShelves_ = {kTextPage, textPageHeight_};
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SetTarget(target);
@@ -588,13 +588,14 @@ bool Rasterizer::Frame::operator==(const Frame& o) const {
 }
 
 bool Rasterizer::Shelves::Place(int w, int h, int& outX, int& outY) {
-    if (w > size || h > size) return false;
+    const int tall = height > 0 ? height : size;
+    if (w > size || h > tall) return false;
     if (x + w > size) {
         y += rowHeight;
         x = 0;
         rowHeight = 0;
     }
-    if (y + h > size) return false;
+    if (y + h > tall) return false;
     outX = x;
     outY = y;
     x += w;
@@ -708,7 +709,7 @@ const Rasterizer::Stretched* Rasterizer::StretchedCopy(size_t page, SDL_Texture*
             // one texture.
             if (!TextPage()) return nullptr;
             if (!textShelves_.Place(dw, dh, placed.x, placed.y)) {
-                ClearTextPage();
+                ClearTextPage(true);
                 if (!textShelves_.Place(dw, dh, placed.x, placed.y)) return nullptr;
             }
             made.texture = textPage_.get();
@@ -924,6 +925,7 @@ void Rasterizer::Draw(const DrawList& list, const Viewport& view) {
     for (auto it = turnSources_.begin(); it != turnSources_.end();)
         it = it->second.used + 1 < frames_ ? turnSources_.erase(it) : std::next(it);
     stats_.turnSources = static_cast<int>(turnSources_.size());
+    stats_.textPageHeight = textPage_ ? textPageHeight_ : 0;
     ++frames_;
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipRect_ = {0, 0, -1, -1};
@@ -1095,7 +1097,7 @@ void Rasterizer::DrawSliced(const Slot& slot, const PictureLevel& l, float slice
 
 SDL_Texture* Rasterizer::TextPage() {
     if (!textPage_) {
-        textPage_ = PageTexture(kTextPage, kTextPage);
+        textPage_ = PageTexture(kTextPage, textPageHeight_);
         if (textPage_) {
             SDL_SetTextureBlendMode(textPage_.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(textPage_.get(), SDL_ScaleModeLinear);
@@ -1104,14 +1106,20 @@ SDL_Texture* Rasterizer::TextPage() {
     return textPage_.get();
 }
 
-void Rasterizer::ClearTextPage() {
+void Rasterizer::ClearTextPage(bool full) {
     ++generation_;
     RunPending();
     for (const auto& [unused, text] : texts_) Forget(text.own.get());
     texts_.clear();
     textUse_.clear();
     stretched_.clear();
-    textShelves_ = {kTextPage};
+    if (full && textPage_ && textPageHeight_ < kTextPage) {
+        Forget(textPage_.get());
+        textPage_.reset();
+        textPageHeight_ = std::min(kTextPage, textPageHeight_ * 2);
+        TextPage();
+    }
+    textShelves_ = {kTextPage, textPageHeight_};
 }
 
 const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixels, TextAlign align, FontFace face, int outline) {
@@ -1142,7 +1150,7 @@ const Rasterizer::CachedText* Rasterizer::Text(const std::string& text, int pixe
     int x = 0, y = 0;
     if (w <= kTextPage / 2 && h <= kTextPage / 8 && TextPage() &&
         (texts_.size() >= kTextCacheSize || !textShelves_.Place(w, h, x, y))) {
-        ClearTextPage();
+        ClearTextPage(texts_.size() < kTextCacheSize);
         textShelves_.Place(w, h, x, y);
     }
     if (textPage_ && w <= kTextPage / 2 && h <= kTextPage / 8) {

@@ -93,6 +93,7 @@ public:
         int covered = 0;      // copies left out: opaque pixels drawn later hide them wholly
         int turned = 0;       // of `own`, turned copies
         int turnSources = 0;  // stretched pictures kept for turned copies after the frame
+        int textPageHeight = 0;  // rows of the text page, once made
     };
     const Stats& stats() const { return stats_; }
 
@@ -129,6 +130,7 @@ private:
     // Rows of rectangles filling a page from the top.
     struct Shelves {
         int size = 0;
+        int height = 0;  // 0: as tall as it is wide
         int x = 0, y = 0, rowHeight = 0;
         bool Place(int w, int h, int& outX, int& outY);
     };
@@ -150,8 +152,13 @@ private:
     const CachedText* Text(const std::string& text, int pixels, TextAlign align, FontFace font = FontFace::Text, int outline = 0);
     // The page texts share (with the stretched copies, under the software renderer).
     SDL_Texture* TextPage();
-    // Empties the text page: every text and stretched copy in it goes.
-    void ClearTextPage();
+    // Empties the text page: every text and stretched copy in it goes. `full`: it went
+    // for want of room, so it comes back twice as tall, up to square.
+    void ClearTextPage(bool full = false);
+    // The text page starts this tall and grows as it fills: a scene's few texts need a
+    // sliver of it, and under OpenGL every row of it is held by the driver.
+    static constexpr int kFirstTextPageHeight = 256;
+    int textPageHeight_ = kFirstTextPageHeight;
     bool Clip(const DrawItem& item, const Viewport& view);
     bool Visible(const SDL_FRect& box, float rotation) const;
     void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst, double angle, const SDL_FPoint* pivot,
