@@ -267,6 +267,12 @@ public:
         }
         if (!running_) return false;
         Draw();
+        // The sounds are made once the first frame is out (those asked for before it are
+        // made when asked); without a device none is ever made.
+        if (!soundsAhead_) {
+            soundsAhead_ = true;
+            if (engine_.audio().deviceOpen()) engine_.audio().SynthesiseAhead();
+        }
         return true;
     }
 
@@ -411,6 +417,7 @@ private:
     SDL_Renderer* renderer_;
     SdlBackend& backend_;
     sdl::Rasterizer rasterizer_;
+    bool soundsAhead_ = false;
     bool software_ = false;
     bool measured_ = false;
     std::optional<SDL_FingerID> finger_;
@@ -567,10 +574,6 @@ bool RunWindow(Engine& engine, const LoopHooks& hooks, std::string& error, Windo
     engine.audio().OpenDevice(audioWhy);
     run->audioTried = true;
 
-    // Made alongside the first frames rather than before them (a sound asked for first is
-    // made at once); without a device no clip is ever made. Pictures are painted as frames
-    // first show them, many at once.
-    if (engine.audio().deviceOpen()) engine.audio().SynthesiseAhead();
     run->loop.emplace(engine, run->hooks, window.get(), renderer.get(), *run->backend);
 #ifdef __EMSCRIPTEN__
     EM_ASM({
