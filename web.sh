@@ -50,7 +50,7 @@ write_sources() {
 }
 
 # Source package names, in build order.
-sources=(libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer openssl)
+sources=(libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer openssl zlib)
 
 # Fetches and unpacks one source package into $out/src/<name>, trying the newest version
 # the index names first (a mirror may list a version it no longer holds).
@@ -109,7 +109,18 @@ build_libraries() {
      no-shared no-dso no-engine no-afalgeng no-tests no-ui-console --prefix="$p" >"$work/crypto.log" 2>&1 &&
    make -j "$jobs" build_generated >>"$work/crypto.log" 2>&1 && make -j "$jobs" libcrypto.a >>"$work/crypto.log" 2>&1) ||
     { say "libcrypto failed: $work/crypto.log"; exit 1; }
-  mkdir -p "$p/include" "$p/lib"
+  # zlib for the editor's level links: its inflate and deflate only, compiled as they stand
+  # (Debian's tree lacks files its CMake build names; its zconf.h.in is the plain zconf.h).
+  say "building zlib"
+  mkdir -p "$work/zlib" "$p/include" "$p/lib"
+  cp "$out/src/zlib/zconf.h.in" "$work/zlib/zconf.h"
+  local f
+  for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+    emcc -O2 -I"$work/zlib" -c "$out/src/zlib/$f.c" -o "$work/zlib/$f.o" ||
+      { say "zlib failed"; exit 1; }
+  done
+  emar rcs "$p/lib/libz.a" "$work/zlib/"*.o
+  cp "$out/src/zlib/zlib.h" "$work/zlib/zconf.h" "$p/include/"
   cp -r "$out/src/openssl/include/openssl" "$p/include/"
   cp "$out/src/openssl/libcrypto.a" "$p/lib/"
   # Header-only and Debian's own: the JSON library and the number text of both builds.

@@ -12,6 +12,7 @@ target of tests/fuzz/. Nothing here is committed: the seeds follow content/ as i
   settings                 saves the game writes in a few short headless runs (--game)
   prefs_value              the stored values of those saves, as the target reads them
   script                   the input scripts of the tests
+  level_link               every level file as a link's document, with its path's nodes
 
 Without --game (or when the program is missing) the saves come from the committed
 corpus alone.
@@ -174,6 +175,26 @@ def main():
     scripts = [os.path.join(ROOT, "tests", "data", "replay", "play.txt"), os.path.join(ROOT, "tests", "web", "flow.txt")]
     copy_all([p for p in scripts if os.path.isfile(p)], os.path.join(out, "script"))
     write_dict(os.path.join(out, "script.dict"), set(SCRIPT_WORDS))
+
+    # A link's document for each level: the fields, and its path set's nodes in hundredths.
+    nodes = {}
+    for p in templates:
+        for name, t in read_content_json(p).get("templates", {}).items():
+            paths = [[round(v * 100) for node in c.get("nodes", []) for v in node[:2]]
+                     for c in t.get("components", []) if c.get("type") == "PathNodes"]
+            if paths:
+                nodes[name] = paths
+    links = os.path.join(out, "level_link")
+    os.makedirs(links)
+    words = {'"n"', '"level"', '"paths"'}
+    for p in levels:
+        fields = read_content_json(p)
+        json_words(fields, words)
+        doc = {"n": 1, "level": {k: v for k, v in fields.items() if k != "paths"},
+               "paths": nodes.get(fields.get("paths"), [[0, 0, 100, 100]])}
+        with open(os.path.join(links, os.path.basename(p)), "wb") as f:
+            f.write(b"\x02" + json.dumps(doc, separators=(",", ":")).encode())
+    write_dict(os.path.join(out, "level_link.dict"), words | {"-", "_", "[", "]", "{", "}"})
 
     # The largest seed, the committed corpus included, sets libFuzzer's length limit.
     for name in sorted(os.listdir(FUZZ)):

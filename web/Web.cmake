@@ -1,5 +1,5 @@
 # The browser edition's libraries and program. web.sh passes MARBLECHAIN_WEB_PREFIX, where it
-# installed SDL2, SDL2_ttf, SDL2_image, SDL2_mixer, freetype, libcrypto and the JSON and number-text headers,
+# installed SDL2, SDL2_ttf, SDL2_image, SDL2_mixer, freetype, libcrypto, zlib and the JSON and number-text headers,
 # all built from Debian's source packages.
 set(prefix "${MARBLECHAIN_WEB_PREFIX}")
 if(NOT IS_DIRECTORY "${prefix}/include/SDL2")
@@ -28,6 +28,9 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE "${prefix}/lib/libSDL2_ttf.a" "$
 add_library(OpenSSL::Crypto INTERFACE IMPORTED)
 target_include_directories(OpenSSL::Crypto INTERFACE "${prefix}/include")
 target_link_libraries(OpenSSL::Crypto INTERFACE "${prefix}/lib/libcrypto.a")
+add_library(ZLIB::ZLIB INTERFACE IMPORTED)
+target_include_directories(ZLIB::ZLIB INTERFACE "${prefix}/include")
+target_link_libraries(ZLIB::ZLIB INTERFACE "${prefix}/lib/libz.a")
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${prefix}/include")
 add_library(FastFloat::fast_float INTERFACE IMPORTED)

@@ -169,6 +169,17 @@ LevelDraft LevelDraft::Open(const platform::Content& content, int level) {
     return d;
 }
 
+LevelDraft LevelDraft::Make(int level, json fields, std::vector<std::vector<Vector3>> paths) {
+    LevelDraft d;
+    d.level_ = level;
+    d.state_.fields = std::move(fields);
+    for (auto& nodes : paths)
+        for (Vector3& p : nodes) p = Rounded(p);
+    d.state_.paths = std::move(paths);
+    d.state_.fields["paths"] = d.PathSetName();
+    return d;
+}
+
 void LevelDraft::Change() {
     undo_.push_back(state_);
     redo_.clear();

@@ -34,6 +34,10 @@ public:
     // starting path when there is no file for n.
     static LevelDraft Open(const platform::Content& content, int level);
 
+    // A draft of level n made of a level file's fields and its path set's nodes (a level
+    // from a link or a kept draft); "paths" is set to the draft's own path set.
+    static LevelDraft Make(int level, nlohmann::json fields, std::vector<std::vector<platform::Vector3>> paths);
+
     int level() const { return level_; }
     bool isNew() const { return isNew_; }
     // The path set the draft saves and checks its paths as.
