@@ -53,6 +53,8 @@ const char* UsageText() {
            "  --check-content     load every content file, print each problem, exit non-zero on any\n"
            "  --editor N          open level N (a new level when it has no file) in the level editor;\n"
            "                      Save writes into the --content-dir folder (see docs/editor.md)\n"
+           "  --level-link CODE   put a level link's level into the --content-dir folder and play it\n"
+           "  --edit-link CODE    the same, opened in the level editor\n"
            "  --check-levels      load every level file and check it is fair to play, print each problem, exit non-zero on any\n"
            "  --ruby N            set the ruby balance to N (0 to 99999) before the first scene\n"
            "  --unlock-level N    unlock the levels up to N (1 and up) before the first scene\n"
@@ -99,6 +101,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.editor) || o.editor < 1) {
                 error = "--editor needs a level number (1 and up), not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--level-link" || a == "--edit-link") {
+            if (!value(v)) return std::nullopt;
+            (a == "--level-link" ? o.levelLink : o.editLink) = v;
+            if (!o.levelLink.empty() && !o.editLink.empty()) {
+                error = "--level-link and --edit-link: give one link";
                 return std::nullopt;
             }
         } else if (a == "--autoplay") {

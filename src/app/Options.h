@@ -28,6 +28,9 @@ struct Options {
     int level = 0;
     // Level to open in the level editor; 0 opens no editor.
     int editor = 0;
+    // A level link's code (docs/editor.md): its level is put into the --content-dir folder,
+    // then played, or opened in the editor.
+    std::string levelLink, editLink;
     bool help = false;
     // The engine log goes to the terminal too, not only to the log file.
     bool verbose = false;

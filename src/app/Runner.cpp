@@ -12,6 +12,7 @@
 #include "app/StateDump.h"
 #include "core/LevelLoader.h"
 #include "editor/LevelEditor.h"
+#include "editor/LevelShare.h"
 #include "level/LevelFairness.h"
 #include "meta/DevelopmentOnly.h"
 #include "meta/LevelController.h"
@@ -142,6 +143,21 @@ int Run(const Options& o) {
         if (problems.empty()) std::fprintf(stdout, "levels are fine\n");
         return problems.empty() ? 0 : 1;
     }
+    // A link's level goes into the overlay before the content is read, so it is a level
+    // like any other there (its path set a template, its file among the levels).
+    int playLevel = o.level, editLevel = o.editor;
+    const char* playName = o.levelLink.empty() ? "--level" : "the link's level";
+    if (const std::string& code = o.levelLink.empty() ? o.editLink : o.levelLink; !code.empty()) {
+        const char* option = o.levelLink.empty() ? "--edit-link" : "--level-link";
+        std::string why;
+        std::optional<editor::LinkedLevel> linked = editor::DecodeLevelLink(code, why);
+        if (linked && o.contentDir.empty()) why = "needs --content-dir FOLDER to put the link's level in";
+        if (!linked || o.contentDir.empty() || !editor::PlaceLinkedLevel(engine.content(), o.contentDir, *linked, why)) {
+            std::fprintf(stderr, "marblechain: %s: %s\n", option, why.c_str());
+            return 2;
+        }
+        (o.levelLink.empty() ? editLevel : playLevel) = linked->level;
+    }
     try {
         engine.content().Load();
         engine.audio().LoadClips();
@@ -173,20 +189,20 @@ int Run(const Options& o) {
     // --level stores the level as the one to play and, unless told otherwise, plays it.
     int scene = o.scene;
     if (o.autoplay && !o.sceneGiven) scene = kPlayScene;
-    if (o.level > 0) {
+    if (playLevel > 0) {
         // A level that cannot be played is a bad option: say so rather than open a dialog.
         try {
-            level::LoadLevel(engine.content(), o.level);
+            level::LoadLevel(engine.content(), playLevel);
         } catch (const platform::ContentError& e) {
-            std::fprintf(stderr, "marblechain: --level %d cannot be played: %s\n", o.level, e.what());
+            std::fprintf(stderr, "marblechain: %s %d cannot be played: %s\n", playName, playLevel, e.what());
             return 2;
         }
-        if (int unlocked = meta::LevelController::GetUnlockLevel(); o.guardSave && o.level > unlocked) {
-            std::fprintf(stderr, "marblechain: --level %d is not unlocked yet (this save has levels 1 to %d)\n", o.level,
+        if (int unlocked = meta::LevelController::GetUnlockLevel(); o.guardSave && playLevel > unlocked) {
+            std::fprintf(stderr, "marblechain: %s %d is not unlocked yet (this save has levels 1 to %d)\n", playName, playLevel,
                          unlocked);
             return 2;
         }
-        meta::LevelController::SetCurrentLevel(o.level);
+        meta::LevelController::SetCurrentLevel(playLevel);
         if (!o.sceneGiven) scene = kPlayScene;
     } else if (o.headless && scene == kPlayScene) {
         // A window would show the "Level missing" dialog; a headless run has no one to read it.
@@ -198,16 +214,16 @@ int Run(const Options& o) {
             return 1;
         }
     }
-    if (o.editor > 0) {
+    if (editLevel > 0) {
         // Levels run from 1 with no gaps, so the editor makes the next new level at most.
         int next = 1;
         while (engine.content().Exists(core::LevelFile(next))) ++next;
-        if (o.editor > next) {
+        if (editLevel > next) {
             std::fprintf(stderr, "marblechain: --editor %d: levels run from 1 with no gaps; the next new level is %d\n",
-                         o.editor, next);
+                         editLevel, next);
             return 2;
         }
-        editor::LevelEditor::level = o.editor;
+        editor::LevelEditor::level = editLevel;
         if (!o.sceneGiven) scene = kEditorScene;
     }
     // Loading checked everything a scene builds, so this is a safety net, not a path.

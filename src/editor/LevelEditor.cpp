@@ -12,9 +12,11 @@
 #include "meta/LevelController.h"
 #include "meta/PlayTest.h"
 #include "platform/Content.h"
+#include "editor/LevelShare.h"
 #include "platform/DrawList.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Page.h"
 #include "platform/ProcessState.h"
 #include "platform/Registry.h"
 #include "platform/Render.h"
@@ -102,6 +104,9 @@ void LevelEditor::Start() {
     else
         draft_ = LevelDraft::Open(engine().content(), n);
     kept.reset();
+    // An edit kept after a change and never saved wins over the files.
+    if (!back)
+        if (auto draft = KeptDraft(engine().config().overrideContentDir, n)) draft_ = std::move(*draft), restored_ = true;
     platform::GameObject& root = engine().CreateObject("Draft");
     root_ = root.Self();
     platform::GameObject& line = engine().CreateObject("Line", &root);
@@ -117,12 +122,16 @@ void LevelEditor::Start() {
     Changed();
     if (back)
         Say("Back from playing level " + std::to_string(n));
+    else if (restored_)
+        Say("Level " + std::to_string(n) + " as you left it (not saved)");
     else if (said_.empty())
         Say(draft_.isNew() ? "New level " + std::to_string(n) : "Level " + std::to_string(n));
 }
 
 void LevelEditor::Changed() {
     findings_ = draft_.Check(engine().content());
+    // Every edit is kept at once: a page closed or a game killed loses none.
+    if (draft_.canUndo() || restored_) KeepDraft(engine().config().overrideContentDir, draft_), restored_ = true;
     if (selPath_ >= static_cast<int>(draft_.paths().size()) ||
         (selPath_ >= 0 && selNode_ >= static_cast<int>(draft_.paths()[static_cast<size_t>(selPath_)].size())))
         selPath_ = selNode_ = -1;
@@ -320,9 +329,12 @@ void LevelEditor::Update() {
 
 void LevelEditor::Save() {
     std::string why;
-    if (draft_.Save(engine().content(), engine().config().overrideContentDir, why))
+    if (draft_.Save(engine().content(), engine().config().overrideContentDir, why)) {
+        ForgetDraft(engine().config().overrideContentDir, draft_.level());
+        restored_ = false;
+        platform::page::StoreFiles();
         Say("Saved level " + std::to_string(draft_.level()));
-    else
+    } else
         Say(why);
     engine().log().Write(platform::LogLevel::Info, "editor: " + said_);
 }
@@ -393,6 +405,35 @@ void LevelEditor::Play() {
     meta::CUtils::LoadScene(meta::PlayTest::kPlayScene, true);
 }
 
+void LevelEditor::Share() {
+    if (!findings_.empty()) {
+        Say("Not shared: the level has a fault");
+        return;
+    }
+    std::string why;
+    std::optional<std::string> link = ShareLink(draft_, platform::page::Address(), why);
+    if (!link) {
+        Say("Not shared: " + why);
+        return;
+    }
+    link_ = *link;
+    platform::page::ShowLink(link_);
+    const bool copied = platform::page::CopyText(link_);
+    Say(std::string(copied ? "Link copied" : "Link") + " (" + std::to_string(link_.size()) + " characters): " +
+        link_.substr(0, 40) + "...");
+    engine().log().Write(platform::LogLevel::Info, "editor: level link " + link_);
+}
+
+void LevelEditor::Download() {
+    const std::filesystem::path folder = engine().config().dataDir / "downloads";
+    std::string where;
+    const int n = draft_.level();
+    const bool done = platform::page::OfferFile("Path_Level_" + std::to_string(n) + ".json", draft_.PathSetText(),
+                                                folder / "templates", where) &&
+                      platform::page::OfferFile("Level_" + std::to_string(n) + ".json", draft_.LevelText(), folder / "levels", where);
+    Say(done ? "Level " + std::to_string(n) + " and its path set downloaded (" + where + ")" : "Not downloaded: " + where);
+}
+
 void LevelEditor::DumpState(nlohmann::json& out) const {
     out["level"] = draft_.level();
     out["new"] = draft_.isNew();
@@ -429,6 +470,7 @@ void LevelEditor::DumpState(nlohmann::json& out) const {
         bot["perRun"] = std::move(runs);
         out["bot"] = std::move(bot);
     }
+    out["link"] = link_;
 }
 
 void RegisterTypes(platform::ComponentRegistry& registry) {
@@ -451,7 +493,9 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("botSliceSeconds", &LevelEditor::botSliceSeconds)
         .Method("AddPath", &LevelEditor::AddPath)
         .Method("TogglePanel", &LevelEditor::TogglePanel)
-        .Method("RemovePath", &LevelEditor::RemovePath);
+        .Method("RemovePath", &LevelEditor::RemovePath)
+        .Method("Share", &LevelEditor::Share)
+        .Method("Download", &LevelEditor::Download);
 }
 
 }  // namespace editor

@@ -2,7 +2,7 @@
 // The level editor scene's controller: shows the draft's paths with a handle on every
 // node, turns pointer input into edits (drag a handle, tap the path between two nodes to
 // add one), runs the checker after every change and marks what it finds, and answers the
-// scene's buttons (Save, Undo, Redo, Delete).
+// scene's buttons (Save, Undo, Redo, Delete, Share, Download, and the others below).
 #include <array>
 #include <memory>
 #include <optional>
@@ -76,6 +76,9 @@ public:
     bool AddWave(int k);
     bool RemoveWave(int k);
     bool MoveWave(int k, int by);
+    // The link that opens the draft (copied and shown), and its files given to the player.
+    void Share();
+    void Download();
 
     const LevelDraft& draft() const { return draft_; }
     const std::vector<Finding>& findings() const { return findings_; }
@@ -100,6 +103,8 @@ private:
     std::vector<std::array<int, 3>> marked_;  // path, first and last node of each marked stretch
     int selPath_ = -1, selNode_ = -1;
     bool dragging_ = false, moved_ = false, pressed_ = false, onHandle_ = false;
+    bool restored_ = false;  // opened from the draft kept after a change
+    std::string link_;       // what Share gave last
     platform::Vector3 downAt_{};
 };
 

@@ -50,7 +50,7 @@ bool Whole(const json& v, long limit, long& out) {
 long Hundredths(float v) { return std::lround(static_cast<double>(v) * 100.0); }
 }  // namespace
 
-std::optional<std::string> EncodeLevelLink(const LinkedLevel& level, std::string& why) {
+std::string LevelDocument(const LinkedLevel& level) {
     json fields = level.fields;
     fields.erase("paths");
     json paths = json::array();
@@ -59,7 +59,11 @@ std::optional<std::string> EncodeLevelLink(const LinkedLevel& level, std::string
         for (const platform::Vector3& p : nodes) flat.push_back(Hundredths(p.x)), flat.push_back(Hundredths(p.y));
         paths.push_back(std::move(flat));
     }
-    const std::string doc = json{{"n", level.level}, {"level", std::move(fields)}, {"paths", std::move(paths)}}.dump();
+    return json{{"n", level.level}, {"level", std::move(fields)}, {"paths", std::move(paths)}}.dump();
+}
+
+std::optional<std::string> EncodeLevelLink(const LinkedLevel& level, std::string& why) {
+    const std::string doc = LevelDocument(level);
     const std::string packed = platform::packing::Pack(doc);
     const uint32_t crc = platform::packing::Crc32(packed);
     std::string bytes(1, static_cast<char>(kLevelLinkVersion));
@@ -104,9 +108,13 @@ std::optional<LinkedLevel> DecodeLevelLink(std::string_view code, std::string& w
         return Refuse(why, "cannot be unpacked: it is damaged or holds more than " +
                                std::to_string(kMaxLevelLinkBytes / 1024) + " KiB");
 
+    return ReadLevelDocument(*doc, why);
+}
+
+std::optional<LinkedLevel> ReadLevelDocument(std::string_view document, std::string& why) {
     json j;
     try {
-        j = platform::JsonFile("level link", *doc, /*lines=*/false).Release();
+        j = platform::JsonFile("level link", document, /*lines=*/false).Release();
     } catch (const platform::ContentError& e) {
         return Refuse(why, std::string("holds no level: ") + e.what());
     }

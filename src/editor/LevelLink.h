@@ -32,6 +32,11 @@ struct LinkedLevel {
     std::vector<std::vector<platform::Vector3>> paths;
 };
 
+// The level as the JSON document a code packs (also how a draft is kept between changes),
+// and read back; nullopt with why for a document that holds no level.
+std::string LevelDocument(const LinkedLevel& level);
+std::optional<LinkedLevel> ReadLevelDocument(std::string_view document, std::string& why);
+
 // The code for a level; nullopt (with why) when it would be longer than a link may be.
 std::optional<std::string> EncodeLevelLink(const LinkedLevel& level, std::string& why);
 // The level a code holds; nullopt with why saying what is wrong with it.

@@ -1,0 +1,101 @@
+#include "platform/Page.h"
+
+#include <SDL.h>
+
+#include <fstream>
+#include <system_error>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace platform::page {
+
+bool CopyText(const std::string& text) {
+#ifdef __EMSCRIPTEN__
+    // The browser asks for a user's gesture, which the tap that pressed the button was.
+    return EM_ASM_INT(
+               {
+                   if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+                   navigator.clipboard.writeText(UTF8ToString($0)).catch(function(e) {
+                       if (Module.note) Module.note('clipboard: ' + e);
+                   });
+                   return 1;
+               },
+               text.c_str()) != 0;
+#else
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    return SDL_SetClipboardText(text.c_str()) == 0;
+#endif
+}
+
+void ShowLink(const std::string& link) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.showLink) Module.showLink(UTF8ToString($0)); }, link.c_str());
+#else
+    (void)link;
+#endif
+}
+
+bool OfferFile(const std::string& name, const std::string& text, const std::filesystem::path& folder, std::string& where) {
+#ifdef __EMSCRIPTEN__
+    (void)folder;
+    EM_ASM(
+        {
+            var blob = new Blob([UTF8ToString($1)], {type : 'application/json'});
+            var a = document.createElement('a');
+            a.href = URL.createObjectURL(blob);
+            a.download = UTF8ToString($0);
+            document.body.appendChild(a);
+            a.click();
+            a.remove();
+            setTimeout(function() { URL.revokeObjectURL(a.href); }, 60000);
+            Module.downloads = (Module.downloads || []).concat([UTF8ToString($0)]);
+        },
+        name.c_str(), text.c_str());
+    where = "your downloads";
+    return true;
+#else
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path to = folder / name, tmp = to.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            where = "cannot write " + to.string();
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(tmp, to, ec);
+    if (ec) {
+        where = "cannot write " + to.string() + ": " + ec.message();
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    where = folder.string();
+    return true;
+#endif
+}
+
+void StoreFiles() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.syncSaves) Module.syncSaves(); });
+#endif
+}
+
+std::string Address() {
+#ifdef __EMSCRIPTEN__
+    const int size = EM_ASM_INT({ return lengthBytesUTF8(location.origin + location.pathname) + 1; });
+    std::string out(static_cast<size_t>(size), '\0');
+    EM_ASM({ stringToUTF8(location.origin + location.pathname, $0, $1); }, out.data(), size);
+    out.resize(static_cast<size_t>(size - 1));
+    return out;
+#else
+    return {};
+#endif
+}
+
+}  // namespace platform::page
