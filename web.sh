@@ -109,11 +109,12 @@ build_libraries() {
      no-shared no-dso no-engine no-afalgeng no-tests no-ui-console --prefix="$p" >"$work/crypto.log" 2>&1 &&
    make -j "$jobs" build_generated >>"$work/crypto.log" 2>&1 && make -j "$jobs" libcrypto.a >>"$work/crypto.log" 2>&1) ||
     { say "libcrypto failed: $work/crypto.log"; exit 1; }
-  # zlib for the editor's level links: its inflate and deflate only, compiled as they stand
-  # (Debian's tree lacks files its CMake build names; its zconf.h.in is the plain zconf.h).
+  # zlib for the editor's level links, compiled as it stands (Debian's tree lacks files its
+  # CMake build names; its zconf.h.in is the plain zconf.h). Its names take zlib's own "z_"
+  # prefix: freetype carries a copy of zlib's whose names would clash.
   say "building zlib"
   mkdir -p "$work/zlib" "$p/include" "$p/lib"
-  cp "$out/src/zlib/zconf.h.in" "$work/zlib/zconf.h"
+  { echo "#define Z_PREFIX"; cat "$out/src/zlib/zconf.h.in"; } > "$work/zlib/zconf.h"
   local f
   for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
     emcc -O2 -I"$work/zlib" -c "$out/src/zlib/$f.c" -o "$work/zlib/$f.o" ||

@@ -5,6 +5,7 @@
   // The player's own saves, kept in IndexedDB; data-dir=NAME gives a save of its own, kept
   // there too but apart, so trying things out never touches the player's progress.
   const saves = '/saves';
+  const drafts = '/drafts';
   // Options a page address may give. Numbers go to the game as they stand: it reads them
   // and says what is wrong with one, in the same words as on the desktop. Paths are names
   // in the page's own memory.
@@ -23,6 +24,8 @@
     } else if (outputs.includes(name)) {
       if (/^[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(value)) args.push('--' + name, '/out/' + value);
       else refuse(name + ' needs a plain file name (letters, digits, ".", "-", "_"), not "' + value + '"');
+    } else if (name === 'editor') {
+      // Taken below, with the level links.
     } else if (name === 'data-dir') {
       if (/^[A-Za-z0-9_-]+$/.test(value)) dataDir = '/data/' + value;
       else refuse('data-dir needs a name of letters, digits, "-" and "_", not "' + value + '"');
@@ -48,6 +51,29 @@
       Module.note('option not taken from the address: ' + name);
     }
   });
+  // The level editor (?editor=N) and a level link (#level=CODE to play, #edit=CODE to edit)
+  // run on a throwaway save in memory: the player's own is never touched. The editor's
+  // levels and its kept drafts are the page's own storage (/drafts, in IndexedDB, apart
+  // from the saves); a link to play is put in a folder in memory.
+  const hash = new URLSearchParams(location.hash.slice(1));
+  let overlay = null;
+  if (params.has('editor')) {
+    args.push('--editor', params.get('editor'));
+    overlay = drafts;
+  }
+  if (hash.has('edit')) {
+    args.push('--edit-link', hash.get('edit'));
+    overlay = drafts;
+  } else if (hash.has('level')) {
+    args.push('--level-link', hash.get('level'));
+    overlay = overlay || '/link';
+  }
+  if (overlay) {
+    args.push('--content-dir', overlay);
+    if (dataDir === saves) dataDir = '/scratch';
+  }
+  // Another link pasted into the same tab changes the fragment alone: start again on it.
+  addEventListener('hashchange', function () { location.reload(); });
   // On the player's own saves the game refuses whatever would change them past play.
   if (dataDir === saves) args.push('--guard-save');
   Module.arguments = ['--data-dir', dataDir].concat(args);
@@ -86,10 +112,18 @@
   Module.preRun.push(function () {
     FS.mkdir(saves);
     FS.mount(IDBFS, {}, saves);
-    if (dataDir !== saves) {
+    if (dataDir.startsWith('/data/')) {
       FS.mkdir('/data');
       FS.mkdir(dataDir);
       FS.mount(IDBFS, {}, dataDir);
+    } else if (dataDir !== saves) {
+      FS.mkdir(dataDir);
+    }
+    if (overlay === drafts) {
+      FS.mkdir(drafts);
+      FS.mount(IDBFS, {}, drafts);
+    } else if (overlay) {
+      FS.mkdir(overlay);
     }
     FS.mkdir('/out');
     FS.mkdir('/input');

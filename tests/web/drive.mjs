@@ -156,6 +156,44 @@ try {
 
   check(errors.length === 0, 'no errors on the page' + (errors.length ? ': ' + errors.join(' | ') : ''));
 
+  // The level editor at the phone's size, on a throwaway save: a node dragged and the level
+  // shared; the edit kept in the page's storage across a reload; the link opens the level to
+  // play; a damaged link is refused.
+  const ownSave = await page.evaluate('FS.readFile("/saves/settings.json", { encoding: "utf8" })');
+  await page.goto(base + '?editor=1&seconds=1.5&dump-state=editor.json&script=test/share.txt');
+  await page.waitForFunction('Module.gameEnded !== undefined && !Module.savesPending()', { timeout: 60000 });
+  await page.screenshot({ path: path.join(out, '11-editor.png') });
+  const edited = JSON.parse(await page.evaluate('Module.readOutput("editor.json")'));
+  const editorOf = function (d) { return d.objects.flatMap(function (o) { return o.components || []; }).find(function (c) { return c.type === 'LevelEditor'; }) || {}; };
+  const made = editorOf(edited);
+  check(edited.sceneName === 'editor' && made.level === 1 && JSON.stringify(made.paths[0][1]) === '[-2.5,4.9]',
+    '?editor=1 opens the editor on level 1 and takes a drag (' + edited.sceneName + ', node 1 at ' + JSON.stringify((made.paths || [[]])[0][1]) + ')');
+  const link = made.link || '';
+  check(link.startsWith(base + '#level=') && await page.evaluate('document.getElementById("share-link").value') === link,
+    'Share gives a link to the page and shows it (' + link.length + ' characters)');
+  check(await page.evaluate('FS.readFile("/saves/settings.json", { encoding: "utf8" })') === ownSave &&
+        await page.evaluate('FS.analyzePath("/scratch/settings.json").exists'), 'the editor runs on a throwaway save');
+  await page.goto(base + '?editor=1&frames=3&dump-state=kept.json');
+  await page.waitForFunction('Module.gameEnded !== undefined', { timeout: 60000 });
+  const kept = editorOf(JSON.parse(await page.evaluate('Module.readOutput("kept.json")')));
+  check(JSON.stringify(kept.paths[0][1]) === '[-2.5,4.9]' && kept.said === 'Level 1 as you left it (not saved)',
+    'the edit survives a reload (' + kept.said + ')');
+  const code = link.slice(link.indexOf('#level=') + 7);
+  await page.goto(base + '?frames=90&dump-state=linked.json#level=' + code);
+  await page.waitForFunction('Module.gameEnded !== undefined', { timeout: 60000 });
+  const linked = JSON.parse(await page.evaluate('Module.readOutput("linked.json")'));
+  const linkedNodes = await page.evaluate('FS.readFile("/link/templates/Path_Level_1.json", { encoding: "utf8" })');
+  check(await page.evaluate('Module.gameEnded') === 0 && linked.sceneName === 'play' && /-2\.5,\s*4\.9,/.test(linkedNodes),
+    'a shared link opens its level to play (' + linked.sceneName + ')');
+  const damaged = code.slice(0, 30) + (code[30] === 'x' ? 'y' : 'x') + code.slice(31);
+  await page.goto(base + '#level=' + damaged);
+  await page.waitForFunction('Module.gameEnded !== undefined && document.getElementById("message")', { timeout: 60000 });
+  await page.screenshot({ path: path.join(out, '12-damaged-link.png') });
+  const refusal = await page.evaluate('[Module.gameEnded, document.getElementById("message").textContent]');
+  check(refusal[0] === 2 && refusal[1].includes('--level-link: the level link is damaged'),
+    'a damaged link shows the refusal ("' + refusal[1] + '")');
+  errors.length = 0;  // the refusal is an error line, as it should be
+
   // Bad addresses: the game's own message on the page, the end flag, a link to start normally.
   const bad = [
     ['script=test/missing.txt&data-dir=bad', 2, 'the script test/missing.txt could not be fetched (status 404)'],
