@@ -88,12 +88,18 @@ bool PlaceLinkedLevel(const platform::Content& content, const fs::path& overlay,
               std::to_string(next - 1);
         return false;
     }
+    // The editor would open that draft rather than the link's level.
+    std::error_code ec;
+    if (fs::exists(overlay / KeptDraftFile(level.level), ec)) {
+        why = (overlay / KeptDraftFile(level.level)).string() + " holds an unsaved draft of level " +
+              std::to_string(level.level) + ": save it, or open the link with another --content-dir";
+        return false;
+    }
     const LevelDraft draft = LevelDraft::Make(level.level, level.fields, level.paths);
     const std::pair<std::string, std::string> files[] = {{LevelDraft::PathSetFile(level.level), draft.PathSetText()},
                                                          {core::LevelFile(level.level), draft.LevelText()}};
     for (const auto& [name, text] : files) {
         std::optional<std::string> there = ReadSmall(overlay / name);
-        std::error_code ec;
         if ((there && *there != text) || (!there && fs::exists(overlay / name, ec))) {
             why = (overlay / name).string() + " is there already and holds another level: open the link with another "
                                               "--content-dir";

@@ -28,7 +28,8 @@ std::optional<std::string> ShareLink(const LevelDraft& draft, const std::string&
 
 // Puts a link's level into the overlay folder as its two content files, as Save would
 // write them. Refused (nothing written) when levels would have a gap (the link's number
-// past the next new level) or the overlay already holds other files of that name.
+// past the next new level), the overlay already holds other files of that name, or it
+// keeps an unsaved draft of that level.
 bool PlaceLinkedLevel(const platform::Content& content, const std::filesystem::path& overlay, const LinkedLevel& level,
                       std::string& why);
 

@@ -128,6 +128,7 @@ TEST(LevelShare, BadOrMisplacedLinksAreRefused) {
     std::string damaged = code131;
     damaged[20] = damaged[20] == 'x' ? 'y' : 'x';
     dir.Write("taken/levels/Level_131.json", "{\"format\": 1, \"paths\": \"Path_Serpentine\"}\n");
+    dir.Write("drafted/drafts/Level_131.json", "{}");
     fs::create_directories(dir.path() / "fresh");
     const std::string overlay = " --content-dir " + Quoted(dir.path() / "fresh");
     struct Case {
@@ -141,6 +142,8 @@ TEST(LevelShare, BadOrMisplacedLinksAreRefused) {
         {overlay + " --level-link " + code200, "the link's level 200 would leave a gap: this game has levels 1 to 130"},
         {" --content-dir " + Quoted(dir.path() / "taken") + " --level-link " + code131,
          "Level_131.json is there already and holds another level"},
+        {" --content-dir " + Quoted(dir.path() / "drafted") + " --edit-link " + code131,
+         "drafts/Level_131.json holds an unsaved draft of level 131"},
         {overlay + " --level-link " + code131 + " --edit-link " + code131, "give one link"},
     };
     for (const Case& c : cases) {
