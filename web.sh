@@ -109,19 +109,19 @@ build_libraries() {
      no-shared no-dso no-engine no-afalgeng no-tests no-ui-console --prefix="$p" >"$work/crypto.log" 2>&1 &&
    make -j "$jobs" build_generated >>"$work/crypto.log" 2>&1 && make -j "$jobs" libcrypto.a >>"$work/crypto.log" 2>&1) ||
     { say "libcrypto failed: $work/crypto.log"; exit 1; }
-  # zlib for the editor's level links, compiled as it stands (Debian's tree lacks files its
-  # CMake build names; its zconf.h.in is the plain zconf.h). Its names take zlib's own "z_"
-  # prefix: freetype carries a copy of zlib's whose names would clash.
+  # zlib for the editor's level links, its sources compiled as they stand (Debian's tree
+  # lacks files its CMake build names). Its names take zlib's own "z_" prefix, in the
+  # header too, and its one name that has no prefix is renamed: freetype carries a copy of
+  # zlib's whose names would clash.
   say "building zlib"
   mkdir -p "$work/zlib" "$p/include" "$p/lib"
-  { echo "#define Z_PREFIX"; cat "$out/src/zlib/zconf.h.in"; } > "$work/zlib/zconf.h"
   local f
   for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
-    emcc -O2 -I"$work/zlib" -c "$out/src/zlib/$f.c" -o "$work/zlib/$f.o" ||
-      { say "zlib failed"; exit 1; }
+    emcc -O2 -DZ_PREFIX -Dz_errmsg=marblechain_z_errmsg -c "$out/src/zlib/$f.c" -o "$work/zlib/$f.o" || { say "zlib failed"; exit 1; }
   done
   emar rcs "$p/lib/libz.a" "$work/zlib/"*.o
-  cp "$out/src/zlib/zlib.h" "$work/zlib/zconf.h" "$p/include/"
+  cp "$out/src/zlib/zlib.h" "$p/include/"
+  { echo "#define Z_PREFIX"; cat "$out/src/zlib/zconf.h"; } > "$p/include/zconf.h"
   cp -r "$out/src/openssl/include/openssl" "$p/include/"
   cp "$out/src/openssl/libcrypto.a" "$p/lib/"
   # Header-only and Debian's own: the JSON library and the number text of both builds.
