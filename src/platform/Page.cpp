@@ -13,16 +13,17 @@ namespace platform::page {
 
 bool CopyText(const std::string& text) {
 #ifdef __EMSCRIPTEN__
-    // The browser asks for a user's gesture, which the tap that pressed the button was.
-    return EM_ASM_INT(
-               {
-                   if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
-                   navigator.clipboard.writeText(UTF8ToString($0)).catch(function(e) {
-                       if (Module.note) Module.note('clipboard: ' + e);
-                   });
-                   return 1;
-               },
-               text.c_str()) != 0;
+    // The browser answers later, and may refuse (no user's gesture, no permission): the
+    // page says "Copied" when it is, and the game claims nothing.
+    EM_ASM(
+        {
+            if (!navigator.clipboard || !navigator.clipboard.writeText) return;
+            navigator.clipboard.writeText(UTF8ToString($0))
+                .then(function() { if (Module.linkCopied) Module.linkCopied(); })
+                .catch(function(e) { if (Module.note) Module.note('clipboard: ' + e); });
+        },
+        text.c_str());
+    return false;
 #else
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
     return SDL_SetClipboardText(text.c_str()) == 0;

@@ -7,8 +7,8 @@
 
 namespace platform::page {
 
-// Copies text to the clipboard; false where there is none to reach (a headless run, or a
-// browser that refuses).
+// Copies text to the clipboard; false where there is none to reach (a headless run) or the
+// answer comes later (the browser's, which the page shows).
 bool CopyText(const std::string& text);
 
 // Shows a link on the page where it can be selected and opened (nothing on the desktop).

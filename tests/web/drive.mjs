@@ -160,9 +160,10 @@ try {
   // shared; the edit kept in the page's storage across a reload; the link opens the level to
   // play; a damaged link is refused.
   const ownSave = await page.evaluate('FS.readFile("/saves/settings.json", { encoding: "utf8" })');
-  await page.goto(base + '?editor=1&seconds=1.5&dump-state=editor.json&script=test/share.txt');
-  await page.waitForFunction('Module.gameEnded !== undefined && !Module.savesPending()', { timeout: 60000 });
+  await page.goto(base + '?editor=1&seconds=2&dump-state=editor.json&script=test/share.txt');
+  await page.waitForFunction('(Module.gameTime || 0) >= 1.3', { timeout: 60000, polling: 50 });
   await page.screenshot({ path: path.join(out, '11-editor.png') });
+  await page.waitForFunction('Module.gameEnded !== undefined && !Module.savesPending()', { timeout: 60000 });
   const edited = JSON.parse(await page.evaluate('Module.readOutput("editor.json")'));
   const editorOf = function (d) { return d.objects.flatMap(function (o) { return o.components || []; }).find(function (c) { return c.type === 'LevelEditor'; }) || {}; };
   const made = editorOf(edited);
