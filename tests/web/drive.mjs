@@ -172,6 +172,8 @@ try {
   const link = made.link || '';
   check(link.startsWith(base + '#level=') && await page.evaluate('document.getElementById("share-link").value') === link,
     'Share gives a link to the page and shows it (' + link.length + ' characters)');
+  const downloads = await page.evaluate('JSON.stringify(Module.downloads || [])');
+  check(downloads === '["Path_Level_1.json","Level_1.json"]', 'Download hands the level\'s two files to the browser (' + downloads + ')');
   check(await page.evaluate('FS.readFile("/saves/settings.json", { encoding: "utf8" })') === ownSave &&
         await page.evaluate('FS.analyzePath("/scratch/settings.json").exists'), 'the editor runs on a throwaway save');
   await page.goto(base + '?editor=1&frames=3&dump-state=kept.json');
