@@ -167,8 +167,8 @@ try {
   const edited = JSON.parse(await page.evaluate('Module.readOutput("editor.json")'));
   const editorOf = function (d) { return d.objects.flatMap(function (o) { return o.components || []; }).find(function (c) { return c.type === 'LevelEditor'; }) || {}; };
   const made = editorOf(edited);
-  check(edited.sceneName === 'editor' && made.level === 1 && JSON.stringify(made.paths[0][1]) === '[-2.5,4.9]',
-    '?editor=1 opens the editor on level 1 and takes a drag (' + edited.sceneName + ', node 1 at ' + JSON.stringify((made.paths || [[]])[0][1]) + ')');
+  check(edited.sceneName === 'editor' && made.level === 1 && JSON.stringify(made.paths[0][18]) === '[0.12,3.3]',
+    '?editor=1 opens the editor on level 1 and takes a drag (' + edited.sceneName + ', node 18 at ' + JSON.stringify((made.paths || [[]])[0][18]) + ')');
   const link = made.link || '';
   check(link.startsWith(base + '#level=') && await page.evaluate('document.getElementById("share-link").value') === link,
     'Share gives a link to the page and shows it (' + link.length + ' characters)');
@@ -179,14 +179,14 @@ try {
   await page.goto(base + '?editor=1&frames=3&dump-state=kept.json');
   await page.waitForFunction('Module.gameEnded !== undefined', { timeout: 60000 });
   const kept = editorOf(JSON.parse(await page.evaluate('Module.readOutput("kept.json")')));
-  check(JSON.stringify(kept.paths[0][1]) === '[-2.5,4.9]' && kept.said === 'Level 1 as you left it (not saved)',
+  check(JSON.stringify(kept.paths[0][18]) === '[0.12,3.3]' && kept.said === 'Level 1 as you left it (not saved)',
     'the edit survives a reload (' + kept.said + ')');
   const code = link.slice(link.indexOf('#level=') + 7);
   await page.goto(base + '?frames=90&dump-state=linked.json#level=' + code);
   await page.waitForFunction('Module.gameEnded !== undefined', { timeout: 60000 });
   const linked = JSON.parse(await page.evaluate('Module.readOutput("linked.json")'));
   const linkedNodes = await page.evaluate('FS.readFile("/link/templates/Path_Level_1.json", { encoding: "utf8" })');
-  check(await page.evaluate('Module.gameEnded') === 0 && linked.sceneName === 'play' && /-2\.5,\s*4\.9,/.test(linkedNodes),
+  check(await page.evaluate('Module.gameEnded') === 0 && linked.sceneName === 'play' && /0\.12,\s*3\.3,/.test(linkedNodes),
     'a shared link opens its level to play (' + linked.sceneName + ')');
   const damaged = code.slice(0, 30) + (code[30] === 'x' ? 'y' : 'x') + code.slice(31);
   await page.goto(base + '#level=' + damaged);
