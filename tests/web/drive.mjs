@@ -193,7 +193,7 @@ try {
   await page.waitForFunction('Module.gameEnded !== undefined && document.getElementById("message")', { timeout: 60000 });
   await page.screenshot({ path: path.join(out, '12-damaged-link.png') });
   const refusal = await page.evaluate('[Module.gameEnded, document.getElementById("message").textContent]');
-  check(refusal[0] === 2 && refusal[1].includes('--level-link: the level link is damaged'),
+  check(refusal[0] === 2 && refusal[1].startsWith('This shared level cannot be opened: the level link is damaged'),
     'a damaged link shows the refusal ("' + refusal[1] + '")');
   errors.length = 0;  // the refusal is an error line, as it should be
 
