@@ -23,6 +23,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/ProcessState.h"
+#include "support/EditorSession.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -34,53 +35,16 @@ constexpr int kEditorScene = 3;
 // The shipped levels run to 130: the editor's new level is the next one.
 constexpr int kNewLevel = 131;
 
-struct EditorGame {
+// A fresh folder for each game, made before the game that lives in it.
+struct EditorFolder {
     testsupport::TempDir dir;
-    platform::Engine engine;
-    app::ScriptPlayer input{{}};
+};
 
-    explicit EditorGame(int level)
-        : engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .overrideContentDir = dir.path() / "overlay",
-                  .dataDir = dir.path() / "data", .seed = 1, .echoLog = false}) {
-        std::filesystem::create_directories(dir.path() / "overlay");
-        support::StartGame(engine);
-        app::ConfigureGame(engine);
-        editor::LevelEditor::level = level;
-        engine.LoadSceneNow(kEditorScene);
-        support::StepFrames(engine, 2);
-    }
-    // Plays a script from now, then a few frames more.
-    void Play(const std::string& text) {
-        auto commands = app::ParseScript(text, "test script");
-        double last = 0;
-        for (auto& c : commands) {
-            c.time += engine.time().unscaledTime;
-            last = c.time;
-            input.Push(c);
-        }
-        while (engine.time().unscaledTime < last + 0.05) {
-            ASSERT_TRUE(input.Apply(engine, engine.time().unscaledTime + support::kDt));
-            ASSERT_EQ(input.error(), "");
-            engine.Step(support::kDt);
-        }
-    }
-    json Editor() {
-        const json dump = app::StateDump(engine);
-        for (const auto& o : dump["objects"])
-            for (const auto& c : o["components"])
-                if (c["type"] == "LevelEditor") return c;
-        ADD_FAILURE() << "no LevelEditor in the dump";
-        return {};
-    }
+struct EditorGame : EditorFolder, support::EditorSession {
+    explicit EditorGame(int level) : EditorSession(dir.path(), level) {}
+    json Editor() { return Component("LevelEditor"); }
     json Node(int path, int node) { return Editor()["paths"][path][node]; }
-    json Panel() {
-        const json dump = app::StateDump(engine);
-        for (const auto& o : dump["objects"])
-            for (const auto& c : o["components"])
-                if (c["type"] == "LevelPanel") return c;
-        ADD_FAILURE() << "no LevelPanel in the dump";
-        return {};
-    }
+    json Panel() { return Component("LevelPanel"); }
 };
 
 // The new level's path: a top row at y 4.4 from x -2.5 in steps of 0.5 (node 5 at x 0),

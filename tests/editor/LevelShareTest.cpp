@@ -16,6 +16,7 @@
 #include "editor/LevelEditor.h"
 #include "editor/LevelLink.h"
 #include "platform/Engine.h"
+#include "support/EditorSession.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -31,41 +32,9 @@ constexpr int kNewLevel = 131;  // the shipped levels run to 130
 constexpr const char* kDrag = "0 down 0 4.4\n0.1 move 0.2 4.2\n0.2 move 0.3 4.0\n0.3 up\n";
 
 // The editor on a folder the test keeps, so a second editor can open what the first left.
-struct Editor {
-    platform::Engine engine;
-    app::ScriptPlayer input{{}};
-
-    Editor(const fs::path& dir, int level)
-        : engine({.contentDir = MARBLECHAIN_CONTENT_DIR, .overrideContentDir = dir / "overlay", .dataDir = dir / "data",
-                  .seed = 1, .echoLog = false}) {
-        fs::create_directories(dir / "overlay");
-        support::StartGame(engine);
-        app::ConfigureGame(engine);
-        editor::LevelEditor::level = level;
-        engine.LoadSceneNow(kEditorScene);
-        support::StepFrames(engine, 2);
-    }
-    void Play(const std::string& text) {
-        auto commands = app::ParseScript(text, "test script");
-        double last = 0;
-        for (auto& c : commands) {
-            c.time += engine.time().unscaledTime;
-            last = c.time;
-            input.Push(c);
-        }
-        while (engine.time().unscaledTime < last + 0.05) {
-            ASSERT_TRUE(input.Apply(engine, engine.time().unscaledTime + support::kDt));
-            engine.Step(support::kDt);
-        }
-    }
-    json Dump() {
-        const json dump = app::StateDump(engine);
-        for (const auto& o : dump["objects"])
-            for (const auto& c : o["components"])
-                if (c["type"] == "LevelEditor") return c;
-        ADD_FAILURE() << "no LevelEditor in the dump";
-        return {};
-    }
+struct Editor : support::EditorSession {
+    using EditorSession::EditorSession;
+    json Dump() { return Component("LevelEditor"); }
 };
 
 struct RunResult {
