@@ -137,6 +137,11 @@ void CUtils::LoadScene(int sceneIndex, bool useScreenFader) {
         engine.log().Write(platform::LogLevel::Warning, "there is no scene " + std::to_string(sceneIndex) + " to load");
         return;
     }
+    if (ScreenFader::instance && ScreenFader::instance->ChangingScene()) {
+        // A load at once now would be followed by the fade's own.
+        engine.log().Write(platform::LogLevel::Info, "scene change under way; scene " + std::to_string(sceneIndex) + " not loaded");
+        return;
+    }
     if (useScreenFader && ScreenFader::instance)
         ScreenFader::instance->GotoScene(sceneIndex);
     else

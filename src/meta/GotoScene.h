@@ -1,5 +1,6 @@
 #pragma once
-// Goes to a scene when asked, or on a key (usually Back) while no dialog is open.
+// Goes to a scene when asked, or on a key (usually Back) while no dialog is open; the
+// fade between scenes holds the keys, so a press under it changes nothing.
 #include <string>
 
 #include "platform/GameObject.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The black fade between scenes. While the overlay is on it swallows every press, so
-// nothing can be tapped twice on the way out.
+// The fade between scenes. While the overlay is on it swallows every tap and holds the
+// keys, so nothing is pressed twice on the way out; a scene change under way takes no
+// second until its scene has loaded.
 #include <functional>
 
 #include "platform/Animation.h"
@@ -22,6 +23,8 @@ public:
     void FadeOut(std::function<void()> onComplete);
     void FadeIn(std::function<void()> onComplete);
     void GotoScene(int sceneIndex);
+    // From a GotoScene until its scene has loaded.
+    bool ChangingScene() const { return changing_; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -29,6 +32,10 @@ public:
 
 private:
     void OnSceneLoaded();
+    void SetVeil(bool on);
+
+    bool changing_ = false;
+    bool holdingKeys_ = false;
 };
 
 }  // namespace meta

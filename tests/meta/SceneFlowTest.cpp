@@ -413,3 +413,48 @@ TEST_F(Scenes, TheShopsMessageLeavesItsTitleAndCloseButtonClear) {
         EXPECT_FALSE(overlap) << "message at y " << message.y << ", " << part << " at y " << r.y;
     }
 }
+
+// Back pressed again and again while the map fades out goes home once, and a press while
+// home fades in opens no quit dialog: the veil takes keys as it takes taps.
+TEST_F(Scenes, BackPressedDuringAFadeChangesTheSceneOnce) {
+    Start(false);
+    Press("PlayButton");
+    Seconds(1.0f);
+    ASSERT_EQ(engine->sceneIndex(), 1);
+    ASSERT_EQ(loads, 2);
+    ASSERT_FALSE(FaderOverlay());
+    // Out (0 to 0.37 s), the load, then in (to 0.74 s): a press at each stage.
+    for (float at : {0.0f, 0.1f, 0.3f, 0.45f, 0.6f}) {
+        SCOPED_TRACE(at);
+        engine->input().KeyDown(platform::Key::Escape);
+        engine->Step(kDt);
+        Seconds(0.15f - kDt);
+    }
+    Seconds(1.5f);
+    EXPECT_EQ(loads, 3) << "one load for all the presses";
+    EXPECT_EQ(engine->sceneIndex(), 0);
+    EXPECT_FALSE(meta::DialogController::AnyDialogShowing()) << "no press reached the home scene";
+    EXPECT_FALSE(FaderOverlay());
+    // Once the veil is gone Back is the scene's again.
+    engine->input().KeyDown(platform::Key::Escape);
+    engine->Step(kDt);
+    EXPECT_TRUE(meta::DialogController::instance->IsDialogShowing(meta::DialogType::QuitGame));
+}
+
+// A second request while a change is under way, from any caller, is not a second load.
+TEST_F(Scenes, ASecondLoadAskedDuringAFadeIsRefused) {
+    Start(false);
+    for (bool faded : {true, false}) {
+        SCOPED_TRACE(faded);
+        loads = 0;
+        meta::CUtils::LoadScene(1, true);
+        Seconds(0.1f);
+        meta::CUtils::LoadScene(0, faded);
+        Seconds(1.5f);
+        EXPECT_EQ(loads, 1);
+        EXPECT_EQ(engine->sceneIndex(), 1);
+        meta::CUtils::LoadScene(0, false);
+        engine->Step(kDt);
+        ASSERT_EQ(engine->sceneIndex(), 0) << "a later change is taken";
+    }
+}
