@@ -120,6 +120,7 @@ void MapController::BuildBoard() {
         float top = centres.empty() ? 0 : centres.back().y + topMargin;
         board->sizeDelta.y = std::max(minBoardHeight, top);
     }
+    BuildRoad(centres);
     BuildTrail(centres);
     BuildWorlds(centres);
 }
@@ -135,12 +136,14 @@ void MapController::BuildWorlds(const std::vector<platform::Vector2>& centres) {
         return;
     }
     const float boardTop = content.get() ? content->sizeDelta.y : centres.back().y + topMargin;
+    const float firstScreenFoot = -kFirstScreenPosition.x;
     for (size_t w = 0; w < worlds.size(); ++w) {
         int first = worlds[w].firstLevel, next = w + 1 < worlds.size() ? worlds[w + 1].firstLevel : static_cast<int>(centres.size()) + 1;
         if (first > static_cast<int>(centres.size())) break;
         // A world's stretch runs from half a step below its first button to half a step
-        // below the next world's; the first starts at the board's foot, the last reaches its top.
-        float from = w == 0 ? 0 : centres[static_cast<size_t>(first - 1)].y - buttonSpacing / 2;
+        // below the next world's; the first starts at the first screen's foot (below it is
+        // the board's own ground, seen only when dragged past the end), the last reaches the top.
+        float from = w == 0 ? firstScreenFoot : centres[static_cast<size_t>(first - 1)].y - buttonSpacing / 2;
         float to = next <= static_cast<int>(centres.size()) ? centres[static_cast<size_t>(next - 1)].y - buttonSpacing / 2 : boardTop;
         if (worldBand.empty()) return;
         platform::GameObject* o = engine().Instantiate(worldBand, {}, &bands->gameObject());
@@ -171,6 +174,29 @@ void MapController::BuildWorlds(const std::vector<platform::Vector2>& centres) {
         sign->GetComponentsInChildren(texts);
         for (auto* t : texts)
             t->text = t->gameObject().name() == "Number" ? "World " + std::to_string(w + 1) : worlds[w].name;
+    }
+}
+
+void MapController::BuildRoad(const std::vector<platform::Vector2>& centres) {
+    platform::RectTransform* parent = road.get();
+    if (!parent || roadStone.empty() || roadStoneSpacing <= 0 || centres.empty()) return;
+    constexpr int kSamples = 64;
+    float travelled = 0, next = 0;
+    platform::Vector2 prev = centres.front();
+    const float last = static_cast<float>(centres.size() - 1);
+    for (int s = 0; s <= static_cast<int>(last) * kSamples; ++s) {
+        platform::Vector2 p = TrailPoint(static_cast<float>(s) / kSamples);
+        travelled += (p - prev).Length();
+        prev = p;
+        if (travelled < next) continue;
+        next += roadStoneSpacing;
+        platform::GameObject* stone = engine().Instantiate(roadStone, {}, &parent->gameObject());
+        if (!stone) return;
+        if (auto* rt = stone->GetComponent<platform::RectTransform>()) {
+            rt->anchorMin = rt->anchorMax = {0.5f, 0};
+            rt->anchoredPosition = p;
+            rt->cullMargin = 0;
+        }
     }
 }
 
@@ -211,9 +237,9 @@ void MapController::PlaceBoard() {
             if (!ch->destroyed())
                 if (auto* rt = ch->GetComponent<platform::RectTransform>()) ys.push_back(rt->anchoredPosition.y);
     boardPosition_ = BoardPosition(unlockLevel, ys, interfaceCameraHeight * 100, board->rectSize().y);
-    // Our board scrolls up and down, so the position along it goes to y and the fixed
-    // cross position to x.
-    if (boardPosition_) board->anchoredPosition = {boardPosition_->y, boardPosition_->x};
+    // Our board scrolls up and down, so the position along it goes to y; across, it spans
+    // the screen, however wide, and stays centred.
+    if (boardPosition_) board->anchoredPosition.y = boardPosition_->x;
     // The first screen is as near the board's start as it scrolls: the board below it
     // is only ground (dragged there, it springs back).
     if (auto* parent = board->gameObject().parent())

@@ -43,6 +43,10 @@ public:
     float trailGap = 72;           // no dots this close to a button's centre
     float topMargin = 420;         // board above the last button
     float minBoardHeight = 1920;   // the opening position needs this much board
+    // The road under the trail: wide stones laid close, so the dots run along a path.
+    platform::Ref<platform::RectTransform> road;  // the parent of the stones, drawn under the trail
+    platform::TemplateRef roadStone;
+    float roadStoneSpacing = 16;  // canvas pixels between stones
     platform::Color trailOpenColor{1, 0.84f, 0.35f, 1};
     platform::Color trailLockedColor{1, 1, 1, 0.35f};
     // Visible height of the interface camera in world units; 100 canvas pixels a unit.
@@ -72,6 +76,7 @@ public:
 
 private:
     void BuildBoard();
+    void BuildRoad(const std::vector<platform::Vector2>& centres);
     void BuildTrail(const std::vector<platform::Vector2>& centres);
     void BuildWorlds(const std::vector<platform::Vector2>& centres);
     void PlaceBoard();

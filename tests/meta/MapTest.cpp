@@ -25,6 +25,8 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
+#include "platform/UICanvas.h"
+#include "platform/Render.h"
 #include "platform/UIImage.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
@@ -170,8 +172,8 @@ TEST_F(Map, FreshInstallOpensLevelOneOnly) {
     EXPECT_EQ(marker->parent(), &Button(1).gameObject());
     EXPECT_FLOAT_EQ(marker->transform().position().z, Button(1).transform().position().z - 1);
     EXPECT_EQ(*Controller().boardPosition(), (platform::Vector2{-568, 320}));
-    // Our board runs up the screen: along it is y, across it x.
-    EXPECT_EQ(Controller().content->anchoredPosition, (platform::Vector2{320, -568}));
+    // Our board runs up the screen: along it is y; across, it is centred.
+    EXPECT_EQ(Controller().content->anchoredPosition, (platform::Vector2{0, -568}));
     EXPECT_FALSE(RateShowing());
 }
 
@@ -390,16 +392,15 @@ TEST_F(Map, ShopOpensOnItsFirstTab) {
 // none shows through it.
 TEST_F(Map, TheHeaderCoversTheBubblesScrolledUnderIt) {
     Open();
-    auto* header = engine->Find("Canvas/Header");
+    auto* header = engine->Find("Hud/Header");
     auto* scroll = engine->Find("Canvas/Scroll");
     ASSERT_TRUE(header && scroll);
-    const auto& order = engine->Find("Canvas")->children();
-    auto at = [&](const platform::GameObject* o) {
-        for (size_t i = 0; i < order.size(); ++i)
-            if (order[i].get() == o) return static_cast<int>(i);
+    auto layer = [](const platform::GameObject* o) {
+        for (; o; o = o->parent())
+            if (const auto* c = o->GetComponent<platform::Canvas>()) return c->layer();
         return -1;
     };
-    EXPECT_GT(at(header), at(scroll)) << "drawn over the board";
+    EXPECT_GT(layer(header), layer(scroll)) << "drawn over the board";
     auto* image = header->GetComponent<platform::UIImage>();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->sprite, "white");
@@ -506,5 +507,51 @@ TEST_F(Map, ButtonFacesTellPlayedNewestLockedAndBossApart) {
         EXPECT_EQ(b.face->sprite, c.face);
         EXPECT_EQ(b.bossBadge->activeSelf(), c.badge);
         EXPECT_EQ(b.isBoss, c.badge);
+    }
+}
+
+// On every shape, with a notch and a gesture bar: the header, the hint and the video button
+// keep inside the safe area (the header's plate still reaching the screen's top), the Start
+// box shows (drawn over its world, clear of the hint) and the first world covers the
+// screen from side to side.
+TEST_F(Map, ItsBarsKeepToTheSafeAreaAndItsGroundCoversTheScreen) {
+    struct Shape {
+        platform::Vector2 size;
+        platform::ScreenInsets insets;
+    };
+    for (const Shape& shape : {Shape{{720, 1280}, {}}, Shape{{1080, 2340}, {0, 110, 0, 72}}, Shape{{1536, 2048}, {0, 48, 0, 40}}}) {
+        SCOPED_TRACE(shape.size.x);
+        backend->SetScreenSize(shape.size);
+        backend->safeArea = shape.insets;
+        Open();
+        const float top = shape.insets.top, bottom = shape.size.y - shape.insets.bottom;
+        auto rect = [&](const char* path) {
+            auto* o = engine->Find(path);
+            EXPECT_NE(o, nullptr) << path;
+            return o ? o->GetComponent<platform::RectTransform>()->screenRect() : platform::ScreenRect{};
+        };
+        for (const char* path : {"Hud/Header", "Hud/Footer/Hint", "Hud/RewardButton"}) {
+            SCOPED_TRACE(path);
+            platform::ScreenRect r = rect(path);
+            EXPECT_GE(r.y, top - 0.5f);
+            EXPECT_LE(r.y + r.h, bottom + 0.5f);
+        }
+        EXPECT_LE(rect("Hud/Header/Cap").y, 0) << "no gap above the header";
+        platform::ScreenRect start = rect("Canvas/Scroll/Board/Start"), hint = rect("Hud/Footer/Hint");
+        EXPECT_GE(hint.y, start.y + start.h) << "the hint sits below the Start box";
+        EXPECT_GT(start.y, top);
+        platform::ScreenRect world = rect("Canvas/Scroll/Board/Worlds/World1");
+        EXPECT_LE(world.x, 0);
+        EXPECT_GE(world.x + world.w, shape.size.x);
+        EXPECT_LE(world.y, start.y);
+        // Drawn over its world, not under it.
+        const platform::DrawList& frame = engine->render().BuildFrame();
+        auto first = [&](const char* path) {
+            const auto id = engine->Find(path)->id();
+            for (size_t i = 0; i < frame.items.size(); ++i)
+                if (frame.items[i].objectId == id) return static_cast<long>(i);
+            return -1L;
+        };
+        EXPECT_GT(first("Canvas/Scroll/Board/Start"), first("Canvas/Scroll/Board/Worlds/World1"));
     }
 }
