@@ -28,7 +28,8 @@ void BoosterNumber::OnDestroy() {
 }
 
 void BoosterNumber::UpdateUI() {
-    if (auto* t = text.get()) t->text = std::to_string(Velmora::Utils::GetBoosterNumber(boosterID));
+    std::string count = std::to_string(Velmora::Utils::GetBoosterNumber(boosterID));
+    if (auto* t = text.get()) t->text = caption.empty() ? count : caption + " " + count;
 }
 
 void BoosterNumber::OnBoosterNumberChanged(int id) {

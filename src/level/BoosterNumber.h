@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/Event.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
@@ -11,6 +13,8 @@ class BoosterNumber : public platform::Component {
 public:
     int boosterID = 0;
     platform::Ref<platform::UIText> text;  // the one on this object when unset
+    // Written before the count ("Owned" gives "Owned 2"); the bare count when empty.
+    std::string caption;
 
     void UpdateUI();
     void OnBoosterNumberChanged(int id);

@@ -86,7 +86,8 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
     // Boosters, the ice bomb and the delayed appearances.
     registry.Register<BoosterNumber>("BoosterNumber")
         .Field("boosterID", &BoosterNumber::boosterID)
-        .Field("text", &BoosterNumber::text);
+        .Field("text", &BoosterNumber::text)
+        .Field("caption", &BoosterNumber::caption);
     registry.Register<FooterBooster>("FooterBooster")
         .Field("button", &FooterBooster::button)
         .Field("boosterID", &FooterBooster::boosterID)

@@ -126,6 +126,11 @@ TEST(TextFit, WrittenTextsFitAtTheirLongest) {
     }
     EXPECT_TRUE(Fits(engine->render(), Named(boxes, "MapWorldSign/Number"), "World 13"));
     EXPECT_TRUE(Fits(engine->render(), Named(boxes, "WorldTitle/Level"), "Level 130"));
+    // The ruby counters at the most a balance can be, the owned badge at a thousand less one.
+    for (const char* counter : {"ShopDialog/Panel/Balance/Number", "VideoBackDialog/Panel/Balance/Number"})
+        EXPECT_TRUE(Fits(engine->render(), Named(boxes, counter), "99999"));
+    for (int id = 0; id < 6; ++id)
+        EXPECT_TRUE(Fits(engine->render(), Named(boxes, "Offer" + std::to_string(id) + "/Owned/Number"), "Owned 999"));
     // A long name a designer might give a world still has to fit: the test can fail.
     EXPECT_FALSE(Fits(engine->render(), Named(boxes, "MapWorldSign/Name"), "The Very Long Enchanted Marble Valley"));
 }

@@ -12,7 +12,7 @@ std::string ToastMessage(support::ScriptedGame& game) {
     auto toasts = game.Components("Toast");
     return toasts.empty() ? "" : toasts[0].second.value("message", "");
 }
-// The badge numbers on the six offers, by booster id.
+// The owned badges on the six offers, by booster id.
 std::vector<std::string> Owned(support::ScriptedGame& game) {
     std::vector<std::string> out(6);
     for (const auto& [path, text] : game.Components("Text"))
@@ -30,12 +30,12 @@ TEST(Shop, SaysWhatHappenedAndShowsWhatThePlayerOwns) {
     game.Run(1);
     game.TapOn("ShopButton");
     game.Run(1);
-    EXPECT_EQ(Owned(game), (std::vector<std::string>{"2", "2", "2", "2", "2", "7"}));
+    EXPECT_EQ(Owned(game), (std::vector<std::string>{"Owned 2", "Owned 2", "Owned 2", "Owned 2", "Owned 2", "Owned 7"}));
 
     game.TapOn("ShopDialog/Panel/Boosters/Offer4/Buy");  // 10 backwards
     game.Run(0.3f);
     EXPECT_EQ(ToastMessage(game), "Successful");
-    EXPECT_EQ(Owned(game)[4], "12") << "the count follows the purchase";
+    EXPECT_EQ(Owned(game)[4], "Owned 12") << "the count follows the purchase";
 
     game.Run(3);  // the first message has gone
     game.TapOn("ShopDialog/Panel/Boosters/Offer0/Buy");  // 5 rubies left
