@@ -158,6 +158,7 @@ void MapController::BuildWorlds(const std::vector<platform::Vector2>& centres) {
             rt->cullMargin = 0;
         }
         if (auto* image = o->GetComponent<platform::UIImage>()) image->sprite = worlds[w].background;
+        Decorate(worlds[w], first, std::min(next, static_cast<int>(centres.size()) + 1), centres, *bands);
         if (worldSign.empty()) continue;
         platform::Vector2 at = centres[static_cast<size_t>(first - 1)];
         platform::GameObject* sign = engine().Instantiate(worldSign, {}, &bands->gameObject());
@@ -196,6 +197,33 @@ void MapController::BuildRoad(const std::vector<platform::Vector2>& centres) {
             rt->anchorMin = rt->anchorMax = {0.5f, 0};
             rt->anchoredPosition = p;
             rt->cullMargin = 0;
+        }
+    }
+}
+
+void MapController::Decorate(const World& world, int first, int next, const std::vector<platform::Vector2>& centres,
+                             platform::RectTransform& parent) {
+    if (worldDecoration.empty() || world.decorations.empty()) return;
+    for (int level = first; level < next; ++level) {
+        const platform::Vector2 at = centres[static_cast<size_t>(level - 1)];
+        // Away from the road: the side its button is not on.
+        const float side = at.x > 0 ? -1.0f : 1.0f;
+        // The first level's far side holds the world's sign.
+        const bool signHere = level == first;
+        for (float x : {decorationNearX, decorationFarX}) {
+            if (signHere && x == decorationNearX) continue;
+            platform::GameObject* o = engine().Instantiate(worldDecoration, {}, &parent.gameObject());
+            if (!o) return;
+            o->SetName("Decoration");
+            if (auto* rt = o->GetComponent<platform::RectTransform>()) {
+                rt->anchorMin = rt->anchorMax = {0.5f, 0};
+                // A little up and down the board, so a row reads as scattered, not ruled.
+                rt->anchoredPosition = {side * x, at.y + ((level + (x == decorationFarX)) % 2 ? 18.0f : -14.0f)};
+                rt->cullMargin = 0;
+            }
+            // Each row takes the pictures in turn, the rows out of step.
+            const size_t turn = static_cast<size_t>(level) + (x == decorationFarX ? 1 : 0);
+            if (auto* image = o->GetComponent<platform::UIImage>()) image->sprite = world.decorations[turn % world.decorations.size()];
         }
     }
 }

@@ -15,6 +15,8 @@ class Content;
 
 namespace meta {
 
+struct World;
+
 class MapController : public BaseController {
 public:
     // The parent of the level buttons, in level order.
@@ -34,6 +36,12 @@ public:
     platform::Ref<platform::RectTransform> worldBands;
     platform::TemplateRef worldBand;
     platform::TemplateRef worldSign;
+    // Beside the road at every level, on the side the road is not: the world's
+    // decorations in turn (the template's picture replaced); a second row further out
+    // shows on screens wider than the reference.
+    platform::TemplateRef worldDecoration;
+    float decorationNearX = 292;  // canvas pixels from the board's centre line
+    float decorationFarX = 420;
     float firstButtonY = 700;
     float buttonSpacing = 150;
     float trailAmplitude = 180;
@@ -79,6 +87,8 @@ private:
     void BuildRoad(const std::vector<platform::Vector2>& centres);
     void BuildTrail(const std::vector<platform::Vector2>& centres);
     void BuildWorlds(const std::vector<platform::Vector2>& centres);
+    void Decorate(const World& world, int first, int next, const std::vector<platform::Vector2>& centres,
+                  platform::RectTransform& parent);
     void PlaceBoard();
     platform::Vector2 TrailPoint(float k) const;
 

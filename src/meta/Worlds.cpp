@@ -36,6 +36,16 @@ std::vector<World> Worlds::Read(const platform::Content& content) {
             fail("background", "names no picture (" + world.background + " is not in art/pictures.json)");
         world.track = colour("track");
         world.sign = colour("sign");
+        if (w.contains("decorations")) {
+            const nlohmann::json& list = w["decorations"];
+            if (!list.is_array()) fail("decorations", "must be a list of picture names");
+            for (const auto& d : list) {
+                if (!d.is_string() || d.get<std::string>().empty()) fail("decorations", "must be a list of picture names");
+                if (!platform::Pictures::Has(d.get<std::string>()))
+                    fail("decorations", "names no picture (" + d.get<std::string>() + " is not in art/pictures.json)");
+                world.decorations.push_back(d.get<std::string>());
+            }
+        }
         if (!w.contains("firstLevel") || !w["firstLevel"].is_number_integer()) fail("firstLevel", "must be a level number");
         world.firstLevel = w["firstLevel"].get<int>();
         int expected = worlds.empty() ? 1 : worlds.back().firstLevel + 1;

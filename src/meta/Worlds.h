@@ -1,6 +1,6 @@
 #pragma once
 // The worlds the levels fall into (content/config/worlds.json): each has a name, a
-// background picture, a track tint and a sign colour for the map.
+// background picture, a track tint, a sign colour and decorations for the map.
 #include <string>
 #include <vector>
 
@@ -18,6 +18,8 @@ struct World {
     std::string background;
     platform::Color track = platform::Color::White();
     platform::Color sign = platform::Color::White();
+    // Pictures the map sets beside the road through the world, in turn; none when empty.
+    std::vector<std::string> decorations;
 };
 
 class Worlds {

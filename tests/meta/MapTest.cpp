@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,7 @@
 #include "meta/ScreenFader.h"
 #include "meta/TabBehaviour.h"
 #include "meta/Utils.h"
+#include "meta/Worlds.h"
 #include "platform/Backend.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -554,4 +556,36 @@ TEST_F(Map, ItsBarsKeepToTheSafeAreaAndItsGroundCoversTheScreen) {
         };
         EXPECT_GT(first("Canvas/Scroll/Board/Start"), first("Canvas/Scroll/Board/Worlds/World1"));
     }
+}
+
+// Every world's stretch carries its own decorations, beside the road and never on it.
+TEST_F(Map, EachWorldIsDecoratedBesideTheRoad) {
+    Open();
+    std::vector<meta::World> worlds = meta::Worlds::Read(engine->content());
+    std::vector<LevelButton*> buttons = Buttons();
+    std::vector<platform::Vector2> centres;
+    for (auto* b : buttons) centres.push_back(b->GetComponent<platform::RectTransform>()->anchoredPosition);
+    std::vector<int> seen(worlds.size(), 0);
+    for (const auto& ch : engine->Find("Canvas/Scroll/Board/Worlds")->children()) {
+        if (ch->name() != "Decoration") continue;
+        auto* rt = ch->GetComponent<platform::RectTransform>();
+        const platform::Vector2 at = rt->anchoredPosition;
+        // The world whose stretch holds it: the last whose first button lies below it.
+        size_t w = 0;
+        for (size_t k = 0; k < worlds.size(); ++k)
+            if (static_cast<size_t>(worlds[k].firstLevel) <= centres.size() &&
+                centres[static_cast<size_t>(worlds[k].firstLevel - 1)].y - 60 <= at.y)
+                w = k;
+        ++seen[w];
+        const std::string& sprite = ch->GetComponent<platform::UIImage>()->sprite;
+        EXPECT_NE(std::find(worlds[w].decorations.begin(), worlds[w].decorations.end(), sprite), worlds[w].decorations.end())
+            << sprite << " in world " << w + 1;
+        // Clear of the road: 60 canvas pixels (a button's half and the road's) from any point of it.
+        for (float k = 0; k + 1 <= static_cast<float>(centres.size()); k += 0.05f) {
+            const float x = 205 * std::sin(2 * 3.14159265f * (k + 0.5f) / 6);
+            const float y = 850 + k * 119;
+            ASSERT_GT(std::hypot(at.x - x, at.y - y), 60 + rt->rectSize().x / 2 - 20) << "a decoration on the road near level " << k + 1;
+        }
+    }
+    for (size_t w = 0; w < worlds.size(); ++w) EXPECT_GE(seen[w], 10) << "world " << w + 1;
 }

@@ -55,6 +55,10 @@ TEST(Worlds, ReadsEachWorldAndNamesTheLineOfEveryFault) {
     EXPECT_NEAR(worlds[1].sign.b, 0x3A / 255.0f, 1e-6f);
     EXPECT_EQ(meta::Worlds::IndexFor(worlds, 10), 0u);
     EXPECT_EQ(meta::Worlds::IndexFor(worlds, 11), 1u);
+    EXPECT_TRUE(worlds[1].decorations.empty()) << "none unless named";
+    std::string decorated = kSecond;
+    decorated.replace(decorated.find("\"sign\": \"#C88A3A\"\n"), 18, "\"sign\": \"#C88A3A\",\n\"decorations\": [\"test_world\", \"test_world\"]\n");
+    EXPECT_EQ(read(WorldsFile(decorated))[1].decorations, (std::vector<std::string>{"test_world", "test_world"}));
 
     struct Case {
         const char* what;
@@ -74,6 +78,12 @@ TEST(Worlds, ReadsEachWorldAndNamesTheLineOfEveryFault) {
          "config/worlds.json:7: worlds: world 2: \"firstLevel\" must be a level number"},
         {"a first level not above the last", "\"firstLevel\": 11", "\"firstLevel\": 1",
          "config/worlds.json:9: worlds: world 2: \"firstLevel\" must be above 1"},
+        {"decorations that are no list", "\"sign\": \"#C88A3A\"\n", "\"sign\": \"#C88A3A\",\n\"decorations\": \"test_world\"\n",
+         "config/worlds.json:13: worlds: world 2: \"decorations\" must be a list of picture names"},
+        {"an empty decoration", "\"sign\": \"#C88A3A\"\n", "\"sign\": \"#C88A3A\",\n\"decorations\": [\"test_world\", \"\"]\n",
+         "config/worlds.json:13: worlds: world 2: \"decorations\" must be a list of picture names"},
+        {"a decoration the art lacks", "\"sign\": \"#C88A3A\"\n", "\"sign\": \"#C88A3A\",\n\"decorations\": [\"tree\"]\n",
+         "config/worlds.json:13: worlds: world 2: \"decorations\" names no picture (tree is not in art/pictures.json)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
