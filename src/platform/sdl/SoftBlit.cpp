@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <utility>
 
@@ -315,7 +316,7 @@ MARBLECHAIN_INLINE bool Around(const Turn& t, const uint32_t* src, int pitch, in
     if (t.flipX) px = t.w - 1 - px;
     if (t.flipY) py = t.h - 1 - py;
     if (px < 0 || py < 0 || px >= t.w - 1 || py >= t.h - 1) return false;
-    const uint32_t* p = src + static_cast<ptrdiff_t>(py) * pitch + px;
+    const uint32_t* p = src + static_cast<std::ptrdiff_t>(py) * pitch + px;
     c[0] = p[0];
     c[1] = p[1];
     c[2] = p[pitch];
@@ -375,7 +376,7 @@ void TurnedRow(const Turn& t, const uint32_t* src, int pitch, int row, int x, in
             const bool in = static_cast<unsigned>(px) < static_cast<unsigned>(t.w) && static_cast<unsigned>(py) < static_cast<unsigned>(t.h);
             if (t.flipX) px = t.w - 1 - px;
             if (t.flipY) py = t.h - 1 - py;
-            out[i] = in ? src[static_cast<ptrdiff_t>(py) * pitch + px] : 0;
+            out[i] = in ? src[static_cast<std::ptrdiff_t>(py) * pitch + px] : 0;
         }
         return;
     }
