@@ -46,6 +46,7 @@ void Guide::Show() {
         if (autoHideAfterTime != -1) StartCoroutine(HideLater());
         return;
     }
+    waiting_ = true;
     StartCoroutine(ShowWhenDue());
 }
 
@@ -58,6 +59,9 @@ platform::Task Guide::ShowWhenDue() {
             auto* driver = MainController::instance;
             return driver && driver->numShots >= afterShots;
         });
+    // Dismissed while it waited (the player did what it teaches): it stays away.
+    if (!waiting_) co_return;
+    waiting_ = false;
     // A level over meanwhile teaches nothing more.
     if (auto* driver = MainController::instance; driver && driver->completed()) co_return;
     if (auto* c = content.get()) c->SetActive(true);
@@ -91,6 +95,7 @@ void Guide::OnTap() {
 }
 
 void Guide::Done() {
+    waiting_ = false;
     if (auto* c = content.get()) c->SetActive(false);
     SetDone(type, true);
 }

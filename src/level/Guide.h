@@ -42,7 +42,10 @@ public:
     platform::Ref<platform::UIButton> tapButton;
 
     void Show();
+    // Hides the panel, and one still waiting to come up never does.
     void Done();
+    // Shown, and waiting for its marble kind or its shots before it comes up.
+    bool waiting() const { return waiting_; }
     // The player's tap: every panel of this kind goes.
     void OnTap();
     static void SetDone(Type type, bool isDone);
@@ -56,6 +59,7 @@ private:
     platform::Task ShowWhenDue();
     platform::Task HideLater();
     bool TaughtKindOnBoard() const;
+    bool waiting_ = false;
 };
 
 }  // namespace level

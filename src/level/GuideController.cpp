@@ -39,4 +39,10 @@ bool GuideController::IsShowing(Guide::Type type) const {
     return false;
 }
 
+bool GuideController::IsWaiting(Guide::Type type) const {
+    for (const auto& ref : guides)
+        if (Guide* g = ref.get(); g && g->type == type) return g->waiting();
+    return false;
+}
+
 }  // namespace level

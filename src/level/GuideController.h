@@ -19,6 +19,8 @@ public:
     void Done(Guide::Type type);
     // Reads the last refresh only: false before any Show or Done.
     bool IsShowing(Guide::Type type) const;
+    // The same for a panel shown but still waiting to come up.
+    bool IsWaiting(Guide::Type type) const;
 
     void Awake() override;
     void OnDestroy() override;

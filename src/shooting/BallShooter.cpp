@@ -236,7 +236,9 @@ void BallShooter::CreateColor() {
 void BallShooter::OnCannonPointerDown() {
     isCannonPointerDown = true;
     ExchangeBalls();
-    if (auto* guides = level::GuideController::instance; guides && guides->IsShowing(level::Guide::Type::SwitchBalls))
+    // A player who swaps before the swap panel comes up knows it already: it never comes.
+    if (auto* guides = level::GuideController::instance;
+        guides && (guides->IsShowing(level::Guide::Type::SwitchBalls) || guides->IsWaiting(level::Guide::Type::SwitchBalls)))
         guides->Done(level::Guide::Type::SwitchBalls);
 }
 

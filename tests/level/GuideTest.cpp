@@ -182,3 +182,36 @@ TEST(GuideTaps, TheTimeBombPanelComesWithTheTimeBomb) {
     game.Run(1.0f);
     EXPECT_FALSE(state().first);
 }
+
+// Level 1's swap panel comes up after five shots, unless the player has already swapped
+// on the launcher (at y = -4.8): then it never does, and the hint counts as seen.
+TEST(GuideTaps, ASwapBeforeTheFifthShotKeepsTheSwapPanelAway) {
+    struct Case {
+        const char* name;
+        bool swapFirst, panelUp;
+    };
+    for (const Case& c : {Case{"no swap yet", false, true}, Case{"a swap after two shots", true, false}}) {
+        SCOPED_TRACE(c.name);
+        support::ScriptedGame game;
+        game.Open(2, 1);
+        std::string script;
+        float t = 3;  // once the level has rolled in and the launcher is loaded
+        for (int shot = 1; shot <= 5; ++shot, t += 1.2f) {
+            if (shot == 3 && c.swapFirst) {
+                script += std::to_string(t) + " tap 0 -4.8\n";
+                t += 1.2f;
+            }
+            script += std::to_string(t) + " tap 0 2.5\n";
+        }
+        game.Script(script);
+        game.Run(t + 0.5f);
+        bool showing = false;
+        for (const auto& [path, g] : game.Components("Guide"))
+            if (g["guideType"] == "SwitchBalls") showing = g["showing"];
+        int shots = 0;
+        for (const auto& [path, m] : game.Components("MainController")) shots = m["numShots"];
+        ASSERT_EQ(shots, 5) << "every shot was fired";
+        EXPECT_EQ(showing, c.panelUp);
+        EXPECT_EQ(Guide::IsDone(Guide::Type::SwitchBalls), c.swapFirst);
+    }
+}
