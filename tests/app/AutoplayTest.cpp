@@ -211,4 +211,35 @@ TEST(Autoplay, StarScoresAreSetFromTheReportsScores) {
     EXPECT_EQ(ReadJson(dir.path() / "content/levels/Level_1.json")["stars"], nlohmann::json::parse("[12000, 24000, 30000]"));
 }
 
+// A boss level's stars sit above the boss's death bonus, read from the game's table of
+// scores: with a bonus of 30000 two stars move above it (by 0.15, rounded up to two
+// figures: 35000), three stars 0.15 of the bar above that, and the bar past three.
+TEST(Autoplay, StarScoresOfABossLevelReadTheDeathBonusFromTheScoresTable) {
+    testsupport::TempDir dir;
+    const std::map<std::string, std::vector<int>> scores = {
+        {"expert", {30000, 32000, 34000, 36000, 38000, 40000, 42000, 44000}},
+        {"player", {20000, 22000, 24000, 26000, 28000, 30000, 32000, 34000}},
+        {"new-player", {18000, 21000}}};
+    for (const auto& [name, list] : scores) {
+        nlohmann::json runs = nlohmann::json::array();
+        for (size_t i = 0; i < list.size(); ++i) runs.push_back({{"seed", i + 1}, {"won", true}, {"score", list[i]}});
+        dir.Write("report/" + name + ".json", nlohmann::json{{"levels", {{{"level", 1}, {"perSeed", runs}}}}}.dump());
+    }
+    dir.Write("content/templates/bosses.json", R"({"format": 1, "templates": {"Quad_Test": {"components": []}}})");
+    const auto run = [&](const std::string& header) {
+        dir.Write("content/levels/Level_1.json", "{\n  \"format\": 1,\n  \"quad\": \"Quad_Test\",\n  \"score\": 2000\n}\n");
+        dir.Write("Scores.h", header);
+        return Shell("python3 " + Quote(kRoot + "/tools/set-star-targets") + " --report-dir " + Quote(dir.path() / "report") +
+                     " --content-dir " + Quote(dir.path() / "content") + " --scores " + Quote(dir.path() / "Scores.h") +
+                     " >/dev/null 2>&1");
+    };
+    ASSERT_EQ(run("struct Scores {\n    static constexpr int BOSS_DEATH = 30000;\n};\n"), 0);
+    auto level = ReadJson(dir.path() / "content/levels/Level_1.json");
+    EXPECT_EQ(level["stars"], nlohmann::json::parse("[12000, 35000, 41000]"));
+    EXPECT_EQ(level["score"], 46000);
+    // A table with no death bonus is an error, and the level is left as it was.
+    EXPECT_NE(run("struct Scores {};\n"), 0);
+    EXPECT_FALSE(ReadJson(dir.path() / "content/levels/Level_1.json").contains("stars"));
+}
+
 }  // namespace
