@@ -635,21 +635,27 @@ bool Autoplay::UseBoosters(double time, const std::optional<Shot>& best) {
     const bool plain = current && core::SphereDefs::IsNormal(current->type);
     // Only seconds from the hole: whatever buys time.
     if (danger > 0.7 && press(level::BackwardRoll, lastBackwardAt_, 8)) return true;
-    // A new player knows only the backward roll and the bomb, and those for a chain in danger.
+    // A new player knows only the backward roll and the bomb, and those for a chain in danger;
+    // but a board stuck for good (a lone black marble standing still) sends even a new
+    // player to whatever the footer still holds, or the level would never end.
     const bool weak = !best || best->value < 2.0;
-    if (skill_ < kKnowsEveryBooster)
-        return plain && danger > 0.5 && weak && press(level::BombBall, lastBombBoosterAt_, 4);
-    if (danger > 0.75 && press(level::HammerStrike, lastHammerAt_, 2.5)) return true;
-    if (danger > 0.75 && press(level::RainBomb, lastRainAt_, 6)) return true;
-    // A time bomb counting down where no shot reaches it: a bomb marble takes it, or the
-    // marbles in front of it.
-    bool timeBomb = false;
-    if (auto* driver = level::MainController::instance)
-        for (auto& ref : driver->sphereControllers)
-            if (auto* c = ref.get())
-                for (auto& sr : c->spheres)
-                    if (const Sphere* m = sr.get(); m && m->type == Type::BombTime) timeBomb = true;
-    if (plain && timeBomb && (!best || best->value < 6.0) && press(level::BombBall, lastBombBoosterAt_, 4)) return true;
+    if (skill_ < kKnowsEveryBooster) {
+        if (plain && danger > 0.5 && weak && press(level::BombBall, lastBombBoosterAt_, 4)) return true;
+        if (!stalled) return false;
+    } else {
+        if (danger > 0.75 && press(level::HammerStrike, lastHammerAt_, 2.5)) return true;
+        if (danger > 0.75 && press(level::RainBomb, lastRainAt_, 6)) return true;
+        // A time bomb counting down where no shot reaches it: a bomb marble takes it, or the
+        // marbles in front of it.
+        bool timeBomb = false;
+        if (auto* driver = level::MainController::instance)
+            for (auto& ref : driver->sphereControllers)
+                if (auto* c = ref.get())
+                    for (auto& sr : c->spheres)
+                        if (const Sphere* m = sr.get(); m && m->type == Type::BombTime) timeBomb = true;
+        if (plain && timeBomb && (!best || best->value < 6.0) && press(level::BombBall, lastBombBoosterAt_, 4))
+            return true;
+    }
     // Close with no good shot, or stalled: a marble that clears whatever it meets.
     if (plain && (stalled || (danger > 0.5 && weak))) {
         if (press(level::BombBall, lastBombBoosterAt_, 4)) return true;

@@ -74,19 +74,26 @@ TEST(Autoplay, WinsTheSmallLevelAtFullSkillWhateverTheSeedAndOnlyThroughInput) {
 
 // Level 3 leaves a lone black marble that no shot can take (black goes only with black),
 // rolling so slowly that it would near the hole only after about 90 s: the bot spends a
-// booster on it as soon as nothing else is worth a shot, not when it is in danger.
+// booster on it as soon as nothing else is worth a shot, not when it is in danger. So does
+// the new player (skill 0.35), who otherwise keeps to the bomb for a chain in danger: on a
+// board stuck for good (levels 67 and 75 of the report ran to the cap so) it takes what it owns.
 TEST(Autoplay, TakesALoneBlackMarbleWithABoosterOnceNoShotCan) {
     testsupport::TempDir dir;
-    for (int seed : {1, 2}) {
-        std::string name = "seed" + std::to_string(seed);
-        ASSERT_EQ(Play(dir, name, 3, seed), 0) << name;
+    struct Case {
+        const char* skill;
+        int seed;
+        double endsBefore;
+    };
+    for (const Case& c : {Case{"", 1, 40}, Case{"", 2, 40}, Case{" 0.35", 1, 60}, Case{" 0.35", 3, 60}}) {
+        std::string name = "seed" + std::to_string(c.seed) + (c.skill[0] ? "-novice" : "");
+        ASSERT_EQ(Play(dir, name, 3, c.seed, c.skill), 0) << name;
         auto dump = ReadJson(dir.path() / name / "dump.json");
         const nlohmann::json* driver = Driver(dump);
         ASSERT_NE(driver, nullptr) << name;
         EXPECT_EQ((*driver)["isWin"], true) << name;
         EXPECT_GE((*driver)["numBoostersUsed"].get<int>(), 1) << name;
         EXPECT_LE((*driver)["numBoostersUsed"].get<int>(), 2) << name << ": boosters spent on an empty board";
-        EXPECT_LT((*driver)["endTime"].get<double>(), 40) << name;
+        EXPECT_LT((*driver)["endTime"].get<double>(), c.endsBefore) << name;
     }
 }
 
