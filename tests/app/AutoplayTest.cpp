@@ -186,6 +186,50 @@ TEST(Autoplay, TheReportPageWorksOutDifficultyFromTheThreeSkills) {
     EXPECT_NE(page.find("| 10 (boss) | 0.50 |"), std::string::npos) << page;
 }
 
+// The star aims, level by level: the expert three stars in most of its wins, the player in
+// a quarter to a half, the new player in 10 % or fewer (a level it never wins meets that).
+TEST(Autoplay, TheReportPageCountsTheLevelsThatMeetEachStarAim) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "level-report");
+    // Per level and skill, the stars of four runs; 0 is a loss.
+    const std::map<std::string, std::vector<std::vector<int>>> runs = {
+        {"expert", {{3, 3, 3, 2}, {3, 3, 2, 2}, {3, 3, 3, 3}}},
+        {"player", {{3, 2, 2, 2}, {3, 3, 3, 2}, {3, 2, 1, 0}}},
+        {"new-player", {{2, 1, 0, 0}, {3, 1, 1, 1}, {0, 0, 0, 0}}}};
+    for (const auto& [name, levels] : runs) {
+        nlohmann::json r = {{"skill", 0.5}, {"seeds", 4}, {"seconds", 300}, {"levels", nlohmann::json::array()}};
+        for (size_t i = 0; i < levels.size(); ++i) {
+            nlohmann::json seeds = nlohmann::json::array();
+            int wins = 0;
+            for (int stars : levels[i]) {
+                seeds.push_back({{"won", stars > 0}, {"stars", stars}, {"score", 1000 * stars}});
+                wins += stars > 0;
+            }
+            r["levels"].push_back({{"level", 1 + i}, {"runs", 4}, {"wins", wins}, {"winRate", wins / 4.0},
+                                   {"timeouts", 0}, {"stars", 1.0}, {"seconds", 60.0}, {"fallen", 0.0},
+                                   {"boosters", 0.0}, {"perSeed", seeds}});
+        }
+        std::ofstream(dir.path() / "level-report" / (name + ".json")) << r.dump();
+    }
+    ASSERT_EQ(Shell("python3 " + Quote(kRoot + "/tools/make-level-report") + " --page-only --keep-before --out-dir " +
+                    Quote(dir.path()) + " >/dev/null 2>&1"),
+              0);
+    auto aims = ReadJson(dir.path() / "level-report" / "stars-aims.json");
+    // Expert 3/4, 2/4 (not most), 4/4; player 1/4, 3/4 (too many), 1/3; new player 0/2,
+    // 1/4 (too many), no win.
+    EXPECT_EQ(aims["levels"], 3);
+    EXPECT_EQ(aims["met"]["expert"], 2);
+    EXPECT_EQ(aims["met"]["player"], 2);
+    EXPECT_EQ(aims["met"]["new-player"], 2);
+    EXPECT_EQ(aims["met"]["all"], 2) << "levels 1 and 3";
+    EXPECT_NEAR(aims["perLevel"][2]["player"].get<double>(), 1 / 3.0, 1e-3);
+    EXPECT_TRUE(aims["perLevel"][2]["new-player"].is_null());
+    // The page sets the counts beside the report it replaced (here the same one).
+    std::string page = dir.Read("level-report.md");
+    EXPECT_NE(page.find("| the player in a quarter to a half | 2 | 2 |"), std::string::npos) << page;
+    EXPECT_NE(page.find(" | 50 / 75 / 25 % |"), std::string::npos) << page;
+}
+
 // Star scores from a report's winning scores: one star for any win, two for 3 in 4 of the
 // player's wins, three nearest the aims (most of the expert's wins, a quarter to a half of
 // the player's, few of the new player's); the level file keeps its layout and comment.
