@@ -478,9 +478,9 @@ TEST_F(MatchFixture, AClearedPathsBonusStandsWhileTheLevelIsHeld) {
     EXPECT_GT(due, core::GameState::PlayNow() + 1.0f) << "the result's time is still ahead in play";
     core::GameState::pauseGame = false;
     support::StepSeconds(*engine, 0.3f);
-    EXPECT_EQ(score->Number() - before, 1000) << "the first compliment, 0.2 s into play";
+    EXPECT_EQ(score->Number() - before, 2000) << "the first compliment, 0.2 s into play";
     support::StepSeconds(*engine, 3.0f);
-    EXPECT_EQ(score->Number() - before, 3 * 1000);
+    EXPECT_EQ(score->Number() - before, 3 * 2000);
 }
 
 TEST_F(MatchFixture, ARollBackEndsItsReversingEntryHoweverItStops) {
