@@ -124,7 +124,7 @@ public:
     // Ends the backward roll of this chain's heads.
     void EndBackwarding();
 
-    // The compliments along the rest of a cleared path (2000 points each).
+    // The 1000-point compliments along the rest of a cleared path.
     void GiveComplimentOnComplete(Sphere& lastExpodeSphere);
 
     void Awake() override;

@@ -11,10 +11,8 @@ struct Scores {
     static constexpr int Run(int n) { return RUN_FACTOR * n * (n + 1); }
     // A pusher left with nothing in front of it to push.
     static constexpr int LONE_PUSHER = 10000;
-    // Each compliment along the rest of a cleared path. Twice the streak's first step: the
-    // path left when the last marble goes is what best tells quick, clean play from a
-    // lucky or a slow win (the bot's runs at three skills), so it weighs in the stars.
-    static constexpr int PATH_CLEAR = 2000;
+    // Each compliment along the rest of a cleared path.
+    static constexpr int PATH_CLEAR = 1000;
     // A boss's death: counted in the result, then taken off the running score.
     static constexpr int BOSS_DEATH = 20000;
     // Streak bonus by step: entry s - 2 for a streak of s; the last holds for longer ones.

@@ -448,7 +448,7 @@ TEST_F(MatchFixture, AJoinThatEndsWithoutLinkingThePartAheadTakesItsPushOff) {
     }
 }
 
-TEST_F(MatchFixture, AClearedPathGetsCompliment2000sUpToTheHoleAndDelaysTheResult) {
+TEST_F(MatchFixture, AClearedPathGetsCompliment1000sUpToTheHoleAndDelaysTheResult) {
     ctrl->completeSpawning = true;
     // The last ball goes 5 path units before the hole (x = 5): points 2 apart at 5, 7, 9.
     Sphere* last = AddMarble("Sphere1", 5.0f);
@@ -457,10 +457,10 @@ TEST_F(MatchFixture, AClearedPathGetsCompliment2000sUpToTheHoleAndDelaysTheResul
     last->MyDestroy();
     EXPECT_NEAR(driver->completeTime, now + 1 + 0.2f * 3, 1e-4f);
     EXPECT_EQ(driver->numCompletePaths, 1);
-    // Each of the three compliments pays 2000 once its fliers land.
+    // Each of the three compliments pays 1000 once its fliers land.
     const int before = score->Number();
     support::StepSeconds(*engine, 3.0f);
-    EXPECT_EQ(score->Number() - before, 3 * 2000);
+    EXPECT_EQ(score->Number() - before, 3 * 1000);
 }
 
 // The cleared path's bonus belongs to the level: behind a dialog no compliment comes and the
@@ -478,9 +478,9 @@ TEST_F(MatchFixture, AClearedPathsBonusStandsWhileTheLevelIsHeld) {
     EXPECT_GT(due, core::GameState::PlayNow() + 1.0f) << "the result's time is still ahead in play";
     core::GameState::pauseGame = false;
     support::StepSeconds(*engine, 0.3f);
-    EXPECT_EQ(score->Number() - before, 2000) << "the first compliment, 0.2 s into play";
+    EXPECT_EQ(score->Number() - before, 1000) << "the first compliment, 0.2 s into play";
     support::StepSeconds(*engine, 3.0f);
-    EXPECT_EQ(score->Number() - before, 3 * 2000);
+    EXPECT_EQ(score->Number() - before, 3 * 1000);
 }
 
 TEST_F(MatchFixture, ARollBackEndsItsReversingEntryHoweverItStops) {
