@@ -8,6 +8,7 @@
 #include "chain/PathGeometry.h"
 #include "core/LevelLoader.h"
 #include "editor/LevelPanel.h"
+#include "level/CCamera.h"
 #include "meta/CUtils.h"
 #include "meta/LevelController.h"
 #include "meta/PlayTest.h"
@@ -17,11 +18,13 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Page.h"
+#include "platform/Backend.h"
 #include "platform/ProcessState.h"
 #include "platform/Registry.h"
 #include "platform/Render.h"
 #include "platform/Sprite.h"
 #include "platform/UI.h"
+#include "platform/UIRectTransform.h"
 
 namespace editor {
 
@@ -327,6 +330,28 @@ void LevelEditor::Update() {
     Changed();
 }
 
+void LevelEditor::LateUpdate() {
+    auto* camera = gameObject().GetComponent<level::CCamera>();
+    if (!camera || camera->orthographicSize <= 0 || !header || !footer) return;
+    const platform::Vector2 screen = engine().backend().ScreenSize();
+    const platform::ScreenRect bar = header->screenRect();
+    const float top = bar.y + bar.h;
+    const float bottom = screen.y - footer->screenRect().y;
+    const float band = screen.y - top - bottom;
+    if (band <= 0) return;
+    // The board is 12.8 units tall; a short screen shows it a little smaller, never larger.
+    const float fitted = screen.y / (2 * camera->orthographicSize);
+    const float pixelsPerUnit = std::min(fitted, band / 12.8f);
+    platform::RenderSystem& render = engine().render();
+    render.orthographicSize = screen.y / (2 * pixelsPerUnit);
+    render.cameraPosition.y = (top - bottom) / (2 * pixelsPerUnit);
+}
+
+void LevelEditor::OnDestroy() {
+    // The next scene's camera looks at the board's middle again.
+    if (header && footer) engine().render().cameraPosition.y = 0;
+}
+
 void LevelEditor::Save() {
     std::string why;
     if (draft_.Save(engine().content(), engine().config().overrideContentDir, why)) {
@@ -480,6 +505,8 @@ void RegisterTypes(platform::ComponentRegistry& registry) {
         .Field("status", &LevelEditor::status)
         .Field("panel", &LevelEditor::panel)
         .Field("canvas", &LevelEditor::canvas)
+        .Field("header", &LevelEditor::header)
+        .Field("footer", &LevelEditor::footer)
         .Field("grabPixels", &LevelEditor::grabPixels)
         .Field("selectRadius", &LevelEditor::selectRadius)
         .Field("tapRadius", &LevelEditor::tapRadius)

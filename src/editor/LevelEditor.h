@@ -14,6 +14,7 @@
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/UICanvas.h"
+#include "platform/UIRectTransform.h"
 #include "platform/UIText.h"
 #include "platform/Visual.h"
 
@@ -43,6 +44,9 @@ public:
 
     platform::Ref<platform::UIText> status;  // the checker's verdict and the last action's outcome
     platform::Ref<platform::Canvas> canvas;  // for a finger's size on this screen
+    // The button rows above and the footer below: the board is fitted between them, so no
+    // node sits where a button would take the finger.
+    platform::Ref<platform::RectTransform> header, footer;
     // A press this near a handle drags it: a fingertip, in canvas pixels (100 to a world unit
     // on a portrait phone). A tap without a drag selects the handle only within selectRadius
     // (world units, under half the node spacing), so a tap between two nodes still adds one.
@@ -53,6 +57,8 @@ public:
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
     void DumpState(nlohmann::json& out) const override;
 
     void Save();

@@ -21,6 +21,9 @@
 #include "meta/DialogController.h"
 #include "meta/LevelController.h"
 #include "platform/Content.h"
+#include "platform/UIRectTransform.h"
+#include "platform/Render.h"
+#include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/ProcessState.h"
 #include "support/EditorSession.h"
@@ -424,6 +427,39 @@ TEST(LevelEditor, ReadsWhatAFindingIsAbout) {
         EXPECT_EQ(f.field, c.field) << c.message;
         EXPECT_EQ(f.path, c.path) << c.message;
         EXPECT_EQ(f.node, c.node) << c.message;
+    }
+}
+
+// The board is fitted between the button rows and the footer: on a 16:9 screen level 1's
+// top row had lain under the buttons, where no finger could take its nodes.
+TEST(LevelEditor, EveryNodeLiesBetweenTheButtonsAndTheFooter) {
+    for (const platform::Vector2 screen : {platform::Vector2{720, 1280}, platform::Vector2{1080, 2340}}) {
+        for (const int level : {1, 60, 130}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + " level " + std::to_string(level));
+            EditorGame game(level);
+            auto* backend = dynamic_cast<platform::HeadlessBackend*>(&game.engine.backend());
+            ASSERT_NE(backend, nullptr);
+            backend->SetScreenSize(screen);
+            support::StepFrames(game.engine, 2);
+            auto bar = [&](const char* path) {
+                platform::GameObject* o = game.engine.Find(path);
+                EXPECT_NE(o, nullptr) << path;
+                return o ? o->GetComponent<platform::RectTransform>()->screenRect() : platform::ScreenRect{};
+            };
+            const platform::ScreenRect header = bar("Canvas/Header"), footer = bar("Canvas/Footer");
+            ASSERT_GT(header.h, 0);
+            const json paths = game.Editor()["paths"];
+            ASSERT_FALSE(paths.empty());
+            for (const auto& path : paths)
+                for (const auto& node : path) {
+                    const platform::Vector2 at =
+                        game.engine.render().WorldToScreen({node[0].get<float>(), node[1].get<float>(), 0});
+                    EXPECT_GT(at.y, header.y + header.h) << node;
+                    EXPECT_LT(at.y, footer.y) << node;
+                    EXPECT_GE(at.x, 0);
+                    EXPECT_LE(at.x, screen.x);
+                }
+        }
     }
 }
 
