@@ -230,23 +230,27 @@ TEST(Autoplay, TheReportPageCountsTheLevelsThatMeetEachStarAim) {
     EXPECT_NE(page.find(" | 50 / 75 / 25 % |"), std::string::npos) << page;
 }
 
-// Star scores from a report's winning scores: one star for any win, two for 3 in 4 of the
-// player's wins, three nearest the aims (most of the expert's wins, a quarter to a half of
-// the player's, few of the new player's); the level file keeps its layout and comment.
-TEST(Autoplay, StarScoresAreSetFromTheReportsScores) {
-    testsupport::TempDir dir;
+// A report of level 1's winning scores at the three skills (eight, eight and two wins),
+// with, when asked, a loss of a high score after each skill's wins.
+void WriteStarReport(testsupport::TempDir& dir, bool withALoss) {
     const std::map<std::string, std::vector<int>> scores = {
         {"expert", {30000, 32000, 34000, 36000, 38000, 40000, 42000, 44000}},
         {"player", {20000, 22000, 24000, 26000, 28000, 30000, 32000, 34000}},
         {"new-player", {18000, 21000}}};
     for (const auto& [name, list] : scores) {
         nlohmann::json runs = nlohmann::json::array();
-        for (size_t i = 0; i < list.size(); ++i)
-            runs.push_back({{"seed", i + 1}, {"won", true}, {"score", list[i]}});
-        runs.push_back({{"seed", list.size() + 1}, {"won", false}, {"score", 99000}});  // a loss counts for nothing
-        nlohmann::json r = {{"levels", {{{"level", 1}, {"perSeed", runs}}}}};
-        dir.Write("report/" + name + ".json", r.dump());
+        for (size_t i = 0; i < list.size(); ++i) runs.push_back({{"seed", i + 1}, {"won", true}, {"score", list[i]}});
+        if (withALoss) runs.push_back({{"seed", list.size() + 1}, {"won", false}, {"score", 99000}});
+        dir.Write("report/" + name + ".json", nlohmann::json{{"levels", {{{"level", 1}, {"perSeed", runs}}}}}.dump());
     }
+}
+
+// Star scores from a report's winning scores: one star for any win, two for 3 in 4 of the
+// player's wins, three nearest the aims (most of the expert's wins, a quarter to a half of
+// the player's, few of the new player's); the level file keeps its layout and comment.
+TEST(Autoplay, StarScoresAreSetFromTheReportsScores) {
+    testsupport::TempDir dir;
+    WriteStarReport(dir, true);  // a loss counts for nothing
     const std::string level = "{\n  \"format\": 1,\n  \"comment\": \"kept\",\n  \"paths\": \"Path_Serpentine\",\n  \"score\": 2000\n}\n";
     dir.Write("content/levels/Level_1.json", level);
     ASSERT_EQ(Shell("python3 " + Quote(kRoot + "/tools/set-star-targets") + " --report-dir " + Quote(dir.path() / "report") +
@@ -267,15 +271,7 @@ TEST(Autoplay, StarScoresAreSetFromTheReportsScores) {
 // figures: 35000), three stars 0.15 of the bar above that, and the bar past three.
 TEST(Autoplay, StarScoresOfABossLevelReadTheDeathBonusFromTheScoresTable) {
     testsupport::TempDir dir;
-    const std::map<std::string, std::vector<int>> scores = {
-        {"expert", {30000, 32000, 34000, 36000, 38000, 40000, 42000, 44000}},
-        {"player", {20000, 22000, 24000, 26000, 28000, 30000, 32000, 34000}},
-        {"new-player", {18000, 21000}}};
-    for (const auto& [name, list] : scores) {
-        nlohmann::json runs = nlohmann::json::array();
-        for (size_t i = 0; i < list.size(); ++i) runs.push_back({{"seed", i + 1}, {"won", true}, {"score", list[i]}});
-        dir.Write("report/" + name + ".json", nlohmann::json{{"levels", {{{"level", 1}, {"perSeed", runs}}}}}.dump());
-    }
+    WriteStarReport(dir, false);
     dir.Write("content/templates/bosses.json", R"({"format": 1, "templates": {"Quad_Test": {"components": []}}})");
     const auto run = [&](const std::string& header) {
         dir.Write("content/levels/Level_1.json", "{\n  \"format\": 1,\n  \"quad\": \"Quad_Test\",\n  \"score\": 2000\n}\n");
