@@ -11,6 +11,7 @@
 #include "platform/Content.h"
 #include "platform/JsonFile.h"
 #include "platform/Registry.h"
+#include "platform/WholeFile.h"
 
 namespace editor {
 
@@ -83,28 +84,6 @@ bool LastPoint(const std::string& message, Vector3& at) {
     return false;
 }
 
-bool WriteWhole(const std::filesystem::path& to, const std::string& text, std::string& why) {
-    std::error_code ec;
-    std::filesystem::create_directories(to.parent_path(), ec);
-    const std::filesystem::path tmp = to.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            why = "cannot write " + to.string();
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, to, ec);
-    if (ec) {
-        why = "cannot write " + to.string() + ": " + ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -369,9 +348,9 @@ bool LevelDraft::Save(platform::Content& content, const std::filesystem::path& o
         return false;
     }
     // The path set first: a level file naming a path set that is not there yet would not load.
-    if (!WriteWhole(overlay / PathSetFile(level_), PathSetText(), why)) return false;
+    if (!platform::WriteWholeFile(overlay / PathSetFile(level_), PathSetText(), why)) return false;
     pathSetOnDisk_ = PathSetText();
-    return WriteWhole(overlay / core::LevelFile(level_), LevelText(), why);
+    return platform::WriteWholeFile(overlay / core::LevelFile(level_), LevelText(), why);
 }
 
 }  // namespace editor

@@ -7,6 +7,7 @@
 #include "core/LevelLoader.h"
 #include "platform/Content.h"
 #include "platform/Page.h"
+#include "platform/WholeFile.h"
 
 namespace editor {
 
@@ -23,28 +24,6 @@ std::optional<std::string> ReadSmall(const fs::path& p) {
     return text.str();
 }
 
-bool WriteWhole(const fs::path& to, const std::string& text, std::string& why) {
-    std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
-    const fs::path tmp = to.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            why = "cannot write " + to.string();
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, to, ec);
-    if (ec) {
-        why = "cannot write " + to.string() + ": " + ec.message();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
-}
 }  // namespace
 
 std::string KeptDraftFile(int level) { return "drafts/Level_" + std::to_string(level) + ".json"; }
@@ -52,7 +31,7 @@ std::string KeptDraftFile(int level) { return "drafts/Level_" + std::to_string(l
 void KeepDraft(const fs::path& overlay, const LevelDraft& draft) {
     if (overlay.empty()) return;
     std::string why;
-    if (WriteWhole(overlay / KeptDraftFile(draft.level()), LevelDocument({draft.level(), draft.fields(), draft.paths()}),
+    if (platform::WriteWholeFile(overlay / KeptDraftFile(draft.level()), LevelDocument({draft.level(), draft.fields(), draft.paths()}),
                    why))
         platform::page::StoreFiles();
 }
@@ -107,7 +86,7 @@ bool PlaceLinkedLevel(const platform::Content& content, const fs::path& overlay,
         }
     }
     for (const auto& [name, text] : files)
-        if (!WriteWhole(overlay / name, text, why)) return false;
+        if (!platform::WriteWholeFile(overlay / name, text, why)) return false;
     return true;
 }
 

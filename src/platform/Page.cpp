@@ -2,8 +2,7 @@
 
 #include <SDL.h>
 
-#include <fstream>
-#include <system_error>
+#include "platform/WholeFile.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -57,25 +56,7 @@ bool OfferFile(const std::string& name, const std::string& text, const std::file
     where = "your downloads";
     return true;
 #else
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path to = folder / name, tmp = to.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            where = "cannot write " + to.string();
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, to, ec);
-    if (ec) {
-        where = "cannot write " + to.string() + ": " + ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
+    if (!WriteWholeFile(folder / name, text, where)) return false;
     where = folder.string();
     return true;
 #endif
